@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need.
+# Safe to run again: packages already present are skipped.
+set -euo pipefail
+PKGS=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
+  qt6-serialport-dev qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libxkbcommon-dev
+  libgl-dev libopengl-dev libegl-dev qt6-qpa-plugins
+  libsodium-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev zlib1g-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  postgresql postgresql-client
+  fonts-noto-cjk
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,718 @@
+#include "Dataset.h"
+
+#include "Clock.h"
+#include "Currency.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------
+// Named parameters
+
+namespace {
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+QString errorText(const QSqlError& e) {
+    QString db = e.databaseText().trimmed();
+    QString drv = e.driverText().trimmed();
+    if (db.isEmpty()) return drv;
+    if (drv.isEmpty() || db.contains(drv)) return db;
+    return db + QStringLiteral(" (") + drv + u')';
+}
+
+// Values as the windows see them: whole numbers stay whole, fractions are rounded to four
+// decimals, dates and times are ISO text.
+QVariant normalize(QVariant v, int fieldTypeId) {
+    if (v.isNull()) return v;
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Currency::fromDouble(v.toDouble()).toDouble();
+    case QMetaType::QString:
+        if (fieldTypeId == QMetaType::Double) {  // PostgreSQL numeric read exactly as text
+            if (auto c = Currency::parse(v.toString())) {
+                return c->toDouble();
+            }
+        }
+        return v;
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QLatin1String(Clock::DateTimeFormat));
+    case QMetaType::QDate:
+        return v.toDate().toString(QLatin1String(Clock::DateFormat));
+    case QMetaType::QTime:
+        return v.toTime().toString(QLatin1String(Clock::TimeFormat));
+    default:
+        return v;
+    }
+}
+
+// A value set in editable mode as the row keeps it after posting.
+QVariant stored(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toDouble();
+    return normalize(v, QMetaType::UnknownType);
+}
+
+void bindAll(QSqlQuery& q, const ParsedSql& p, const QHash<QString, QVariant>& values, const SqlDialect& d) {
+    for (int i = 0; i < p.names.size(); ++i) {
+        q.bindValue(i, d.bindValue(values.value(p.names[i])));
+    }
+}
+
+}  // namespace
+
+ParsedSql parseNamedParameters(const QString& sql) {
+    ParsedSql out;
+    out.sql.reserve(sql.size());
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {  // literal or quoted identifier, doubled quote escapes
+            QChar quote = c;
+            out.sql += c;
+            ++i;
+            while (i < n) {
+                out.sql += sql[i];
+                if (sql[i] == quote) {
+                    if (i + 1 < n && sql[i + 1] == quote) {
+                        out.sql += sql[i + 1];
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {  // line comment
+            while (i < n && sql[i] != u'\n') out.sql += sql[i++];
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {  // block comment
+            int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+            out.sql += sql.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == u':') {
+            if (i + 1 < n && sql[i + 1] == u':') {  // cast
+                out.sql += QStringLiteral("::");
+                i += 2;
+                continue;
+            }
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j])) ++j;
+            if (j > i + 1) {
+                out.names << sql.mid(i + 1, j - i - 1);
+                out.sql += u'?';
+                i = j;
+                continue;
+            }
+        }
+        out.sql += c;
+        ++i;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+TADOConnection::TADOConnection(const QString& connectionName)
+    : name_(connectionName), dialect_(&SqlDialect::forEngine(DbEngine::Sqlite)) {}
+
+TADOConnection::~TADOConnection() {
+    Close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase TADOConnection::database() const { return QSqlDatabase::database(name_, false); }
+
+bool TADOConnection::Connected() const {
+    return QSqlDatabase::contains(name_) && database().isOpen();
+}
+
+void TADOConnection::Close() {
+    if (!QSqlDatabase::contains(name_)) return;
+    {
+        QSqlDatabase db = database();
+        if (db.isOpen()) db.close();
+    }
+    depth_ = 0;
+    QSqlDatabase::removeDatabase(name_);
+}
+
+void TADOConnection::OpenSqlite(const QString& file) {
+    Close();
+    dialect_ = &SqlDialect::forEngine(DbEngine::Sqlite);
+    file_ = file;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            QString err = errorText(db.lastError());
+            db = QSqlDatabase();
+            Close();
+            throw DbError(err);
+        }
+    }
+    // A file that is not a database opens without complaint: its first read tells.
+    try {
+        Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        Execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } catch (const DbError&) {
+        Close();
+        throw;
+    }
+}
+
+void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QString& user,
+                                  const QString& password, const QString& databaseName) {
+    Close();
+    dialect_ = &SqlDialect::forEngine(DbEngine::Postgres);
+    file_.clear();
+    QString host = hostSpec;
+    int colon = host.lastIndexOf(u':');
+    if (colon > 0) {
+        bool ok = false;
+        int p = host.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            port = p;
+            host = host.left(colon);
+        }
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db.setHostName(host);
+        if (port > 0) db.setPort(port);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setDatabaseName(databaseName);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        if (!db.open()) {
+            QString err = errorText(db.lastError());
+            db = QSqlDatabase();
+            Close();
+            throw DbError(err);
+        }
+    }
+    Execute(QStringLiteral("SET client_min_messages TO warning"));
+}
+
+void TADOConnection::BeginTrans() {
+    if (depth_++ > 0) return;
+    try {
+        Execute(dialect_->beginTransaction());
+    } catch (...) {
+        depth_ = 0;
+        throw;
+    }
+}
+
+void TADOConnection::CommitTrans() {
+    if (depth_ <= 0) throw DbError(QStringLiteral("没有进行中的事务"));
+    if (--depth_ > 0) return;
+    Execute(QStringLiteral("COMMIT"));
+}
+
+void TADOConnection::RollbackTrans() {
+    if (depth_ <= 0) return;
+    depth_ = 0;
+    try {
+        Execute(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        // A failed rollback leaves nothing to undo (the engine already ended the transaction).
+    }
+}
+
+int TADOConnection::Execute(const QString& sql, const QVariantHash& params) {
+    TADOQuery q(this);
+    q.setSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (q.ParameterNames().contains(it.key())) q.ParamByName(it.key()) = it.value();
+    }
+    return q.ExecSQL();
+}
+
+QVariant TADOConnection::Scalar(const QString& sql, const QVariantHash& params) {
+    TADOQuery q(this);
+    q.setSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (q.ParameterNames().contains(it.key())) q.ParamByName(it.key()) = it.value();
+    }
+    q.Open();
+    if (q.IsEmpty() || q.FieldCount() == 0) return {};
+    return q.valueAt(0, 0);
+}
+
+bool TADOConnection::TableExists(const QString& table) {
+    TADOQuery q(this);
+    q.setSQL(dialect_->listTablesSql());
+    q.Open();
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        if (q.valueAt(r, 0).toString().compare(table, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Query
+
+TADOQuery::TADOQuery(TADOConnection* connection) : Connection(connection) {}
+
+void TADOQuery::setSQL(const QString& sql) {
+    Close();
+    sql_ = sql;
+    parsed_ = parseNamedParameters(sql);
+    params_.clear();
+}
+
+void TADOQuery::SQLAdd(const QString& line) {
+    setSQL(sql_.isEmpty() ? line : sql_ + u'\n' + line);
+}
+
+QVariant& TADOQuery::ParamByName(const QString& name) {
+    if (!parsed_.names.contains(name)) throw DbError(QStringLiteral("参数 ") + name + QStringLiteral(" 不存在"));
+    return params_[name];
+}
+
+QStringList TADOQuery::ParameterNames() const {
+    QStringList out;
+    for (const QString& n : parsed_.names)
+        if (!out.contains(n)) out << n;
+    return out;
+}
+
+void TADOQuery::requireConnection() const {
+    if (!Connection || !Connection->Connected()) throw DbError(QStringLiteral("数据库连接没有打开"));
+}
+
+void TADOQuery::exec(bool forRows) {
+    requireConnection();
+    const SqlDialect& d = Connection->dialect();
+    QSqlQuery q(Connection->database());
+    q.setForwardOnly(true);
+    if (d.engine() == DbEngine::Postgres) q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (parsed_.names.isEmpty()) {
+        ok = q.exec(parsed_.sql);
+    } else {
+        ok = q.prepare(parsed_.sql);
+        if (ok) {
+            bindAll(q, parsed_, params_, d);
+            ok = q.exec();
+        }
+    }
+    if (!ok) throw DbError(errorText(q.lastError()));
+
+    data_.clear();
+    fields_.clear();
+    fieldIndex_.clear();
+    rows_ = 0;
+    if (forRows && q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        const int cols = rec.count();
+        std::vector<int> types(static_cast<size_t>(cols));
+        for (int c = 0; c < cols; ++c) {
+            fields_ << rec.fieldName(c);
+            fieldIndex_.insert(rec.fieldName(c).toLower(), c);
+            types[static_cast<size_t>(c)] = rec.field(c).metaType().id();
+        }
+        if (q.size() > 0) data_.reserve(static_cast<size_t>(q.size()) * cols);
+        while (q.next()) {
+            for (int c = 0; c < cols; ++c) data_.push_back(normalize(q.value(c), types[static_cast<size_t>(c)]));
+            ++rows_;
+        }
+    } else {
+        rowsAffected_ = q.numRowsAffected();
+    }
+    q.finish();
+}
+
+void TADOQuery::Open() {
+    Close();
+    exec(true);
+    active_ = true;
+    setSort(sort_);
+}
+
+int TADOQuery::ExecSQL() {
+    Close();
+    rowsAffected_ = 0;
+    exec(false);
+    return rowsAffected_;
+}
+
+void TADOQuery::Close() {
+    bool was = active_;
+    active_ = false;
+    data_.clear();
+    rows_ = 0;
+    order_.clear();
+    cursor_ = -1;
+    eof_ = bof_ = true;
+    state_ = State::Browse;
+    if (was) notify();
+}
+
+void TADOQuery::Requery() {
+    QVariant key;
+    int keyCol = keyField_.isEmpty() ? -1 : FieldIndex(keyField_);
+    if (keyCol >= 0 && rowIndex() >= 0) key = cellAt(rowIndex(), keyCol);
+    int rec = RecNo();
+    Open();
+    if (!key.isNull() && keyCol >= 0 && Locate(keyField_, key)) return;
+    if (rec > 0) setRecNo(std::min(rec, RecordCount()));
+}
+
+void TADOQuery::updateFlags() {
+    const int n = RecordCount();
+    if (n == 0) {
+        cursor_ = -1;
+        eof_ = bof_ = true;
+    }
+}
+
+void TADOQuery::First() {
+    cursor_ = order_.empty() ? -1 : 0;
+    eof_ = order_.empty();
+    bof_ = true;
+}
+
+void TADOQuery::Last() {
+    cursor_ = static_cast<int>(order_.size()) - 1;
+    eof_ = order_.empty();
+    bof_ = order_.empty();
+}
+
+void TADOQuery::Next() {
+    if (order_.empty()) { eof_ = true; return; }
+    bof_ = false;
+    if (cursor_ + 1 >= static_cast<int>(order_.size())) {
+        eof_ = true;
+        return;
+    }
+    ++cursor_;
+}
+
+void TADOQuery::Prior() {
+    if (order_.empty()) { bof_ = true; return; }
+    eof_ = false;
+    if (cursor_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    --cursor_;
+}
+
+void TADOQuery::setRecNo(int recNo) {
+    if (order_.empty()) return;
+    cursor_ = std::clamp(recNo - 1, 0, static_cast<int>(order_.size()) - 1);
+    eof_ = bof_ = false;
+}
+
+int TADOQuery::rowIndex() const {
+    if (cursor_ < 0 || cursor_ >= static_cast<int>(order_.size())) return -1;
+    return order_[static_cast<size_t>(cursor_)];
+}
+
+int TADOQuery::FieldIndex(const QString& name) const { return fieldIndex_.value(name.toLower(), -1); }
+
+TField TADOQuery::FieldByName(const QString& name) {
+    int c = FieldIndex(name);
+    if (c < 0) throw DbError(QStringLiteral("字段 ") + name + QStringLiteral(" 不存在"));
+    return TField(this, c);
+}
+
+const QVariant& TADOQuery::valueAt(int row, int column) const {
+    static const QVariant none;
+    if (row < 0 || row >= static_cast<int>(order_.size()) || column < 0 || column >= fields_.size()) return none;
+    return cellAt(order_[static_cast<size_t>(row)], column);
+}
+
+bool TADOQuery::Locate(const QString& field, const QVariant& value, int options) {
+    int c = FieldIndex(field);
+    if (c < 0) return false;
+    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString want = value.metaType().id() == QMetaType::Double ? Currency::fromDouble(value.toDouble()).toString()
+                                                                     : value.toString();
+    for (size_t r = 0; r < order_.size(); ++r) {
+        const QVariant& v = cellAt(order_[r], c);
+        QString have = v.metaType().id() == QMetaType::Double ? Currency::fromDouble(v.toDouble()).toString() : v.toString();
+        bool hit = (options & PartialKey) ? have.startsWith(want, cs) : have.compare(want, cs) == 0;
+        if (hit) {
+            cursor_ = static_cast<int>(r);
+            eof_ = bof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Orders two cell values: nulls first, numbers by value, text by code points.
+int compareCells(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const int ta = a.metaType().id(), tb = b.metaType().id();
+    auto numeric = [](int t) {
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt ||
+               t == QMetaType::ULongLong || t == QMetaType::Bool;
+    };
+    if (numeric(ta) && numeric(tb)) {
+        double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString());
+}
+
+}  // namespace
+
+void TADOQuery::setSort(const QString& sort) {
+    sort_ = sort.trimmed();
+    int keepRow = rowIndex();
+    order_.resize(static_cast<size_t>(rows_));
+    for (int r = 0; r < rows_; ++r) order_[static_cast<size_t>(r)] = r;
+    if (!sort_.isEmpty()) {
+        struct Key { int col; bool desc; };
+        std::vector<Key> keys;
+        for (const QString& part : sort_.split(u',', Qt::SkipEmptyParts)) {
+            QStringList w = part.trimmed().split(u' ', Qt::SkipEmptyParts);
+            if (w.isEmpty()) continue;
+            bool desc = w.size() > 1 && w.last().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            bool asc = w.size() > 1 && w.last().compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0;
+            QString name = (desc || asc) ? w.mid(0, w.size() - 1).join(u' ') : w.join(u' ');
+            if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+            int c = FieldIndex(name);
+            if (c < 0) throw DbError(QStringLiteral("字段 ") + name + QStringLiteral(" 不存在"));
+            keys.push_back({c, desc});
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
+            for (const Key& k : keys) {
+                int r = compareCells(cellAt(x, k.col), cellAt(y, k.col));
+                if (r != 0) return k.desc ? r > 0 : r < 0;
+            }
+            return false;
+        });
+    }
+    if (order_.empty()) {
+        updateFlags();
+    } else {
+        auto it = keepRow >= 0 ? std::find(order_.begin(), order_.end(), keepRow) : order_.end();
+        cursor_ = it == order_.end() ? 0 : static_cast<int>(it - order_.begin());
+        eof_ = false;
+        bof_ = cursor_ == 0;
+    }
+    notify();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editable mode
+
+void TADOQuery::setEditTable(const QString& table, const QString& keyField) {
+    editTable_ = table;
+    keyField_ = keyField;
+}
+
+void TADOQuery::Append() {
+    if (editTable_.isEmpty()) throw DbError(QStringLiteral("数据集不可编辑"));
+    if (state_ != State::Browse) Cancel();
+    buffer_ = QVector<QVariant>(fields_.size());
+    changed_ = QVector<bool>(fields_.size(), false);
+    state_ = State::Insert;
+}
+
+void TADOQuery::Edit() {
+    if (editTable_.isEmpty()) throw DbError(QStringLiteral("数据集不可编辑"));
+    if (state_ != State::Browse) return;
+    int r = rowIndex();
+    if (r < 0) throw DbError(QStringLiteral("没有当前记录"));
+    buffer_.resize(fields_.size());
+    for (int c = 0; c < fields_.size(); ++c) buffer_[c] = cellAt(r, c);
+    changed_ = QVector<bool>(fields_.size(), false);
+    state_ = State::Edit;
+}
+
+void TADOQuery::Cancel() {
+    state_ = State::Browse;
+    buffer_.clear();
+    changed_.clear();
+}
+
+namespace {
+QString quoteIdent(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+}  // namespace
+
+void TADOQuery::Post() {
+    if (state_ == State::Browse) return;
+    requireConnection();
+    const SqlDialect& d = Connection->dialect();
+    const int keyCol = FieldIndex(keyField_);
+    if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
+    QSqlQuery q(Connection->database());
+    if (state_ == State::Insert) {
+        QStringList cols, marks;
+        QVariantList values;
+        for (int c = 0; c < fields_.size(); ++c) {
+            if (!changed_[c] || c == keyCol) continue;
+            cols << quoteIdent(fields_[c]);
+            marks << QStringLiteral("?");
+            values << d.bindValue(buffer_[c]);
+        }
+        QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(editTable_) +
+                      (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                      : QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')');
+        sql = d.insertReturning(sql, keyField_);
+        if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        if (!q.exec()) throw DbError(errorText(q.lastError()));
+        QVariant id = d.insertReturnsRow() ? (q.next() ? q.value(0) : QVariant()) : q.lastInsertId();
+        buffer_[keyCol] = id.toLongLong();
+        // Read the row back so defaults filled by the database show.
+        QSqlQuery back(Connection->database());
+        back.prepare(QStringLiteral("SELECT * FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") +
+                     quoteIdent(keyField_) + QStringLiteral(" = ?"));
+        back.bindValue(0, buffer_[keyCol]);
+        if (back.exec() && back.next()) {
+            const QSqlRecord rec = back.record();
+            for (int c = 0; c < fields_.size(); ++c) {
+                int bc = rec.indexOf(fields_[c]);
+                if (bc >= 0) buffer_[c] = normalize(back.value(bc), rec.field(bc).metaType().id());
+            }
+        }
+        for (int c = 0; c < fields_.size(); ++c) data_.push_back(buffer_[c]);
+        order_.push_back(rows_);
+        ++rows_;
+        cursor_ = static_cast<int>(order_.size()) - 1;
+    } else {
+        QStringList sets;
+        QVariantList values;
+        for (int c = 0; c < fields_.size(); ++c) {
+            if (!changed_[c] || c == keyCol) continue;
+            sets << quoteIdent(fields_[c]) + QStringLiteral(" = ?");
+            values << d.bindValue(buffer_[c]);
+        }
+        int r = rowIndex();
+        if (!sets.isEmpty()) {
+            q.prepare(QStringLiteral("UPDATE ") + quoteIdent(editTable_) + QStringLiteral(" SET ") + sets.join(u',') +
+                      QStringLiteral(" WHERE ") + quoteIdent(keyField_) + QStringLiteral(" = ?"));
+            int i = 0;
+            for (; i < values.size(); ++i) q.bindValue(i, values[i]);
+            q.bindValue(i, cellAt(r, keyCol));
+            if (!q.exec()) throw DbError(errorText(q.lastError()));
+        }
+        for (int c = 0; c < fields_.size(); ++c) cell(r, c) = stored(buffer_[c]);
+    }
+    eof_ = bof_ = false;
+    Cancel();
+    notify();
+}
+
+void TADOQuery::Delete() {
+    if (editTable_.isEmpty()) throw DbError(QStringLiteral("数据集不可编辑"));
+    requireConnection();
+    int r = rowIndex();
+    if (r < 0) return;
+    const int keyCol = FieldIndex(keyField_);
+    if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
+    QSqlQuery q(Connection->database());
+    q.prepare(QStringLiteral("DELETE FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") + quoteIdent(keyField_) +
+              QStringLiteral(" = ?"));
+    q.bindValue(0, cellAt(r, keyCol));
+    if (!q.exec()) throw DbError(errorText(q.lastError()));
+    order_.erase(order_.begin() + cursor_);
+    if (order_.empty()) {
+        updateFlags();
+    } else if (cursor_ >= static_cast<int>(order_.size())) {
+        cursor_ = static_cast<int>(order_.size()) - 1;
+    }
+    notify();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field
+
+QString TField::FieldName() const { return q_ ? q_->fields_.value(col_) : QString(); }
+
+QVariant TField::Value() const {
+    if (!q_) return {};
+    if (q_->state_ != TADOQuery::State::Browse && col_ < q_->buffer_.size()) return q_->buffer_[col_];
+    int r = q_->rowIndex();
+    if (r < 0) return {};
+    return q_->cellAt(r, col_);
+}
+
+bool TField::IsNull() const { return Value().isNull(); }
+
+QString TField::AsString() const {
+    const QVariant v = Value();
+    if (v.isNull()) return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Currency::fromDouble(v.toDouble()).toString();
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+
+qint64 TField::AsLargeInt() const {
+    const QVariant v = Value();
+    if (v.isNull()) return 0;
+    bool ok = false;
+    qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    double d = v.toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : 0;
+}
+
+double TField::AsFloat() const {
+    bool ok = false;
+    double d = Value().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+Currency TField::AsCurrency() const { return Currency::fromVariant(Value()); }
+
+bool TField::AsBoolean() const {
+    const QVariant v = Value();
+    if (v.isNull()) return false;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QStringLiteral("是") || s == QStringLiteral("1");
+    }
+    return v.toBool();
+}
+
+QDateTime TField::AsDateTime() const {
+    const QString s = AsString().trimmed();
+    QDateTime t = QDateTime::fromString(s, QLatin1String(Clock::DateTimeFormat));
+    if (!t.isValid()) t = QDateTime(QDate::fromString(s, QLatin1String(Clock::DateFormat)), QTime(0, 0));
+    if (!t.isValid()) t = QDateTime::fromString(s, Qt::ISODate);
+    return t;
+}
+
+void TField::setValue(const QVariant& v) const {
+    if (!q_ || q_->state_ == TADOQuery::State::Browse) throw DbError(QStringLiteral("数据集不在编辑状态"));
+    q_->buffer_[col_] = v;
+    q_->changed_[col_] = true;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The dataset layer over QtSql: connections with transactions, and queries with SQL text,
+// parameters by name, an in-memory result with a cursor, Locate, sort, and an editable mode
+// for grids that edit rows.
+#include "SqlDialect.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+class Currency;
+
+// A database failure. Carries the database's own error text.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Named parameters (":手牌号") rewritten to positional ones. A colon inside a quoted literal,
+// a quoted identifier or a comment, and a "::" cast, is not a parameter.
+struct ParsedSql {
+    QString sql;          // with "?" in place of each parameter
+    QStringList names;    // parameter names in order of appearance (a name may repeat)
+};
+ParsedSql parseNamedParameters(const QString& sql);
+
+class TADOConnection {
+public:
+    explicit TADOConnection(const QString& connectionName);
+    ~TADOConnection();
+    TADOConnection(const TADOConnection&) = delete;
+    TADOConnection& operator=(const TADOConnection&) = delete;
+
+    // Opens (creating when missing) a SQLite file. Throws DbError with the database's text,
+    // also when the file exists but is not a database.
+    void OpenSqlite(const QString& file);
+    // Opens a PostgreSQL database. `host` may carry ":port". Throws DbError.
+    void OpenPostgres(const QString& host, int port, const QString& user, const QString& password,
+                      const QString& database);
+    void Close();
+    bool Connected() const;
+
+    const SqlDialect& dialect() const { return *dialect_; }
+    DbEngine engine() const { return dialect_->engine(); }
+    QSqlDatabase database() const;
+    const QString& connectionName() const { return name_; }
+    const QString& fileName() const { return file_; }  // SQLite only
+
+    // Transactions. Nested calls join the outer transaction; only the outermost commits.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();  // rolls back the whole transaction, whatever the depth
+    bool InTransaction() const { return depth_ > 0; }
+
+    // Runs one statement with named parameters. Returns the rows affected. Throws DbError.
+    int Execute(const QString& sql, const QVariantHash& params = {});
+    // First column of the first row, or an invalid QVariant when there is no row. Throws.
+    QVariant Scalar(const QString& sql, const QVariantHash& params = {});
+    bool TableExists(const QString& table);
+
+private:
+    friend class TADOQuery;
+    QString name_;
+    QString file_;
+    const SqlDialect* dialect_;
+    int depth_ = 0;
+};
+
+class TADOQuery;
+
+// One column of the current row (or of the row being edited).
+class TField {
+public:
+    TField(TADOQuery* q, int column) : q_(q), col_(column) {}
+    QString FieldName() const;
+    QVariant Value() const;
+    bool IsNull() const;
+    QString AsString() const;          // null: ""; numbers exact ("12.5"); dates ISO text
+    int AsInteger() const;             // not a number: 0
+    qint64 AsLargeInt() const;
+    double AsFloat() const;
+    Currency AsCurrency() const;
+    bool AsBoolean() const;            // true, non-zero, "true", "是"
+    QDateTime AsDateTime() const;      // from ISO text
+    // Editable mode: sets the value in the row being appended or edited.
+    void setValue(const QVariant& v) const;
+    TField& operator=(const QVariant& v) { setValue(v); return *this; }
+
+private:
+    TADOQuery* q_;
+    int col_;
+};
+
+class TADOQuery {
+public:
+    explicit TADOQuery(TADOConnection* connection = nullptr);
+    TADOConnection* Connection = nullptr;
+
+    // SQL text. Assigning closes the query and forgets the parameter values.
+    void setSQL(const QString& sql);
+    const QString& SQL() const { return sql_; }
+    void SQLClear() { setSQL(QString()); }
+    void SQLAdd(const QString& line);
+
+    // The value of a named parameter of the current SQL text. Throws when there is none.
+    QVariant& ParamByName(const QString& name);
+    QStringList ParameterNames() const;
+
+    // Runs a statement that returns rows and reads them all. Throws DbError.
+    void Open();
+    // Runs a statement that returns none. Returns the rows affected. Throws DbError.
+    int ExecSQL();
+    void Close();
+    bool Active() const { return active_; }
+    // Re-runs the query, keeping the position on the same key when possible.
+    void Requery();
+
+    // Cursor over the rows, in sort order.
+    int RecordCount() const { return static_cast<int>(order_.size()); }
+    bool IsEmpty() const { return order_.empty(); }
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int RecNo() const { return cursor_ + 1; }  // 1-based; 0 when empty
+    void setRecNo(int recNo);
+
+    int FieldCount() const { return fields_.size(); }
+    QStringList FieldNames() const { return fields_; }
+    int FieldIndex(const QString& name) const;  // -1 when missing
+    bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
+    // Throws DbError when there is no such field.
+    TField FieldByName(const QString& name);
+    TField Fields(int column) { return TField(this, column); }
+
+    // Value at a row (in sort order) and column, for grids.
+    const QVariant& valueAt(int row, int column) const;
+
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    // Moves to the first row (in sort order) whose field matches. False leaves the cursor.
+    bool Locate(const QString& field, const QVariant& value, int options = 0);
+
+    // "col", "col DESC", "a, b DESC": orders the rows in memory; empty restores the query's order.
+    void setSort(const QString& sort);
+    const QString& Sort() const { return sort_; }
+
+    // Editable mode: the table the rows come from and its key column (the key must be among
+    // the fields). Append/Edit start a change of one row, Post writes it, Cancel drops it.
+    void setEditTable(const QString& table, const QString& keyField = QStringLiteral("id"));
+    enum class State { Browse, Insert, Edit };
+    State state() const { return state_; }
+    void Append();
+    void Edit();
+    void Post();    // throws DbError; the change stays pending so the user can correct it
+    void Cancel();
+    void Delete();  // deletes the current row from the table
+
+    // Called after the rows change (open, sort, post, delete, close).
+    std::function<void()> onChanged;
+
+private:
+    friend class TField;
+    void requireConnection() const;
+    void exec(bool forRows);
+    void updateFlags();
+    void notify() { if (onChanged) onChanged(); }
+    int rowIndex() const;  // storage index of the current row, -1
+    QVariant& cell(int storageRow, int column) { return data_[static_cast<size_t>(storageRow) * fields_.size() + column]; }
+    const QVariant& cellAt(int storageRow, int column) const { return data_[static_cast<size_t>(storageRow) * fields_.size() + column]; }
+
+    QString sql_;
+    ParsedSql parsed_;
+    QHash<QString, QVariant> params_;
+    bool active_ = false;
+    QStringList fields_;
+    QHash<QString, int> fieldIndex_;   // lower-case name -> column
+    std::vector<QVariant> data_;       // row-major
+    int rows_ = 0;
+    std::vector<int> order_;           // storage rows in display order
+    int rowsAffected_ = 0;
+    int cursor_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    QString sort_;
+    QString editTable_;
+    QString keyField_;
+    State state_ = State::Browse;
+    QVector<QVariant> buffer_;
+    QVector<bool> changed_;
+};

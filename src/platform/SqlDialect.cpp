@@ -1,0 +1,124 @@
+#include "SqlDialect.h"
+
+#include "Clock.h"
+#include "Currency.h"
+
+#include <QDateTime>
+
+namespace {
+
+QVariant commonBind(const QVariant& v, bool moneyAsText) {
+    if (!v.isValid() || v.isNull()) return v;
+    const int id = v.metaType().id();
+    if (v.metaType() == QMetaType::fromType<Currency>()) {
+        Currency c = v.value<Currency>();
+        if (moneyAsText) return c.toString();
+        return c.toDouble();
+    }
+    switch (id) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QLatin1String(Clock::DateTimeFormat));
+    case QMetaType::QDate:
+        return v.toDate().toString(QLatin1String(Clock::DateFormat));
+    case QMetaType::QTime:
+        return v.toTime().toString(QLatin1String(Clock::TimeFormat));
+    default:
+        return v;
+    }
+}
+
+class SqliteDialect final : public SqlDialect {
+public:
+    DbEngine engine() const override { return DbEngine::Sqlite; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    QString patchEngineWord() const override { return QStringLiteral("access"); }
+    QString columnType(ColumnKind k) const override {
+        switch (k) {
+        case ColumnKind::Text: return QStringLiteral("TEXT");
+        case ColumnKind::Memo: return QStringLiteral("TEXT");
+        case ColumnKind::Integer: return QStringLiteral("INTEGER");
+        case ColumnKind::Money: return QStringLiteral("NUMERIC(19,4)");
+        case ColumnKind::Real: return QStringLiteral("REAL");
+        case ColumnKind::DateTime: return QStringLiteral("TEXT");
+        case ColumnKind::Boolean: return QStringLiteral("BOOLEAN");
+        case ColumnKind::AutoId: return QStringLiteral("INTEGER");
+        }
+        return QStringLiteral("TEXT");
+    }
+    QString autoIdDefinition(const QString& name) const override {
+        return u'"' + name + QStringLiteral("\" INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString serialLock(const QString&) const override { return {}; }
+    QString insertReturning(const QString& sql, const QString&) const override { return sql; }
+    bool insertReturnsRow() const override { return false; }
+    QString likeOperator() const override { return QStringLiteral("LIKE"); }
+    QString listTablesSql() const override {
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
+    }
+    QVariant bindValue(const QVariant& v) const override {
+        if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+        return commonBind(v, false);
+    }
+    QString boolLiteral(bool b) const override { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+};
+
+class PostgresDialect final : public SqlDialect {
+public:
+    DbEngine engine() const override { return DbEngine::Postgres; }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QString patchEngineWord() const override { return QStringLiteral("sql"); }
+    QString columnType(ColumnKind k) const override {
+        switch (k) {
+        case ColumnKind::Text: return QStringLiteral("TEXT");
+        case ColumnKind::Memo: return QStringLiteral("TEXT");
+        case ColumnKind::Integer: return QStringLiteral("BIGINT");
+        case ColumnKind::Money: return QStringLiteral("NUMERIC(19,4)");
+        case ColumnKind::Real: return QStringLiteral("DOUBLE PRECISION");
+        case ColumnKind::DateTime: return QStringLiteral("TIMESTAMP(0)");
+        case ColumnKind::Boolean: return QStringLiteral("BOOLEAN");
+        case ColumnKind::AutoId: return QStringLiteral("BIGINT");
+        }
+        return QStringLiteral("TEXT");
+    }
+    QString autoIdDefinition(const QString& name) const override {
+        return u'"' + name + QStringLiteral("\" BIGSERIAL PRIMARY KEY");
+    }
+    QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    QString serialLock(const QString& key) const override {
+        QString k = key;
+        k.replace(u'\'', QStringLiteral("''"));
+        return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('") + k + QStringLiteral("'))");
+    }
+    QString insertReturning(const QString& sql, const QString& idColumn) const override {
+        return sql + QStringLiteral(" RETURNING \"") + idColumn + u'"';
+    }
+    bool insertReturnsRow() const override { return true; }
+    QString likeOperator() const override { return QStringLiteral("ILIKE"); }
+    QString listTablesSql() const override {
+        return QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()");
+    }
+    QVariant bindValue(const QVariant& v) const override { return commonBind(v, true); }
+    QString boolLiteral(bool b) const override { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+};
+
+QString escapeLike(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+const SqlDialect& SqlDialect::forEngine(DbEngine e) {
+    static const SqliteDialect sqlite;
+    static const PostgresDialect pg;
+    return e == DbEngine::Sqlite ? static_cast<const SqlDialect&>(sqlite) : pg;
+}
+
+QString likeContains(const QString& text) { return u'%' + escapeLike(text) + u'%'; }
+QString likeStartsWith(const QString& text) { return escapeLike(text) + u'%'; }

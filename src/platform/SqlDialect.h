@@ -1,0 +1,60 @@
+#pragma once
+// What differs between the two database engines. Windows never branch on the engine: they ask
+// the connection's dialect.
+#include <QString>
+#include <QVariant>
+
+enum class DbEngine { Sqlite, Postgres };
+
+// Column kinds of the schema description.
+enum class ColumnKind {
+    Text,      // short text
+    Memo,      // long text
+    Integer,   // whole number
+    Money,     // money and quantities: NUMERIC(19,4); REAL rounded by the data layer in SQLite
+    Real,      // a plain floating number (no money)
+    DateTime,  // timestamp in PostgreSQL, ISO text in SQLite
+    Boolean,   // a true boolean
+    AutoId     // surrogate key assigned by the database
+};
+
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+    virtual DbEngine engine() const = 0;
+    virtual QString driverName() const = 0;
+    // The engine word of the patch table: "access" for the embedded files, "sql" for the server.
+    virtual QString patchEngineWord() const = 0;
+
+    virtual QString columnType(ColumnKind kind) const = 0;
+    // Full column definition of a surrogate key called `name`.
+    virtual QString autoIdDefinition(const QString& name) const = 0;
+    // The statement that starts a transaction that writes (SQLite takes the write lock at once).
+    virtual QString beginTransaction() const = 0;
+    // A statement that serialises writers of one kind inside a transaction (bill numbers,
+    // document numbers); empty when the transaction's own lock already does it.
+    virtual QString serialLock(const QString& key) const = 0;
+    // Rewrites an INSERT so that the new row's `idColumn` can be read back (RETURNING), or
+    // returns it unchanged when the driver's lastInsertId serves.
+    virtual QString insertReturning(const QString& insertSql, const QString& idColumn) const = 0;
+    virtual bool insertReturnsRow() const = 0;
+    // Case-insensitive LIKE operator.
+    virtual QString likeOperator() const = 0;
+    // Lists the tables of the database (one column, the name).
+    virtual QString listTablesSql() const = 0;
+    // Converts a value for binding (money, dates, booleans).
+    virtual QVariant bindValue(const QVariant& v) const = 0;
+    // Literal for a boolean.
+    virtual QString boolLiteral(bool b) const = 0;
+    // Appended to a statement to take its first n rows.
+    QString limit(int n) const { return QStringLiteral(" LIMIT ") + QString::number(n); }
+    // ESCAPE clause matching likeContains().
+    static QString likeEscape() { return QStringLiteral(" ESCAPE '\\'"); }
+
+    static const SqlDialect& forEngine(DbEngine e);
+};
+
+// A LIKE pattern that finds `text` anywhere, with the user's % and _ taken literally.
+// Use with likeOperator() and likeEscape(), bound as a parameter.
+QString likeContains(const QString& text);
+QString likeStartsWith(const QString& text);

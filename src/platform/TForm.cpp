@@ -1,0 +1,75 @@
+#include "TForm.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+namespace {
+TForm::ModalHook g_modalHook;
+}
+
+TForm::TForm(QWidget* parent) : QDialog(parent) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void TForm::setModalHook(ModalHook hook) { g_modalHook = std::move(hook); }
+bool TForm::hasModalHook() { return static_cast<bool>(g_modalHook); }
+
+int TForm::ShowModal() {
+    ModalResult = mrNone;
+    modalShowing_ = true;
+    if (g_modalHook) {
+        inHook_ = true;
+        setVisible(true);  // runs FormShow
+        ModalHook hook = g_modalHook;
+        hook(this);
+        inHook_ = false;
+        if (isVisible()) {
+            hide();
+            FormClose();
+        }
+        modalShowing_ = false;
+        return ModalResult;
+    }
+    int r = exec();
+    modalShowing_ = false;
+    if (ModalResult == mrNone) ModalResult = r == QDialog::Accepted ? mrOk : mrCancel;
+    return ModalResult;
+}
+
+void TForm::Show() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm::Close() {
+    if (modalShowing_ && ModalResult == mrNone) ModalResult = mrCancel;
+    close();
+}
+
+void TForm::setModalResult(int result) {
+    ModalResult = result;
+    if (result != mrNone && modalShowing_) {
+        if (inHook_) {
+            hide();
+            FormClose();
+        } else {
+            done(result);
+        }
+    }
+}
+
+void TForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TForm::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+}
+
+void TForm::done(int r) {
+    if (ModalResult == mrNone) ModalResult = (r == QDialog::Accepted) ? mrOk : (r == QDialog::Rejected ? mrCancel : r);
+    FormClose();
+    QDialog::done(r);
+}

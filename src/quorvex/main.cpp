@@ -1,0 +1,2 @@
+#include "Quorvex.h"
+int main(){return 0;}

@@ -1,0 +1,114 @@
+#include "Harness.h"
+
+#include "ProgramFolder.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+TempProgramFolder::TempProgramFolder() { ProgramFolder::setOverride(dir_.path()); }
+TempProgramFolder::~TempProgramFolder() { ProgramFolder::setOverride(QString()); }
+
+void TempProgramFolder::write(const QString& name, const QByteArray& bytes) const {
+    QFile f(file(name));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+DialogRecorder::DialogRecorder() { previous_ = Dialogs::setHandler(this); }
+DialogRecorder::~DialogRecorder() { Dialogs::setHandler(previous_); }
+
+QStringList DialogRecorder::texts() const {
+    QStringList out;
+    for (const auto& e : entries_) out << e.text;
+    return out;
+}
+
+bool DialogRecorder::ask(Dialogs::Kind kind, const QString& caption, const QString& text) {
+    entries_.push_back({kind, caption, text});
+    if (kind != Dialogs::Kind::Confirm && kind != Dialogs::Kind::Question) return true;
+    if (answers_.empty()) return defaultAnswer;
+    bool a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+QString DialogRecorder::pick(Dialogs::Kind kind, const QString& caption, const QString&, const QString&) {
+    entries_.push_back({kind, caption, QString()});
+    if (paths_.empty()) return QString();
+    QString p = paths_.front();
+    paths_.pop_front();
+    return p;
+}
+
+ModalScripts::ModalScripts() {
+    TForm::setModalHook([this](TForm* f) {
+        if (!queue_.empty() && queue_.front().run(f)) {
+            queue_.pop_front();
+            return;
+        }
+        unexpected_ << f->objectName() + QStringLiteral(" (") + QString::fromLatin1(typeid(*f).name()) + u')';
+        f->setModalResult(mrCancel);
+    });
+}
+ModalScripts::~ModalScripts() { TForm::setModalHook(nullptr); }
+
+namespace {
+QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+}  // namespace
+
+bool PgDatabase::available() { return !env("TAVORA_PG_HOST").isEmpty(); }
+QString PgDatabase::host() const { return env("TAVORA_PG_HOST"); }
+int PgDatabase::port() const { return env("TAVORA_PG_PORT").toInt(); }
+QString PgDatabase::user() const {
+    QString u = env("TAVORA_PG_USER");
+    return u.isEmpty() ? QStringLiteral("postgres") : u;
+}
+
+std::unique_ptr<PgDatabase> PgDatabase::create() {
+    if (!available()) return nullptr;
+    auto db = std::unique_ptr<PgDatabase>(new PgDatabase);
+    db->name_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    TADOConnection admin(QStringLiteral("pg_admin_") + db->name_);
+    admin.OpenPostgres(db->host(), db->port(), db->user(), QString(), QStringLiteral("postgres"));
+    admin.Execute(QStringLiteral("CREATE DATABASE \"") + db->name_ + QStringLiteral("\" ENCODING 'UTF8' TEMPLATE template0"));
+    return db;
+}
+
+PgDatabase::~PgDatabase() {
+    try {
+        TADOConnection admin(QStringLiteral("pg_admin_drop_") + name_);
+        admin.OpenPostgres(host(), port(), user(), QString(), QStringLiteral("postgres"));
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"") + name_ + QStringLiteral("\" WITH (FORCE)"));
+    } catch (const DbError&) {
+    }
+}
+
+std::unique_ptr<TADOConnection> PgDatabase::connect(const QString& connectionName) const {
+    auto c = std::make_unique<TADOConnection>(connectionName);
+    c->OpenPostgres(host(), port(), user(), QString(), name_);
+    return c;
+}
+
+}  // namespace testing_support
+
+const char* engineName(DbEngine e) { return e == DbEngine::Sqlite ? "sqlite" : "postgres"; }
+
+bool openEngineDb(DbEngine engine, EngineDb& out, const QString& connectionName) {
+    using namespace testing_support;
+    if (engine == DbEngine::Sqlite) {
+        out.folder = std::make_unique<TempProgramFolder>();
+        out.conn = std::make_unique<TADOConnection>(connectionName);
+        out.conn->OpenSqlite(out.folder->file(QStringLiteral("test.db")));
+        return true;
+    }
+    if (!PgDatabase::available()) {
+        if (!qgetenv("TAVORA_PG_REQUIRED").isEmpty()) ADD_FAILURE() << "the test PostgreSQL server is not running";
+        return false;
+    }
+    out.pg = PgDatabase::create();
+    out.conn = out.pg->connect(connectionName);
+    return true;
+}
