@@ -1,2 +1,12 @@
+#include "ProgramFolder.h"
 #include "Quorvex.h"
-int main(){return 0;}
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("数据库设置"));
+    TQuorvex w(ProgramFolder::file(QStringLiteral("kf.ini")));
+    w.ShowModal();
+    return 0;
+}

@@ -1,0 +1,138 @@
+// The dataset layer on both engines: named parameters, money, dates, cursor, sort, Locate,
+// editable mode and transactions.
+#include "Currency.h"
+#include "Dataset.h"
+#include "Harness.h"
+#include "SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+TEST(NamedParameters, ParsesChineseNamesAndSkipsLiteralsCastsAndComments) {
+    ParsedSql p = parseNamedParameters(
+        "select ':不是', \"a:b\", x::text from t -- :注释\n where 手牌号=:手牌号 and d=:d_1 /* :c */ or 手牌号 = :手牌号");
+    EXPECT_EQ(p.names, (QStringList{"手牌号", "d_1", "手牌号"}));
+    EXPECT_EQ(p.sql, "select ':不是', \"a:b\", x::text from t -- :注释\n where 手牌号=? and d=? /* :c */ or 手牌号 = ?");
+    EXPECT_EQ(parseNamedParameters("select 'it''s :x' , :y").names, QStringList{"y"});
+    EXPECT_TRUE(parseNamedParameters("a := 1, ':'").names.isEmpty());
+}
+
+class Dataset : public ::testing::TestWithParam<DbEngine> {
+protected:
+    void SetUp() override {
+        if (!openEngineDb(GetParam(), db_)) GTEST_SKIP() << "no PostgreSQL server";
+        c = db_.conn.get();
+        const SqlDialect& d = c->dialect();
+        c->Execute("CREATE TABLE \"手牌表\" (" + d.autoIdDefinition("id") + ", \"手牌号\" TEXT, \"押金\" " +
+                   d.columnType(ColumnKind::Money) + " DEFAULT 0, \"开台时间\" " + d.columnType(ColumnKind::DateTime) +
+                   ", \"人数\" " + d.columnType(ColumnKind::Integer) + ")");
+        for (auto [tag, dep, n] : {std::tuple{"A2", "10.5", 2}, std::tuple{"A1", "0.1", 4}, std::tuple{"B1", "0.2", 1}}) {
+            c->Execute("insert into 手牌表 (手牌号, 押金, 开台时间, 人数) values (:手牌号, :押金, :时间, :人数)",
+                       {{"手牌号", tag}, {"押金", QVariant::fromValue(Currency::fromString(dep))},
+                        {"时间", QDateTime(QDate(2026, 12, 17), QTime(18, 30, 5))}, {"人数", n}});
+        }
+    }
+    EngineDb db_;
+    TADOConnection* c = nullptr;
+};
+
+TEST_P(Dataset, ReadsMoneyExactlyAndDatesAsText) {
+    TADOQuery q(c);
+    q.setSQL("select * from 手牌表 where 手牌号 = :手牌号");
+    q.ParamByName("手牌号") = "A1";
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("押金").AsString(), "0.1");
+    EXPECT_EQ(q.FieldByName("开台时间").AsString(), "2026-12-17 18:30:05");
+    EXPECT_EQ(q.FieldByName("人数").AsInteger(), 4);
+    // Sums in SQL stay exact after the layer's rounding.
+    Currency sum = Currency::fromVariant(c->Scalar("select sum(押金) from 手牌表"));
+    EXPECT_EQ(sum.toString(), "10.8");
+    // Relative updates with a money parameter.
+    c->Execute("update 手牌表 set 押金 = 押金 - :n where 手牌号 = 'A1'", {{"n", QVariant::fromValue(Currency::fromString("0.3"))}});
+    EXPECT_EQ(Currency::fromVariant(c->Scalar("select 押金 from 手牌表 where 手牌号='A1'")).toString(), "-0.2");
+    EXPECT_THROW(q.ParamByName("没有"), DbError);
+    EXPECT_THROW(q.FieldByName("没有"), DbError);
+}
+
+TEST_P(Dataset, CursorSortAndLocate) {
+    TADOQuery q(c);
+    q.setSQL("select 手牌号, 人数 from 手牌表 order by id");
+    q.Open();
+    QStringList seen;
+    for (q.First(); !q.Eof(); q.Next()) seen << q.FieldByName("手牌号").AsString();
+    EXPECT_EQ(seen, (QStringList{"A2", "A1", "B1"}));
+    q.setSort("手牌号");
+    q.First();
+    EXPECT_EQ(q.FieldByName("手牌号").AsString(), "A1");
+    q.setSort("人数 DESC");
+    q.First();
+    EXPECT_EQ(q.FieldByName("手牌号").AsString(), "A1");
+    q.setSort("");
+    q.First();
+    EXPECT_EQ(q.FieldByName("手牌号").AsString(), "A2");
+    EXPECT_TRUE(q.Locate("手牌号", "b1", TADOQuery::CaseInsensitive));
+    EXPECT_EQ(q.FieldByName("人数").AsInteger(), 1);
+    EXPECT_FALSE(q.Locate("手牌号", "C"));
+    EXPECT_EQ(q.FieldByName("人数").AsInteger(), 1);  // the cursor stays
+    EXPECT_TRUE(q.Locate("手牌号", "A", TADOQuery::PartialKey));
+}
+
+TEST_P(Dataset, EditableModeAppendsEditsAndDeletes) {
+    TADOQuery q(c);
+    q.setSQL("select * from 手牌表 order by id");
+    q.setEditTable("手牌表", "id");
+    q.Open();
+    q.Append();
+    q.FieldByName("手牌号") = "C1";
+    q.FieldByName("押金") = QVariant::fromValue(Currency::fromString("5.55"));
+    q.Post();
+    EXPECT_GT(q.FieldByName("id").AsInteger(), 3);
+    EXPECT_EQ(q.FieldByName("押金").AsString(), "5.55");
+    EXPECT_TRUE(q.Locate("手牌号", "A2"));
+    q.Edit();
+    q.FieldByName("人数") = 9;
+    q.Post();
+    EXPECT_EQ(c->Scalar("select 人数 from 手牌表 where 手牌号='A2'").toInt(), 9);
+    q.Delete();
+    EXPECT_EQ(c->Scalar("select count(*) from 手牌表").toInt(), 3);
+    EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_P(Dataset, RollbackLeavesNothingAndErrorsCarryTheDatabaseText) {
+    c->BeginTrans();
+    c->Execute("delete from 手牌表");
+    c->RollbackTrans();
+    EXPECT_EQ(c->Scalar("select count(*) from 手牌表").toInt(), 3);
+    try {
+        c->Execute("select * from 没有这个表");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("没有这个表")) << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Dataset, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
+
+TEST(SqliteFile, NotADatabaseIsReportedAndLeftUntouched) {
+    testing_support::TempProgramFolder dir;
+    const QByteArray junk(4096, 'x');
+    dir.write("mr.mdb", junk);
+    TADOConnection c("junk");
+    EXPECT_THROW(c.OpenSqlite(dir.file("mr.mdb")), DbError);
+    QFile f(dir.file("mr.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+TEST(SingleInstance, SecondHolderOfTheNameIsRefused) {
+    testing_support::TempProgramFolder dir;
+    SingleInstance first("能代表程序特点的字符串", dir.path());
+    EXPECT_FALSE(first.alreadyRunning());
+    {
+        SingleInstance second("能代表程序特点的字符串", dir.path());
+        EXPECT_TRUE(second.alreadyRunning());
+    }
+    SingleInstance other("another name", dir.path());
+    EXPECT_FALSE(other.alreadyRunning());
+}
