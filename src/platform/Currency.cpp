@@ -19,6 +19,12 @@ __int128 divRoundEven(__int128 a, __int128 b) {
 
 Currency Currency::fromDouble(double d) {
     if (!std::isfinite(d)) return Currency();
+    const double scaled = d * Scale;
+    if (std::fabs(scaled) < 1e15) {
+        const double frac = std::fabs(scaled - std::trunc(scaled));
+        // Clear of a half: the nearest count is certain. Near a half the decimal text decides.
+        if (std::fabs(frac - 0.5) > 1e-6) return fromRaw(static_cast<int64_t>(std::llround(scaled)));
+    }
     // Go through the shortest decimal text of the double so that 0.1 stays 0.1.
     auto c = parse(QString::number(d, 'f', 8));
     return c.value_or(Currency());

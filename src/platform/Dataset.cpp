@@ -316,7 +316,7 @@ void TADOQuery::exec(bool forRows) {
     }
     if (!ok) throw DbError(errorText(q.lastError()));
 
-    data_.clear();
+    blocks_.clear();
     fields_.clear();
     fieldIndex_.clear();
     rows_ = 0;
@@ -329,15 +329,22 @@ void TADOQuery::exec(bool forRows) {
             fieldIndex_.insert(rec.fieldName(c).toLower(), c);
             types[static_cast<size_t>(c)] = rec.field(c).metaType().id();
         }
-        if (q.size() > 0) data_.reserve(static_cast<size_t>(q.size()) * cols);
         while (q.next()) {
-            for (int c = 0; c < cols; ++c) data_.push_back(normalize(q.value(c), types[static_cast<size_t>(c)]));
-            ++rows_;
+            QVariant* row = newRow();
+            for (int c = 0; c < cols; ++c) row[c] = normalize(q.value(c), types[static_cast<size_t>(c)]);
         }
     } else {
         rowsAffected_ = q.numRowsAffected();
     }
     q.finish();
+}
+
+QVariant* TADOQuery::newRow() {
+    const int cols = std::max<int>(1, fields_.size());
+    if (rows_ % kBlockRows == 0) blocks_.push_back(std::make_unique<QVariant[]>(static_cast<size_t>(kBlockRows) * cols));
+    QVariant* row = &blocks_.back()[(rows_ % kBlockRows) * cols];
+    ++rows_;
+    return row;
 }
 
 void TADOQuery::Open() {
@@ -357,7 +364,7 @@ int TADOQuery::ExecSQL() {
 void TADOQuery::Close() {
     bool was = active_;
     active_ = false;
-    data_.clear();
+    blocks_.clear();
     rows_ = 0;
     order_.clear();
     cursor_ = -1;
@@ -595,9 +602,9 @@ void TADOQuery::Post() {
                 if (bc >= 0) buffer_[c] = normalize(back.value(bc), rec.field(bc).metaType().id());
             }
         }
-        for (int c = 0; c < fields_.size(); ++c) data_.push_back(buffer_[c]);
         order_.push_back(rows_);
-        ++rows_;
+        QVariant* row = newRow();
+        for (int c = 0; c < fields_.size(); ++c) row[c] = stored(buffer_[c]);
         cursor_ = static_cast<int>(order_.size()) - 1;
     } else {
         QStringList sets;
@@ -649,18 +656,19 @@ void TADOQuery::Delete() {
 
 QString TField::FieldName() const { return q_ ? q_->fields_.value(col_) : QString(); }
 
-QVariant TField::Value() const {
-    if (!q_) return {};
+const QVariant& TField::Value() const {
+    static const QVariant none;
+    if (!q_) return none;
     if (q_->state_ != TADOQuery::State::Browse && col_ < q_->buffer_.size()) return q_->buffer_[col_];
     int r = q_->rowIndex();
-    if (r < 0) return {};
+    if (r < 0) return none;
     return q_->cellAt(r, col_);
 }
 
 bool TField::IsNull() const { return Value().isNull(); }
 
 QString TField::AsString() const {
-    const QVariant v = Value();
+    const QVariant& v = Value();
     if (v.isNull()) return QString();
     switch (v.metaType().id()) {
     case QMetaType::Double:
@@ -676,7 +684,7 @@ QString TField::AsString() const {
 int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
 
 qint64 TField::AsLargeInt() const {
-    const QVariant v = Value();
+    const QVariant& v = Value();
     if (v.isNull()) return 0;
     bool ok = false;
     qint64 n = v.toLongLong(&ok);
@@ -694,7 +702,7 @@ double TField::AsFloat() const {
 Currency TField::AsCurrency() const { return Currency::fromVariant(Value()); }
 
 bool TField::AsBoolean() const {
-    const QVariant v = Value();
+    const QVariant& v = Value();
     if (v.isNull()) return false;
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed();

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -84,7 +85,7 @@ class TField {
 public:
     TField(TADOQuery* q, int column) : q_(q), col_(column) {}
     QString FieldName() const;
-    QVariant Value() const;
+    const QVariant& Value() const;
     bool IsNull() const;
     QString AsString() const;          // null: ""; numbers exact ("12.5"); dates ISO text
     int AsInteger() const;             // not a number: 0
@@ -178,8 +179,15 @@ private:
     void updateFlags();
     void notify() { if (onChanged) onChanged(); }
     int rowIndex() const;  // storage index of the current row, -1
-    QVariant& cell(int storageRow, int column) { return data_[static_cast<size_t>(storageRow) * fields_.size() + column]; }
-    const QVariant& cellAt(int storageRow, int column) const { return data_[static_cast<size_t>(storageRow) * fields_.size() + column]; }
+    // Rows live in blocks of kBlockRows, so reading many rows never moves the ones read.
+    static constexpr int kBlockRows = 1024;
+    QVariant* newRow();  // storage for one more row (rows_ grows by one)
+    QVariant& cell(int storageRow, int column) {
+        return blocks_[static_cast<size_t>(storageRow / kBlockRows)][(storageRow % kBlockRows) * fields_.size() + column];
+    }
+    const QVariant& cellAt(int storageRow, int column) const {
+        return blocks_[static_cast<size_t>(storageRow / kBlockRows)][(storageRow % kBlockRows) * fields_.size() + column];
+    }
 
     QString sql_;
     ParsedSql parsed_;
@@ -187,7 +195,7 @@ private:
     bool active_ = false;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;   // lower-case name -> column
-    std::vector<QVariant> data_;       // row-major
+    std::vector<std::unique_ptr<QVariant[]>> blocks_;  // row-major within a block
     int rows_ = 0;
     std::vector<int> order_;           // storage rows in display order
     int rowsAffected_ = 0;
