@@ -1,1 +1,13 @@
-int main() { return 0; }
+#include "Program.h"
+
+#include "ProgramFolder.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Relative file names (settings, databases, templates) resolve in the program folder.
+    QDir::setCurrent(ProgramFolder::path());
+    return MainBlock();
+}

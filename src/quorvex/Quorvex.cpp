@@ -14,7 +14,7 @@
 
 namespace {
 const QString kValue = QStringLiteral("值");
-QString shown(const QString& v) { return v == QLatin1String("default") ? QString() : v; }
+QString shown(const QString& v) { return v == QStringLiteral("default") ? QString() : v; }
 }  // namespace
 
 TQuorvex::TQuorvex(const QString& kfIniPath, QWidget* parent) : TForm(parent), path_(kfIniPath) {
@@ -61,11 +61,11 @@ TQuorvex::TQuorvex(const QString& kfIniPath, QWidget* parent) : TForm(parent), p
 void TQuorvex::FormShow() {
     const IniFile ini(path_);
     const QString mode = ini.readString(QStringLiteral("运行模式"), kValue);
-    ComboBox1->setCurrentIndex(mode == QLatin1String("网络版") ? 1 : 0);
+    ComboBox1->setCurrentIndex(mode == QStringLiteral("网络版") ? 1 : 0);
     Edit1->setText(shown(ini.readString(QStringLiteral("服务器"), kValue)));
     Edit2->setText(shown(ini.readString(QStringLiteral("用户名"), kValue)));
     const QString pw = ini.readString(QStringLiteral("密码"), kValue);
-    Edit3->setText(pw == QLatin1String("default") ? QString() : DecodeText(pw));
+    Edit3->setText(pw == QStringLiteral("default") ? QString() : DecodeText(pw));
     Edit4->setText(shown(ini.readString(QStringLiteral("数据库名"), kValue)));
 }
 

@@ -1,0 +1,58 @@
+// The window base and the dialog service as tests drive them.
+#include "Dialogs.h"
+#include "Harness.h"
+#include "TForm.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+class EditForm : public TForm {
+public:
+    EditForm() { Edit1 = new QLineEdit(this); }
+    void FormShow() override {
+        ++shows;
+        Edit1->clear();  // each showing starts empty
+    }
+    void FormClose() override { ++closes; }
+    QLineEdit* Edit1;
+    int shows = 0;
+    int closes = 0;
+};
+}  // namespace
+
+TEST(TForm, ShowModalRunsFormShowAndTheScriptAndReturnsTheResult) {
+    testing_support::ModalScripts scripts;
+    EditForm f;
+    scripts.expect<EditForm>([](EditForm* w) {
+        EXPECT_TRUE(w->Edit1->text().isEmpty());
+        w->Edit1->setText("12");
+        w->setModalResult(mrOk);
+    });
+    EXPECT_EQ(f.ShowModal(), mrOk);
+    EXPECT_EQ(f.Edit1->text(), "12");
+    EXPECT_EQ(f.shows, 1);
+    EXPECT_EQ(f.closes, 1);
+    EXPECT_FALSE(f.isVisible());
+    // No script waiting: the window is cancelled and reported.
+    EXPECT_EQ(f.ShowModal(), mrCancel);
+    EXPECT_EQ(scripts.unexpected().size(), 1);
+    EXPECT_EQ(f.shows, 2);
+}
+
+TEST(Dialogs, RecorderReadsTextsAndScriptsAnswers) {
+    testing_support::DialogRecorder rec;
+    Dialogs::setConfirmCaption("湫柘餐饮管理系统");
+    rec.answer(false);
+    EXPECT_FALSE(Dialogs::confirm("确实要离开吗？"));
+    EXPECT_TRUE(Dialogs::question("是否删除选中餐位?"));  // default answer
+    Dialogs::information("结帐完毕！！");
+    rec.pickPath("/tmp/x.mdb");
+    EXPECT_EQ(Dialogs::saveFile("备份"), "/tmp/x.mdb");
+    EXPECT_EQ(Dialogs::openFile("恢复"), "");  // cancelled
+    ASSERT_EQ(rec.entries().size(), 5u);
+    EXPECT_EQ(rec.entries()[0].caption, "湫柘餐饮管理系统");
+    EXPECT_EQ(rec.entries()[0].kind, Dialogs::Kind::Confirm);
+    EXPECT_TRUE(rec.saw("结帐完毕！！"));
+}
