@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include <ctime>
+
 namespace {
 QDateTime g_fixed;
 }
@@ -17,5 +19,18 @@ void advance(qint64 seconds) {
 }
 void reset() { g_fixed = QDateTime(); }
 QString nowText() { return now().toString(QLatin1String(DateTimeFormat)); }
+qint64 tickCount() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<qint64>((static_cast<quint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000) & 0x7FFFFFFF);
+}
+QVariant asText(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: return v.toDateTime().toString(QLatin1String(DateTimeFormat));
+    case QMetaType::QDate: return v.toDate().toString(QLatin1String(DateFormat));
+    case QMetaType::QTime: return v.toTime().toString(QLatin1String(TimeFormat));
+    default: return v;
+    }
+}
 QString todayText() { return today().toString(QLatin1String(DateFormat)); }
 }  // namespace Clock

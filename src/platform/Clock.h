@@ -1,6 +1,7 @@
 #pragma once
 // The one source of "now". Tests set it.
 #include <QDateTime>
+#include <QVariant>
 
 namespace Clock {
 QDateTime now();
@@ -15,4 +16,8 @@ inline constexpr const char* DateFormat = "yyyy-MM-dd";
 inline constexpr const char* TimeFormat = "hh:mm:ss";
 QString nowText();  // now() in DateTimeFormat
 QString todayText();
+// A date, time or date-time value as the program's text; any other value unchanged.
+QVariant asText(const QVariant& v);
+// Milliseconds since the machine started, kept to 31 bits so it fits an integer column.
+qint64 tickCount();
 }  // namespace Clock

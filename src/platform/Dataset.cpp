@@ -42,14 +42,8 @@ QVariant normalize(QVariant v, int fieldTypeId) {
             }
         }
         return v;
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QLatin1String(Clock::DateTimeFormat));
-    case QMetaType::QDate:
-        return v.toDate().toString(QLatin1String(Clock::DateFormat));
-    case QMetaType::QTime:
-        return v.toTime().toString(QLatin1String(Clock::TimeFormat));
     default:
-        return v;
+        return Clock::asText(v);
     }
 }
 

@@ -9,22 +9,12 @@ namespace {
 
 QVariant commonBind(const QVariant& v, bool moneyAsText) {
     if (!v.isValid() || v.isNull()) return v;
-    const int id = v.metaType().id();
     if (v.metaType() == QMetaType::fromType<Currency>()) {
         Currency c = v.value<Currency>();
         if (moneyAsText) return c.toString();
         return c.toDouble();
     }
-    switch (id) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QLatin1String(Clock::DateTimeFormat));
-    case QMetaType::QDate:
-        return v.toDate().toString(QLatin1String(Clock::DateFormat));
-    case QMetaType::QTime:
-        return v.toTime().toString(QLatin1String(Clock::TimeFormat));
-    default:
-        return v;
-    }
+    return Clock::asText(v);
 }
 
 class SqliteDialect final : public SqlDialect {

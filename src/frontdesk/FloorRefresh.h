@@ -1,0 +1,13 @@
+#pragma once
+// How windows that change a tag's state refresh the floor view on the main window. The floor
+// view installs the two refreshers when it is built; without one, refreshing does nothing.
+#include <QString>
+
+#include <functional>
+
+// The whole floor (all areas).
+void RefreshFloor();
+// One tag's tile, with its new state.
+void RefreshTag(const QString& tag, const QString& state);
+
+void SetFloorRefreshers(std::function<void()> all, std::function<void(const QString&, const QString&)> tag);
