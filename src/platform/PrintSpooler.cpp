@@ -1,0 +1,153 @@
+#include "PrintSpooler.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace PrintSpooler {
+
+namespace {
+
+class SystemBackend : public Backend {
+public:
+    QStringList printers() const override { return QPrinterInfo::availablePrinterNames(); }
+    QString defaultPrinter() const override { return QPrinterInfo::defaultPrinterName(); }
+
+    bool print(const Job& job, const QString& name, QString* error) override {
+        QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+        if (!printer.isValid()) {
+            if (error) *error = QStringLiteral("打印机“%1”不可用").arg(name);
+            return false;
+        }
+        printer.setDocName(job.jobTitle());
+        printer.setCopyCount(job.copyCount());
+        // A printer that cannot make copies itself gets the pages that many times.
+        const int drawn = printer.supportsMultipleCopies() ? 1 : job.copyCount();
+        if (!Report::render(job.report, printer, drawn, error)) return false;
+        if (printer.printerState() == QPrinter::Error) {
+            if (error) *error = QStringLiteral("打印机“%1”报告错误").arg(name);
+            return false;
+        }
+        return true;
+    }
+
+    bool preview(const Job& job, const QString& name, QString* error) override {
+        QPrinter printer(name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name),
+                         QPrinter::HighResolution);
+        printer.setDocName(job.jobTitle());
+        printer.setCopyCount(job.copyCount());  // what the preview's print button will use
+        QPrintPreviewDialog dialog(&printer);
+        dialog.setWindowTitle(job.jobTitle());
+        bool drawn = true;
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
+            drawn = Report::render(job.report, *p, 1, error) && drawn;
+        });
+        dialog.exec();
+        return drawn;
+    }
+};
+
+SystemBackend systemBackend;
+Backend* current = &systemBackend;
+
+QString& folderSetting() {
+    static QString folder = qEnvironmentVariable("TAVORA_PDF_FOLDER");
+    return folder;
+}
+
+QString choose(const QStringList& installed, const QString& def, const QString& asked, bool* found) {
+    const bool have = asked.isEmpty() || installed.contains(asked);
+    if (found) *found = have;
+    if (installed.isEmpty()) return QString();
+    if (!asked.isEmpty() && have) return asked;
+    if (!def.isEmpty() && installed.contains(def)) return def;
+    return installed.first();
+}
+
+QString safeFilePart(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) out += u'_';
+        else out += c;
+    }
+    return out.left(60).trimmed();
+}
+
+Outcome writeToFolder(const Job& job) {
+    Outcome out;
+    QDir dir(pdfFolder());
+    if (!dir.mkpath(QStringLiteral("."))) {
+        out.error = QStringLiteral("无法创建文件夹“%1”").arg(dir.path());
+        return out;
+    }
+    QString base = Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    const QString title = safeFilePart(job.jobTitle());
+    if (!title.isEmpty()) base += u'-' + title;
+    QString path = dir.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("%1-%2.pdf").arg(base).arg(n));
+    if (!Report::writePdf(job.report, path, job.copyCount(), &out.error)) return out;
+    out.status = Status::WrittenToPdf;
+    out.file = path;
+    return out;
+}
+
+Outcome failed(const Job& job, const QString& printer, const QString& error) {
+    Outcome out;
+    out.status = Status::Failed;
+    out.printer = printer;
+    out.error = error;
+    Dialogs::error(job.failureMessage.isEmpty() ? QStringLiteral("打印失败：%1").arg(error) : job.failureMessage);
+    return out;
+}
+
+}  // namespace
+
+Job::Job(const Report::Document& document, const Report::Data& data, Output output_, const QString& printer_, int copies_)
+    : report(Report::prepare(document, data)), printer(printer_), copies(copies_), output(output_) {}
+
+QStringList printers() { return current->printers(); }
+QString defaultPrinter() { return choose(current->printers(), current->defaultPrinter(), QString(), nullptr); }
+QString choosePrinter(const QString& asked, bool* found) {
+    return choose(current->printers(), current->defaultPrinter(), asked, found);
+}
+
+QString pdfFolder() { return folderSetting(); }
+void setPdfFolder(const QString& folder) { folderSetting() = folder; }
+
+Backend* setBackend(Backend* backend) {
+    Backend* previous = current == &systemBackend ? nullptr : current;
+    current = backend ? backend : &systemBackend;
+    return previous;
+}
+
+Outcome submit(const Job& job) {
+    const QStringList installed = current->printers();
+    bool found = true;
+    const QString printer = choose(installed, current->defaultPrinter(), job.printer, &found);
+    if (!found && !installed.isEmpty() && !job.notFoundMessage.isEmpty()) Dialogs::information(job.notFoundMessage);
+
+    QString error;
+    if (job.output == Output::Preview) {
+        if (!current->preview(job, printer, &error)) return failed(job, printer, error);
+        return Outcome{Status::Previewed, printer, QString(), QString()};
+    }
+    if (installed.isEmpty()) {
+        if (!pdfFolder().isEmpty()) {
+            Outcome out = writeToFolder(job);
+            if (!out.ok()) Dialogs::error(QStringLiteral("打印到文件失败：%1").arg(out.error));
+            return out;
+        }
+        Dialogs::information(job.noPrinterMessage.isEmpty() ? QStringLiteral("该电脑没有安装打印机，不能打印。")
+                                                            : job.noPrinterMessage);
+        return Outcome{Status::NoPrinter, QString(), QString(), QString()};
+    }
+    if (!current->print(job, printer, &error)) return failed(job, printer, error);
+    return Outcome{Status::Printed, printer, QString(), QString()};
+}
+
+}  // namespace PrintSpooler
