@@ -10,13 +10,11 @@ if [ "$(id -u)" = 0 ]; then bash scripts/deps.sh; fi
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" >/dev/null
-targets=(tavora quorvex tallobox)
-grep -q 'tallobox-register' "$build/Makefile" 2>/dev/null && targets+=(tallobox-register)
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j"$(nproc)" --target tavora quorvex tallobox tallobox-register
 
 bin="$build/bin"
 # The handheld link library must be registered before the program first starts.
-if [ -x "$bin/tallobox-register" ]; then "$bin/tallobox-register" "$here/$bin/libtallobox.so"; fi
+"$bin/tallobox-register" /s "$(cd "$bin" && pwd)/libtallobox.so"
 
 # Without a display the program runs on Qt's offscreen platform.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
