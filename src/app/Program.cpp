@@ -1,21 +1,57 @@
 #include "Program.h"
 
 #include "Dialogs.h"
+#include "FloorView.h"
+#include "FrontDesk.h"
 #include "SingleInstance.h"
+#include "TForm.h"
 #include "Udm.h"
+#include "Ulogin.h"
+#include "Uguadan_mima.h"
+#include "Ukaidan.h"
 #include "Umain.h"
+#include "Utuicai_yuanyin_add.h"
+#include "Utuidan_yuanyin.h"
+#include "Uxiaofei.h"
+#include "Uxuanze_jishi.h"
+#include "Uxiugai_mima.h"
+#include "Uyonghu_shezhi.h"
 
 #include <QApplication>
 
 #include <memory>
 
 namespace {
+
+int g_endProgramCount = 0;
+bool g_inMainLoop = false;  // QApplication::exec of the main block is running
+
 // Creates the task windows, each once, in the order the program has always created them.
-void CreateTaskWindows() {}
+void CreateTaskWindows() {
+    yonghu_shezhi = TForm::Create<Tyonghu_shezhi>();
+    kaidan = TForm::Create<Tkaidan>();
+    xiaofei = TForm::Create<Txiaofei>();
+    xuanze_jishi = TForm::Create<Txuanze_jishi>();
+    guadan_mima = TForm::Create<Tguadan_mima>();
+    xiugai_mima = TForm::Create<Txiugai_mima>();
+    Ftuidan_yuanyin = TForm::Create<TFtuidan_yuanyin>();
+    Ftuicai_yuanyin_add = TForm::Create<TFtuicai_yuanyin_add>();
+}
+
 }  // namespace
+
+void EndProgram() {
+    ++g_endProgramCount;
+    // Outside the program's own loop there is nothing to leave (and asking Qt to quit then
+    // would make every later event loop return at once).
+    if (g_inMainLoop) QCoreApplication::exit(0);
+}
+
+int EndProgramCount() { return g_endProgramCount; }
 
 int MainBlock(bool runLoop) {
     static std::unique_ptr<SingleInstance> guard;
+    guard.reset();  // a second run in the same process (tests) lets go of its own name first
     guard = std::make_unique<SingleInstance>(QString::fromUtf16(InstanceName));
     if (guard->alreadyRunning()) {
         Dialogs::information(QStringLiteral("已经有相同程序正在运行"));
@@ -28,12 +64,19 @@ int MainBlock(bool runLoop) {
     if (!DM->DataModuleCreate()) return 0;
 
     mainForm = new Tmain;
+    floorView = new TFloorView(mainForm);
     CreateTaskWindows();
+    ConnectFrontDesk();
 
-    // The login window takes over here once it exists; until then the settings load directly.
-    LoadSettings();
-    mainForm->setWindowTitle(QApplication::applicationName());
-    mainForm->show();
+    // The login window belongs to the application; closing it ends the program at once. A
+    // successful login shows the main window, which hides the login and ends its modal showing.
+    loginForm = TForm::Create<Tlogin>();
+    const int ended = EndProgramCount();
+    loginForm->ShowModal();
+    if (EndProgramCount() != ended || !mainForm->isVisible()) return 0;
     if (!runLoop) return 0;
-    return QApplication::exec();
+    g_inMainLoop = true;
+    const int code = QApplication::exec();
+    g_inMainLoop = false;
+    return code;
 }

@@ -4,6 +4,12 @@
 // The fixed name under which a running copy of the program is known.
 inline constexpr const char16_t* InstanceName = u"能代表程序特点的字符串";
 
-// Runs the program in an existing QApplication. `runLoop` false returns once the windows are
-// shown (for tests). Returns the exit code.
+// Runs the program in an existing QApplication. `runLoop` false returns once the login is
+// done (for tests, which drive the login through the modal hook). Returns the exit code.
 int MainBlock(bool runLoop = true);
+
+// Ends the program at once: leaves the message loop, or, before it runs, makes MainBlock return.
+// No closing steps of the main window run.
+void EndProgram();
+// How often EndProgram was called (tests).
+int EndProgramCount();

@@ -10,6 +10,7 @@
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder) {
     QString dir = folder;
+    if (dir.isEmpty()) dir = QString::fromLocal8Bit(qgetenv("TAVORA_LOCK_DIR"));
     if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QDir::tempPath();
     QDir().mkpath(dir);

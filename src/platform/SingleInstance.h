@@ -5,7 +5,8 @@
 
 class SingleInstance {
 public:
-    // folder: where the lock file lives; empty means the runtime folder (or the temp folder).
+    // folder: where the lock file lives; empty means TAVORA_LOCK_DIR, else the runtime folder
+    // (or the temp folder).
     explicit SingleInstance(const QString& name, const QString& folder = QString());
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;

@@ -8,10 +8,14 @@
 #include "SingleInstance.h"
 #include "TextScrambler.h"
 #include "Udm.h"
+#include "Ulogin.h"
 #include "Umain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +268,12 @@ TEST(SortByTitle, ThreeClicksReturnToTheQueryOrder) {
 TEST(MainBlock, FreshFolderStartsAndShowsTheMainWindow) {
     TempProgramFolder dir;
     DialogRecorder dialogs;
+    testing_support::ModalScripts scripts;
+    scripts.expect<Tlogin>([](Tlogin* w) {
+        w->ComboBox1->setEditText("admin");
+        w->Edit2->setText("admin");
+        w->BitBtn1->click();
+    });
     ASSERT_EQ(MainBlock(false), 0);
     ASSERT_NE(DM, nullptr);
     ASSERT_NE(mainForm, nullptr);
@@ -271,6 +281,8 @@ TEST(MainBlock, FreshFolderStartsAndShowsTheMainWindow) {
     EXPECT_EQ(mainForm->windowTitle(), "湫柘餐饮管理系统");
     EXPECT_TRUE(QFile::exists(dir.file("mr.mdb")));
     EXPECT_TRUE(dialogs.entries().empty());
+    delete loginForm;
+    loginForm = nullptr;
     delete mainForm;
     mainForm = nullptr;
     delete DM;

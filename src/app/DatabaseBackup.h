@@ -1,0 +1,24 @@
+#pragma once
+// A consistent copy of the database a connection has open: SQLite writes the copy itself
+// (VACUUM INTO, safe while the program keeps the file open); PostgreSQL through pg_dump.
+#include <QDateTime>
+#include <QString>
+
+class TADOConnection;
+
+namespace DatabaseBackup {
+
+// Copies the database open on `conn` to the file `target`, which must not exist yet.
+// False on failure, with the reason in *error.
+bool copyTo(TADOConnection& conn, const QString& target, QString* error = nullptr);
+
+// The file name of an automatic backup: "餐饮" + "yyyy-MM-dd hh-mm-ss" + ".mdb".
+QString automaticName(const QDateTime& at);
+
+// `folder` + "/" + `name`; when that file exists, " (2)", " (3)", … before the extension.
+QString freeTarget(const QString& folder, const QString& name);
+
+// The pg_dump program; tests may point it elsewhere.
+inline QString PgDumpProgram = QStringLiteral("pg_dump");
+
+}  // namespace DatabaseBackup

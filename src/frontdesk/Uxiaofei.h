@@ -1,0 +1,172 @@
+#pragma once
+// The ordering window: adds items and services to the open bill of one tag and edits the tag's
+// lines (quantity and taste of new lines, gifts, deleting new lines, returning sent ones).
+// The opener sets TagNo and MainTag and shows it modally.
+#include "Currency.h"
+#include "DBGridEh.h"
+#include "Dataset.h"
+#include "TForm.h"
+
+#include <QStackedWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractItemView;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QItemSelectionModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QStandardItemModel;
+class QTreeView;
+
+// An item list with two faces over the same rows: a report view (caption and columns) and an
+// icon view (captions only). Each row has a caption and sub-items.
+class TItemListView : public QStackedWidget {
+    Q_OBJECT
+public:
+    enum class Style { Report, Icon };
+    explicit TItemListView(const QStringList& columnTitles, int subItemCount, QWidget* parent = nullptr);
+
+    void setStyle(Style style);
+    Style style() const { return style_; }
+    QAbstractItemView* currentView() const;
+
+    void Clear();
+    void AddItem(const QString& caption, const QStringList& subItems);
+    int Count() const;
+    QString Caption(int row) const;
+    QString SubItem(int row, int index) const;
+    void setSubItem(int row, int index, const QString& text);
+    int Selected() const;  // the selected row, -1 when none
+    void Select(int row);
+
+    QStandardItemModel* Items;
+    QTreeView* ReportView;
+    QListView* IconView;
+
+signals:
+    void activated();  // a double click on an item
+
+private:
+    Style style_ = Style::Report;
+    int subItems_;
+    QItemSelectionModel* selection_;
+};
+
+class Txiaofei : public TForm {
+    Q_OBJECT
+public:
+    explicit Txiaofei(QWidget* parent = nullptr);
+
+    // Set by the opener.
+    QString TagNo;    // the tag whose lines are shown and added
+    QString MainTag;  // the bill's main tag, written into every new line
+    // "点单关闭" at every show; the checkout path sets "结帐关闭" so that closing does not end
+    // the ordering a second time.
+    QString CloseState;
+
+    // The end of ordering (kitchen tickets, the new-items bill, stock deduction, marking the
+    // lines "老单") and the hurry ticket belong to the end-of-ordering unit, which installs
+    // these. Without them the window only closes (and "结帐F5", "催菜" do nothing).
+    struct EndOfOrderingHooks {
+        std::function<void(Txiaofei&)> closing;   // the window closes while CloseState is "点单关闭"
+        std::function<void(Txiaofei&)> checkout;  // "结帐F5" or F5
+        std::function<void(Txiaofei&)> hurry;     // "催菜"
+    };
+    static EndOfOrderingHooks EndOfOrdering;
+    // The single sold-out count dialog for an item: shows it modally for the name and returns
+    // its count text after it closes (nothing when it was not confirmed). Installed by the
+    // dialog's unit.
+    static std::function<std::optional<QString>(const QString& itemName)> SoldOutCount;
+
+    QLabel* Label1;  // "餐台号：" / "手牌号"
+    QLabel* Label2;  // the tag
+    QLabel* Label3;  // "主牌："
+    QLabel* Label4;  // the main tag
+    QComboBox* ComboBox2;    // categories
+    QListWidget* ListView2;  // category icons
+    TItemListView* ListView1;  // items: 当前库存, 项目价格, 项目编号, 项目拼音, 项目名称
+    QMenu* PopupMenu1;
+    QAction* N1;  // 列表显示
+    QAction* N2;  // 图标显示
+    QAction* N3;  // 菜品估清
+    QLabel* Label5;
+    QLineEdit* Edit2;  // search
+    QLabel* Label6;
+    QLineEdit* Edit1;  // quantity
+    QPushButton* Button1;  // 添加>>
+    TADOQuery ADOQuery2;  // the tag's lines
+    TDBGridEh* DBGrid2;
+    QListWidget* ListBox1;  // installed printers (hidden)
+    QCheckBox* CheckBox1;   // 结束点菜后立刻打印新菜账单
+    QPushButton* Button2;   // 删菜 / 退菜
+    QPushButton* Button3;   // 赠菜 / 不赠
+    QPushButton* Button4;   // 催菜
+    QPushButton* Button5;   // 结帐F5
+    QPushButton* Button6;   // 结束点菜
+
+    void FormShow() override;
+    void FormClose() override;
+
+    void Edit2Change();
+    void ComboBox2Change();
+    void ListView2Click();
+    // Keys of the search edit, quantity edit, item list and category strip; true when handled.
+    bool Edit2KeyDown(int key);
+    bool Edit1KeyDown(int key);
+    bool ListView1KeyDown(int key);
+    bool ListView2KeyDown(int key);
+    void ListView1DblClick();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void CheckBox1Click();
+
+    void Button1Click();  // add the selected item
+    void Button2Click();  // delete a new line / return a sent one
+    void Button3Click();  // gift
+    void Button4Click();  // 催菜
+    void Button5Click();  // 结帐F5
+    void Button6Click();  // 结束点菜
+    // The grid moved to another line: button captions and whether the quantity may change.
+    void ADOQuery2AfterScroll();
+    // A quantity typed into the grid for the current line.
+    void ADOQuery2QuantityChange(const QString& text);
+
+    // Reopens the grid on TagNo.
+    void OpenLines();
+    // The commission per unit of `item` for the grade of `technician`; 0 (after a message) when
+    // no commission row matches.
+    static Currency CommissionPerUnit(TADOConnection& db, const QString& item, const QString& technician);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyListStyle();
+    void fillItems(TADOQuery& q);
+    void loadAllItems();
+    void loadCategory(const QString& category);
+    void focusFirstItem();
+    void switchListStyle(const QString& from, const QString& to);
+    bool allowedOrManager(int position);
+    // Writes new lines in one transaction, then shows the grid at its last line. Throws DbError.
+    void appendLines(const std::function<void(TADOConnection&)>& write);
+};
+
+extern Txiaofei* xiaofei;
+
+// Hands an open cell editor's text to the grid (which posts it) and closes the editor.
+void PostGridEdit(QAbstractItemView* grid);
+// A grid column on `field` titled `title` (the field's name when empty).
+TColumnEh GridColumn(const QString& field, const QString& title = QString(), bool readOnly = true);
+// A button of a window built in code, named as its member; Enter in the window never presses it.
+QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name);

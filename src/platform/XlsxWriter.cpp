@@ -1,0 +1,94 @@
+#include "XlsxWriter.h"
+
+#include "Dataset.h"
+#include "Dialogs.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+namespace Xlsx {
+
+std::function<void(const QString&)> openWorkbook = [](const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+};
+
+namespace {
+// Sheet names: at most 31 characters, none of []:*?/\ .
+bool validSheetName(const QString& name) {
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    if (name.isEmpty() || name.size() > 31) return false;
+    for (QChar c : name)
+        if (forbidden.contains(c)) return false;
+    return true;
+}
+}  // namespace
+
+bool write(const QString& path, const Sheet& sheet, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb) return fail(QStringLiteral("无法创建文件 ") + path);
+
+    const QByteArray title = sheet.title.toUtf8();
+    lxw_doc_properties props{};
+    props.title = const_cast<char*>(title.constData());
+    workbook_set_properties(wb, &props);
+    const QByteArray sheetName = sheet.title.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, validSheetName(sheet.title) ? sheetName.constData() : nullptr);
+    if (!ws) ws = workbook_add_worksheet(wb, nullptr);
+
+    lxw_error status = LXW_NO_ERROR;
+    auto put = [&](int row, int col, const QString& text) {
+        if (status != LXW_NO_ERROR || text.isEmpty()) return;  // an empty text is an empty cell
+        status = worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                                        text.toUtf8().constData(), nullptr);
+    };
+    for (int c = 0; c < sheet.header.size(); ++c) put(0, c, sheet.header[c]);
+    for (int r = 0; r < sheet.rows.size(); ++r)
+        for (int c = 0; c < sheet.rows[r].size(); ++c) put(r + 1, c, sheet.rows[r][c]);
+
+    const lxw_error closed = workbook_close(wb);  // frees the workbook whatever happens
+    if (status != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(status)));
+    if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
+    return true;
+}
+
+Sheet fromDataset(TADOQuery& dataset, const QString& title) {
+    Sheet sheet;
+    sheet.title = title;
+    sheet.header = dataset.FieldNames();
+    const int at = dataset.RecNo();
+    sheet.rows.reserve(dataset.RecordCount());
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+        QStringList row;
+        row.reserve(dataset.FieldCount());
+        for (int c = 0; c < dataset.FieldCount(); ++c) row << dataset.Fields(c).AsString();
+        sheet.rows << row;
+    }
+    if (at > 0) dataset.setRecNo(at);
+    return sheet;
+}
+
+bool exportDataset(TADOQuery& dataset, const QString& title) {
+    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(title + QStringLiteral(".xlsx"));
+    QString path = Dialogs::saveFile(title, start, QStringLiteral("Excel (*.xlsx)"));
+    if (path.isEmpty()) return false;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    QString error;
+    if (!write(path, fromDataset(dataset, title), &error)) {
+        Dialogs::error(QStringLiteral("导出失败：") + error);
+        return false;
+    }
+    if (openWorkbook) openWorkbook(path);
+    return true;
+}
+
+}  // namespace Xlsx
