@@ -8,7 +8,11 @@
 #include "Udm.h"
 #include "Ulogin.h"
 #include "Uguadan_mima.h"
+#include "Uhuiyuanka_banli.h"
+#include "Uhuiyuanka_chaxun.h"
 #include "Ukaidan.h"
+#include "Ukehu_add.h"
+#include "Ukehu_list.h"
 #include "Umain.h"
 #include "Utuicai_yuanyin_add.h"
 #include "Utuidan_yuanyin.h"
@@ -32,7 +36,11 @@ void CreateTaskWindows() {
     kaidan = TForm::Create<Tkaidan>();
     xiaofei = TForm::Create<Txiaofei>();
     xuanze_jishi = TForm::Create<Txuanze_jishi>();
+    huiyuanka_banli = TForm::Create<Thuiyuanka_banli>();
+    huiyuanka_chaxun = TForm::Create<Thuiyuanka_chaxun>();
     guadan_mima = TForm::Create<Tguadan_mima>();
+    kehu_list = TForm::Create<Tkehu_list>();
+    kehu_add = TForm::Create<Tkehu_add>();
     xiugai_mima = TForm::Create<Txiugai_mima>();
     Ftuidan_yuanyin = TForm::Create<TFtuidan_yuanyin>();
     Ftuicai_yuanyin_add = TForm::Create<TFtuicai_yuanyin_add>();

@@ -10,7 +10,11 @@
 #include "ProgramFolder.h"
 #include "Rights.h"
 #include "Udm.h"
+#include "Uhuiyuanka_banli.h"
+#include "Uhuiyuanka_chaxun.h"
+#include "Ukehu_list.h"
 #include "Ulogin.h"
+#include "Utuicai_yuanyin_add.h"
 #include "Uxiugai_mima.h"
 #include "Uyonghu_shezhi.h"
 
@@ -63,6 +67,14 @@ QMenu* addMenu(QMenu* parent, QMenuBar* bar, const QString& caption) {
     return m;
 }
 
+// The customer list as the main window opens it: no chooser mode.
+void OpenCustomerList() {
+    kehu_list->PickMode.clear();
+    kehu_list->OnPicked = nullptr;
+    kehu_list->PickCaller = nullptr;
+    kehu_list->ShowModal();
+}
+
 }  // namespace
 
 Tmain::Tmain(QWidget* parent) : QMainWindow(parent), ADOQueryld(DM ? &DM->ADOConnection1 : nullptr) {
@@ -110,7 +122,7 @@ void Tmain::buildMenus() {
     miJichuZiliao = addItem(mnJichu, QStringLiteral("基础资料设置"), this, {});      // Tjichu_ziliao, shown
     miGonghuoshang = addItem(mnJichu, QStringLiteral("供货商设置"), this, {});       // TFgonghuoshang_xinxi
     miKouwei = addItem(mnJichu, QStringLiteral("口味设置"), this, {});               // Tfkouwei_shezhi
-    miTuidanYuanyin = addItem(mnJichu, QStringLiteral("退单原因设置"), this, {});    // TFtuicai_yuanyin_add
+    miTuidanYuanyin = addItem(mnJichu, QStringLiteral("退单原因设置"), this, [] { Ftuicai_yuanyin_add->ShowModal(); });
     miJishi = addItem(mnJichu, QStringLiteral("技师设置"), this, {});                // Tfuwuyuan_list
     miSongcanyuan = addItem(mnJichu, QStringLiteral("送餐员设置"), this, {});        // Tpeisongyuan_list
     mnTixing = addMenu(mnJichu, bar, QStringLiteral("提醒管理"));
@@ -119,9 +131,9 @@ void Tmain::buildMenus() {
     miWeixiaofeiTixing = addItem(mnTixing, QStringLiteral("会员未消费提醒"), this, {});  // Tweixiaofei_tx
 
     mnKehu = addMenu(nullptr, bar, QStringLiteral("客户及会员管理"));
-    miKehuZiliao = addItem(mnKehu, QStringLiteral("客户资料"), this, {});            // Tkehu_list, PickMode emptied
-    miHuiyuankaXufei = addItem(mnKehu, QStringLiteral("会员卡续费"), this, {});      // Thuiyuanka_banli
-    miHuiyuankaChaxun = addItem(mnKehu, QStringLiteral("会员卡查询"), this, {});     // Thuiyuanka_chaxun
+    miKehuZiliao = addItem(mnKehu, QStringLiteral("客户资料"), this, [] { OpenCustomerList(); });
+    miHuiyuankaXufei = addItem(mnKehu, QStringLiteral("会员卡续费"), this, [] { huiyuanka_banli->ShowModal(); });
+    miHuiyuankaChaxun = addItem(mnKehu, QStringLiteral("会员卡查询"), this, [] { huiyuanka_chaxun->ShowModal(); });
     miCuncha = addItem(mnKehu, QStringLiteral("存茶管理"), this, {});                // TFcuncha_guanli
 
     mnKucun = addMenu(nullptr, bar, QStringLiteral("库存管理"));
@@ -202,7 +214,7 @@ void Tmain::buildToolBar() {
     tbGuadan = add(QStringLiteral("挂单管理"), QStyle::SP_FileIcon, {});                   // Tguadan_chaxun
     tbCaigou = add(QStringLiteral("商品采购"), QStyle::SP_DriveHDIcon, {});                // TFcaigou_jinhuo
     tbChuzhi = add(QStringLiteral("会员卡储值"), QStyle::SP_DialogSaveButton, [this] { miHuiyuankaXufei->trigger(); });
-    tbHuiyuanChaxun = add(QStringLiteral("会员查询"), QStyle::SP_FileDialogInfoView, {});  // Tkehu_list, PickMode emptied
+    tbHuiyuanChaxun = add(QStringLiteral("会员查询"), QStyle::SP_FileDialogInfoView, [] { OpenCustomerList(); });
     tbJiaoban = add(QStringLiteral("交班管理"), QStyle::SP_BrowserReload, {});             // TFjiaoban_guanli, shown
     tbTuichu = add(QStringLiteral("退出系统"), QStyle::SP_DialogCloseButton, [this] { close(); });
 }
