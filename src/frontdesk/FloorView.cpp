@@ -41,8 +41,8 @@ int iconOfState(const QString& state) {
     return -1;
 }
 
-// The tile images: a coloured table top, drawn at the set's size.
-QIcon tileIcon(int index, int size) {
+// The tile images: a coloured table top, drawn once per set's size.
+QIcon drawTile(int index, int size) {
     static const QHash<int, QColor> colours = {{0, QColor(0x43, 0xa0, 0x47)}, {1, QColor(0x1e, 0x88, 0xe5)},
                                                {2, QColor(0xe5, 0x39, 0x35)}, {20, QColor(0x8d, 0x6e, 0x63)},
                                                {21, QColor(0x9e, 0x9e, 0x9e)}};
@@ -59,6 +59,14 @@ QIcon tileIcon(int index, int size) {
     p.drawRect(QRectF(size * 0.3, size * 0.47, size * 0.08, size * 0.25));  // its legs
     p.drawRect(QRectF(size * 0.62, size * 0.47, size * 0.08, size * 0.25));
     return QIcon(pm);
+}
+
+QIcon tileIcon(int index, int size) {
+    static QHash<int, QIcon> cache;
+    const int key = size * 100 + index;
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.insert(key, drawTile(index, size));
+    return *it;
 }
 
 QString sumText(const QVariant& v) { return Currency::fromVariant(v).toString(); }
