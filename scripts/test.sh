@@ -12,9 +12,9 @@ cmake -S . -B "$build" -DTAVORA_TESTS=ON -DTAVORA_BENCH=ON >/dev/null || exit 1
 cmake --build "$build" -j"$(nproc)" || exit 1
 
 pgdir=$(mktemp -d /tmp/tavora-pg.XXXXXX)
-cleanup() { bash scripts/pg-test-server.sh stop "$pgdir"; }
+cleanup() { bash "$here/scripts/pg-test-server.sh" stop "$pgdir"; }
 trap cleanup EXIT
-out=$(bash scripts/pg-test-server.sh start "$pgdir") || { echo "could not start PostgreSQL"; cat "$pgdir"/*.log 2>/dev/null; exit 1; }
+out=$(bash "$here/scripts/pg-test-server.sh" start "$pgdir") || { echo "could not start PostgreSQL"; cat "$pgdir"/*.log 2>/dev/null; exit 1; }
 export TAVORA_PG_HOST=127.0.0.1 TAVORA_PG_PORT=${out#PORT=} TAVORA_PG_USER=postgres TAVORA_PG_REQUIRED=1
 export QT_QPA_PLATFORM=offscreen
 
