@@ -36,7 +36,7 @@ struct GuestBillRequest {
     // The caller's line set, a snapshot: each row holds the columns of the caller's table by
     // name (消费项目, 消费数量, 单价, 金额, 技师, 提成, ...).
     QList<QVariantMap> lines;
-    GuestBillSlots slots;
+    GuestBillSlots texts;  // the slot texts ("slots" is a Qt keyword)
     // The template variables by name (小票标题, 脚注1..3, 消费合计, 应收, 优惠, 抹零, 结账时间,
     // 餐台号, 收现, 储值卡支付, 找零, 日流水号, 总流水号).
     QVariantMap variables;
@@ -47,6 +47,11 @@ struct GuestBillRequest {
 
 // Slots whose footers are the venue's three footer lines from the login context.
 GuestBillSlots StandardGuestBillSlots();
+
+// The template variables of a bill from its slots: 小票标题 (VenueName), 脚注1..3, 消费合计,
+// 应收, 优惠, 抹零, 结账时间 (the print time, now when empty), 餐台号, 收现, 储值卡支付, 找零,
+// 总流水号 (the running number) and 日流水号 (`dailyNumber`, the bill's 流水号).
+QVariantMap GuestBillVariables(const GuestBillSlots& texts, const QString& dailyNumber = QString());
 
 // Prints (or previews) the bill by DineInPrintMode, BillPaperWidth, BillTemplateStyle,
 // BillCopies and PrintOutputMode. False when printing failed (the reason was shown); a bill

@@ -111,12 +111,7 @@ TEST_P(BillNumbersTest, TwoConnectionsNeverShareANumber) {
         const QString name = QStringLiteral("station%1").arg(id);
         std::unique_ptr<TADOConnection> c;
         try {
-            if (db_.pg) {
-                c = db_.pg->connect(name);
-            } else {
-                c = std::make_unique<TADOConnection>(name);
-                c->OpenSqlite(db_.conn->fileName());
-            }
+            c = connectAgain(db_, name);
             for (int i = 0; i < PerStation; ++i) {
                 c->BeginTrans();
                 const BillNumbers n = NextBillNumbers(*c, i % 2 ? BillKind::Takeout : BillKind::DineIn);

@@ -120,12 +120,7 @@ TEST_P(StockTest, TwoWorkstationsLoseNothing) {
         const QString name = QStringLiteral("stock_station%1").arg(id);
         std::unique_ptr<TADOConnection> c;
         try {
-            if (db_.pg) {
-                c = db_.pg->connect(name);
-            } else {
-                c = std::make_unique<TADOConnection>(name);
-                c->OpenSqlite(db_.conn->fileName());
-            }
+            c = connectAgain(db_, name);
             for (int i = 0; i < PerStation; ++i) {
                 DeductStock(*c, "宫保鸡丁", Currency(1), kRecipe);
                 DeductStock(*c, "手写菜", Currency(2), kRecipe);

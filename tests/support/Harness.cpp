@@ -112,3 +112,10 @@ bool openEngineDb(DbEngine engine, EngineDb& out, const QString& connectionName)
     out.conn = out.pg->connect(connectionName);
     return true;
 }
+
+std::unique_ptr<TADOConnection> connectAgain(const EngineDb& db, const QString& connectionName) {
+    if (db.pg) return db.pg->connect(connectionName);
+    auto c = std::make_unique<TADOConnection>(connectionName);
+    c->OpenSqlite(db.conn->fileName());
+    return c;
+}

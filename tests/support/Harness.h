@@ -134,3 +134,5 @@ struct EngineDb {
 // Returns false (and the test should return) when the engine is not available.
 bool openEngineDb(DbEngine engine, EngineDb& out, const QString& connectionName = QStringLiteral("test"));
 const char* engineName(DbEngine e);
+// Another connection to the same database (a second workstation).
+std::unique_ptr<TADOConnection> connectAgain(const EngineDb& db, const QString& connectionName);
