@@ -7,6 +7,8 @@
 #include "TForm.h"
 #include "Udm.h"
 #include "Ulogin.h"
+#include "Udayin_bb.h"
+#include "Udiancai_dayin.h"
 #include "Uguadan_mima.h"
 #include "Uhuiyuanka_banli.h"
 #include "Uhuiyuanka_chaxun.h"
@@ -42,6 +44,8 @@ void CreateTaskWindows() {
     kehu_list = TForm::Create<Tkehu_list>();
     kehu_add = TForm::Create<Tkehu_add>();
     xiugai_mima = TForm::Create<Txiugai_mima>();
+    Fdiancai_dayin = TForm::Create<TFdiancai_dayin>();
+    Fdayin_bb = TForm::Create<TFdayin_bb>();
     Ftuidan_yuanyin = TForm::Create<TFtuidan_yuanyin>();
     Ftuicai_yuanyin_add = TForm::Create<TFtuicai_yuanyin_add>();
 }

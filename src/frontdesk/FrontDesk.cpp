@@ -1,6 +1,8 @@
 #include "FrontDesk.h"
 
 #include "FloorView.h"
+#include "KitchenTickets.h"
+#include "Ujiezhang.h"
 #include "Ukaidan.h"
 #include "Uxiaofei.h"
 
@@ -14,7 +16,9 @@ void openOrdering(const QString& tag, const QString& mainTag) {
 }  // namespace
 
 void ConnectFrontDesk() {
+    ConnectKitchen();
     Tkaidan::OpenOrdering = [](const QString& tag) { openOrdering(tag, tag); };
+    OpenCheckout = OpenCheckoutFromOrdering;
     if (!floorView) return;
     floorView->open.openBill = [](const QString& tag) {
         if (!kaidan) return;
@@ -22,4 +26,5 @@ void ConnectFrontDesk() {
         kaidan->ShowModal();
     };
     floorView->open.ordering = openOrdering;
+    floorView->open.checkout = OpenCheckoutWindow;
 }

@@ -31,7 +31,7 @@ bool cardNumberTaken(TADOConnection& db, const QString& cardNo, qint64 exceptId)
 namespace {
 std::optional<Card> readCard(TADOConnection& db, const QString& where, const QVariantHash& params) {
     TADOQuery q(&db);
-    q.setSQL(QStringLiteral("select id, 卡号, 姓名, 性别, 联系电话, 出生日期, 会员卡类型, 储值金额 from 会员卡表 where ") + where);
+    q.setSQL(QStringLiteral("select id, 卡号, 姓名, 性别, 联系电话, 出生日期, 会员卡类型, 折扣率, 储值金额 from 会员卡表 where ") + where);
     for (auto it = params.begin(); it != params.end(); ++it) q.ParamByName(it.key()) = it.value();
     q.Open();
     if (q.IsEmpty()) return std::nullopt;
@@ -43,6 +43,7 @@ std::optional<Card> readCard(TADOConnection& db, const QString& where, const QVa
     c.phone = q.FieldByName(QStringLiteral("联系电话")).AsString();
     c.birthDate = q.FieldByName(QStringLiteral("出生日期")).AsString();
     c.cardType = q.FieldByName(QStringLiteral("会员卡类型")).AsString();
+    c.discountRate = q.FieldByName(QStringLiteral("折扣率")).AsString();
     c.balance = q.FieldByName(QStringLiteral("储值金额")).AsCurrency();
     return c;
 }
@@ -51,6 +52,14 @@ std::optional<Card> readCard(TADOConnection& db, const QString& where, const QVa
 std::optional<Card> findCard(TADOConnection& db, const QString& cardNo) {
     if (cardNo.isEmpty()) return std::nullopt;
     return readCard(db, QStringLiteral("卡号 = :卡号"), {{QStringLiteral("卡号"), cardNo}});
+}
+
+bool payFromBalance(TADOConnection& db, const QString& cardNo, Currency amount) {
+    if (cardNo.isEmpty()) return false;
+    const QVariant x = QVariant::fromValue(amount);
+    return db.Execute(QStringLiteral("update 会员卡表 set 储值金额 = 储值金额 - :额, 当前积分 = coalesce(当前积分, 0) + :额 "
+                                     "where 卡号 = :卡号 and 储值金额 >= :额"),
+                      {{QStringLiteral("额"), x}, {QStringLiteral("卡号"), cardNo}}) == 1;
 }
 
 void bookCardMoney(TADOConnection& db, const QString& kind, Currency cash) {

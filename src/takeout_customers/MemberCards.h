@@ -33,6 +33,7 @@ bool cardNumberTaken(TADOConnection& db, const QString& cardNo, qint64 exceptId 
 struct Card {
     qint64 id = 0;
     QString cardNo, name, sex, phone, birthDate, cardType;
+    QString discountRate;  // 折扣率, tenths as stored
     Currency balance;   // 储值金额
 };
 // The card with this number, or nullopt.
@@ -41,6 +42,12 @@ std::optional<Card> findCard(TADOConnection& db, const QString& cardNo);
 // The ledger row of a card's cash in 消费主表 (no bill numbers: ledger rows carry none).
 // Runs inside the caller's transaction.
 void bookCardMoney(TADOConnection& db, const QString& kind, Currency cash);
+
+// A payment from the card's stored value, inside the caller's transaction: takes `amount` from
+// 储值金额 and adds it to 当前积分 in one relative update that applies only while the balance
+// covers it, so two workstations never spend the same balance twice. False (nothing changed)
+// when no card has the number or its balance is below `amount`. Throws DbError.
+bool payFromBalance(TADOConnection& db, const QString& cardNo, Currency amount);
 
 // Puts `credited` on card `id` and adds `paid` to what it was paid in, and books `paid` as a
 // top-up, all in one transaction. Returns the card as credited. Throws DbError (nothing

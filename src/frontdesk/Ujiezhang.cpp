@@ -1,0 +1,755 @@
+#include "Ujiezhang.h"
+
+#include "BillNumbers.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "FloorRefresh.h"
+#include "MemberCards.h"
+#include "Rights.h"
+#include "RoomFee.h"
+#include "Stock.h"
+#include "Udm.h"
+#include "Uguadan_mima.h"
+#include "Umain.h"
+#include "Uxiaofei.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+Tjiezhang* jiezhang = nullptr;
+std::function<bool(const GuestBillRequest&)> Tjiezhang::PrintBill = PrintGuestBill;
+std::function<bool(Tjiezhang&)> Tjiezhang::OpenCombinedCheckout;
+
+namespace {
+
+const QString kBusy = QStringLiteral("占用");
+const QString kNoRight = QStringLiteral("该操作员没有该权限");
+const QString kDone = QStringLiteral("结帐完毕！！");
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
+    auto* e = named(new QLineEdit(parent), name);
+    e->setReadOnly(true);
+    return e;
+}
+
+QString money(Currency c) { return c.toString(); }
+
+// Sets a field's text without running its change handler.
+void setQuiet(QLineEdit* edit, const QString& text) {
+    const QSignalBlocker quiet(edit);
+    edit->setText(text);
+}
+
+// The settle stopped on purpose (the bill changed meanwhile, the card cannot pay): rolled back
+// and shown as it is, not logged as an error.
+class SettleRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The technician column offers every staff member.
+class TechnicianDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QStringList names;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        box->addItem(QString());
+        box->addItems(names);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+};
+
+void logError(const QString& text) {
+    if (mainForm) mainForm->LogError(text);
+}
+
+}  // namespace
+
+Tjiezhang::Tjiezhang(QWidget* parent) : TForm(parent) {
+    setObjectName(QStringLiteral("jiezhang"));
+    setWindowTitle(QStringLiteral("宾客结帐"));
+
+    Label1 = named(new QLabel(QStringLiteral("结帐餐台："), this), "Label1");
+    Label2 = named(new QLabel(this), "Label2");
+    Label3 = named(new QLabel(QStringLiteral("进店时间："), this), "Label3");
+    Label4 = named(new QLabel(this), "Label4");
+    ComboBox1 = named(new QComboBox(this), "ComboBox1");
+    ComboBox1->setEditable(true);
+    for (int r = 10; r >= 1; --r) ComboBox1->addItem(QString::number(r));
+    Button3 = NewButton(this, QStringLiteral("确定"), "Button3");
+    CheckBox1 = named(new QCheckBox(QStringLiteral("会员消费"), this), "CheckBox1");
+    Label5 = named(new QLabel(QStringLiteral("会员信息确定后，信息会被缩定，如果要改变，请取消会员消费后重新选择"), this), "Label5");
+    Label5->setWordWrap(true);
+    Edit1 = named(new QLineEdit(this), "Edit1");
+    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit1));
+    Edit2 = readOnlyEdit(this, "Edit2");
+    Edit3 = readOnlyEdit(this, "Edit3");
+    Edit4 = readOnlyEdit(this, "Edit4");
+    Edit5 = readOnlyEdit(this, "Edit5");
+    Edit16 = named(new QLineEdit(this), "Edit16");
+    Edit16->setVisible(false);
+    Edit6 = readOnlyEdit(this, "Edit6");
+    Edit7 = readOnlyEdit(this, "Edit7");
+    Edit8 = named(new QLineEdit(QStringLiteral("0"), this), "Edit8");
+    Edit9 = readOnlyEdit(this, "Edit9");
+    Edit10 = readOnlyEdit(this, "Edit10");
+    Label11 = named(new QLabel(QStringLiteral("现金支付"), this), "Label11");
+    Edit11 = named(new QLineEdit(this), "Edit11");
+    Label12 = named(new QLabel(QStringLiteral("0"), this), "Label12");
+    Edit13 = named(new QLineEdit(QStringLiteral("0"), this), "Edit13");
+    Edit14 = named(new QLineEdit(this), "Edit14");
+    Label15 = named(new QLabel(QStringLiteral("押    金"), this), "Label15");
+    Edit15 = readOnlyEdit(this, "Edit15");
+    CheckBox2 = named(new QCheckBox(QStringLiteral("挂单"), this), "CheckBox2");
+    CheckBox3 = named(new QCheckBox(QStringLiteral("免单"), this), "CheckBox3");
+    CheckBox4 = named(new QCheckBox(QStringLiteral("打印"), this), "CheckBox4");
+    CheckBox4->setChecked(true);
+    Button1 = NewButton(this, QStringLiteral("立即结帐F5"), "Button1");
+    Button2 = NewButton(this, QStringLiteral("联合结帐"), "Button2");
+    Button5 = NewButton(this, QStringLiteral("打印"), "Button5");
+
+    DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
+    DBGridEh1->FooterRow = true;
+    QVector<TColumnEh> columns{GridColumn(QStringLiteral("消费项目")), GridColumn(QStringLiteral("单价")),
+                               GridColumn(QStringLiteral("消费数量")), GridColumn(QStringLiteral("金额")),
+                               GridColumn(QStringLiteral("参与打折")), GridColumn(QStringLiteral("技师"), QString(), false),
+                               GridColumn(QStringLiteral("提成")), GridColumn(QStringLiteral("退菜"))};
+    columns[2].FooterSum = columns[3].FooterSum = true;
+    DBGridEh1->setColumns(columns);
+    DBGridEh1->setItemDelegateForColumn(5, new TechnicianDelegate(DBGridEh1));
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto add = [&](const QString& caption, QWidget* field, int col = 0) {
+        auto* l = new QLabel(caption, this);
+        grid->addWidget(l, row, col);
+        grid->addWidget(field, row, col + 1);
+        return l;
+    };
+    grid->addWidget(Label1, row, 0);
+    grid->addWidget(Label2, row, 1);
+    grid->addWidget(Label3, row, 2);
+    grid->addWidget(Label4, row++, 3);
+    add(QStringLiteral("整体打折"), ComboBox1);
+    grid->addWidget(Button3, row, 2);
+    grid->addWidget(CheckBox1, row++, 3);
+    memberCaptions_ << add(QStringLiteral("会员编号"), Edit1) << add(QStringLiteral("会员姓名"), Edit2, 2);
+    ++row;
+    memberCaptions_ << add(QStringLiteral("会员级别"), Edit3) << add(QStringLiteral("打折比率"), Edit4, 2);
+    ++row;
+    memberCaptions_ << add(QStringLiteral("卡余额"), Edit5);
+    grid->addWidget(Label5, row++, 2, 1, 2);
+    add(QStringLiteral("消费金额"), Edit6);
+    add(QStringLiteral("会员优惠"), Edit7, 2);
+    ++row;
+    add(QStringLiteral("抹    零"), Edit8);
+    add(QStringLiteral("应收金额"), Edit9, 2);
+    ++row;
+    add(QStringLiteral("实收金额"), Edit10);
+    grid->addWidget(Label11, row, 2);
+    grid->addWidget(Edit11, row++, 3);
+    add(QStringLiteral("找    零"), Label12);
+    add(QStringLiteral("发票金额"), Edit13, 2);
+    ++row;
+    add(QStringLiteral("非会员姓名"), Edit14);
+    grid->addWidget(Label15, row, 2);
+    grid->addWidget(Edit15, row++, 3);
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(CheckBox2);
+    boxes->addWidget(CheckBox3);
+    boxes->addWidget(CheckBox4);
+    boxes->addStretch();
+    boxes->addWidget(Button1);
+    boxes->addWidget(Button2);
+    boxes->addWidget(Button5);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(boxes);
+    layout->addWidget(new QLabel(QStringLiteral("消费项目"), this));
+    layout->addWidget(DBGridEh1, 1);
+    showMemberFields(false);
+
+    connect(Button3, &QPushButton::clicked, this, &Tjiezhang::Button3Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &Tjiezhang::CheckBox1Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &Tjiezhang::cxhy);
+    Edit1->installEventFilter(this);
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.size() > 3) cxhy();
+    });
+    connect(Edit8, &QLineEdit::textChanged, this, &Tjiezhang::Edit8Change);
+    connect(Edit13, &QLineEdit::textChanged, this, &Tjiezhang::Edit8Change);
+    connect(Edit11, &QLineEdit::textChanged, this, &Tjiezhang::Edit11Change);
+    connect(Edit11, &QLineEdit::returnPressed, this, &Tjiezhang::Button1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &Tjiezhang::CheckBox2Click);
+    connect(CheckBox4, &QCheckBox::clicked, this, &Tjiezhang::CheckBox2Click);
+    connect(CheckBox3, &QCheckBox::clicked, this, &Tjiezhang::CheckBox3Click);
+    connect(Button1, &QPushButton::clicked, this, &Tjiezhang::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tjiezhang::Button2Click);
+    connect(Button5, &QPushButton::clicked, this, &Tjiezhang::Button5Click);
+}
+
+void Tjiezhang::showMemberFields(bool on) {
+    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
+                       static_cast<QWidget*>(Edit4), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Label5)})
+        w->setVisible(on);
+    for (QLabel* l : memberCaptions_) l->setVisible(on);
+}
+
+void Tjiezhang::FormShow() {
+    const bool bath = VenueType == QStringLiteral("洗浴");
+    Label15->setVisible(bath);
+    Edit15->setVisible(bath);
+    if (bath) Label1->setText(QStringLiteral("结账手牌"));
+    Label2->setText(TagNo);
+    DBGridEh1->setColumnHidden(DBGridEh1->columnOf(QStringLiteral("技师")), ShowTechnician == QStringLiteral("不显示"));
+    calc_ = Settlement();
+    calc_.roundingMode = RoundingMode;
+    setQuiet(Edit8, QStringLiteral("0"));
+    Edit7->setText(QStringLiteral("0"));
+    try {
+        TADOConnection& db = DM->ADOConnection1;
+        TADOQuery q(&db);
+        q.setSQL(QStringLiteral("select 主牌, 进店时间 from 手牌表 where 手牌号 = :手牌号"));
+        q.ParamByName(QStringLiteral("手牌号")) = TagNo;
+        q.Open();
+        MainTag = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("主牌")).AsString();
+        arrival_ = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("进店时间")).AsString();
+        Label4->setText(arrival_);
+        q.setSQL(QStringLiteral("select 押金 from 手牌表 where 主牌 = :主牌"));
+        q.ParamByName(QStringLiteral("主牌")) = MainTag;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) calc_.deposit += q.FieldByName(QStringLiteral("押金")).AsCurrency();
+        Edit15->setText(money(calc_.deposit));
+        UpdateRoomFeesForBill(db, MainTag);
+        loadLines();
+        q.setSQL(QStringLiteral("select 姓名 from 服务员列表 order by id"));
+        q.Open();
+        auto* technicians = static_cast<TechnicianDelegate*>(DBGridEh1->itemDelegateForColumn(5));
+        technicians->names.clear();
+        for (q.First(); !q.Eof(); q.Next()) technicians->names << q.FieldByName(QStringLiteral("姓名")).AsString();
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+    }
+    showAmounts();
+    showPayment();
+    Edit11->setFocus();
+    Edit11->setSelection(0, 10);
+    if (PrintOutputMode == QStringLiteral("不打印") || PrintBillAfterOrdering == QStringLiteral("打印")) CheckBox4->setChecked(false);
+}
+
+void Tjiezhang::loadLines() {
+    ADOQuery1.Connection = &DM->ADOConnection1;
+    ADOQuery1.setSQL(QStringLiteral("select * from 店内消费记录 where 主牌 = :主牌 order by id"));
+    ADOQuery1.ParamByName(QStringLiteral("主牌")) = MainTag;
+    ADOQuery1.Open();
+    ADOQuery1.setEditTable(QStringLiteral("店内消费记录"));
+    DBGridEh1->setDataSet(&ADOQuery1);
+    calc_.discountable = calc_.nonDiscountable = Currency();
+    for (const QVariantMap& line : lines())
+        calc_.addLine(Currency::fromVariant(line.value(QStringLiteral("金额"))), line.value(QStringLiteral("参与打折")).toString());
+}
+
+QList<QVariantMap> Tjiezhang::lines() const {
+    QList<QVariantMap> out;
+    if (!ADOQuery1.Active()) return out;
+    const QStringList fields = ADOQuery1.FieldNames();
+    for (int r = 0; r < ADOQuery1.RecordCount(); ++r) {
+        QVariantMap line;
+        for (int c = 0; c < fields.size(); ++c) line.insert(fields[c], ADOQuery1.valueAt(r, c));
+        out << line;
+    }
+    return out;
+}
+
+void Tjiezhang::showAmounts() {
+    Edit6->setText(money(calc_.total()));
+    Edit7->setText(money(calc_.discount()));
+    Edit9->setText(money(calc_.due()));
+    Edit10->setText(money(calc_.toCollect()));
+}
+
+void Tjiezhang::showPayment() {
+    const Currency pay = calc_.tender == Settlement::Tender::Card ? calc_.cardPayment() : calc_.suggestedCash();
+    if (calc_.tender == Settlement::Tender::Cash) calc_.cash = pay;
+    setQuiet(Edit11, money(pay));
+    showChange();
+}
+
+void Tjiezhang::showChange() { Label12->setText(money(calc_.change())); }
+
+void Tjiezhang::setPaymentFieldsEnabled(bool on) {
+    Edit11->setEnabled(on);
+    Edit8->setEnabled(on);
+}
+
+bool Tjiezhang::readAmounts() {
+    struct Field {
+        QLineEdit* edit;
+        const char* name;
+        Currency* into;
+    };
+    Currency invoice;
+    Currency cash = calc_.cash;
+    const QList<Field> fields{{Edit8, "抹零", &calc_.writeOff},
+                              {Edit11, "现金支付", calc_.tender == Settlement::Tender::Cash ? &cash : nullptr},
+                              {Edit13, "发票金额", &invoice}};
+    for (const Field& f : fields) {
+        const QString text = f.edit->text().trimmed();
+        const auto v = text.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(text);
+        if (!v) {
+            Dialogs::information(QString::fromUtf8(f.name) + QStringLiteral("请输入数字"));
+            f.edit->setFocus();
+            return false;
+        }
+        if (f.into) *f.into = *v;
+    }
+    if (calc_.tender == Settlement::Tender::Cash && !calc_.suspended && !calc_.free) calc_.cash = cash;
+    return true;
+}
+
+bool Tjiezhang::managerAllows(int position) {
+    if (HasRight(2, position)) return true;
+    Dialogs::information(kNoRight);
+    return AskManagerPassword();
+}
+
+void Tjiezhang::CheckBox1Click() {
+    if (CheckBox1->isChecked()) {
+        showMemberFields(true);
+        cardLocked_ = false;
+        Edit1->setEnabled(true);
+        setQuiet(Edit1, QString());
+        Edit2->clear();
+        Edit3->clear();
+        Edit4->clear();
+        Edit5->setText(QStringLiteral("0"));
+        calc_.balance = Currency();
+        Edit1->setFocus();
+        showChange();
+        return;
+    }
+    ComboBox1->setCurrentText(QStringLiteral("10"));
+    showMemberFields(false);
+    Edit4->setText(QStringLiteral("10"));
+    Edit5->setText(QStringLiteral("0"));
+    setQuiet(Edit8, QStringLiteral("0"));
+    calc_.rate = 10;
+    calc_.balance = Currency();
+    calc_.writeOff = Currency();
+    calc_.tender = Settlement::Tender::Cash;
+    Label11->setText(QStringLiteral("现金支付"));
+    Edit11->setReadOnly(false);
+    Edit11->setEnabled(!calc_.suspended && !calc_.free);
+    if (const auto cash = Currency::parse(Edit11->text()); cash && !calc_.suspended && !calc_.free) calc_.cash = *cash;
+    showAmounts();
+    showChange();
+}
+
+bool Tjiezhang::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::FocusOut && Edit1->isEnabled() && CheckBox1->isChecked()) cxhy();
+    return TForm::eventFilter(watched, event);
+}
+
+void Tjiezhang::cxhy() {
+    if (cardLocked_) return;
+    setQuiet(Edit8, QStringLiteral("0"));
+    calc_.writeOff = Currency();
+    std::optional<MemberCards::Card> card;
+    try {
+        card = MemberCards::findCard(DM->ADOConnection1, Edit1->text().trimmed());
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+        return;
+    }
+    if (!card) {
+        Edit2->clear();
+        Edit3->clear();
+        Edit4->clear();
+        Edit5->setText(QStringLiteral("0"));
+        Label11->setText(QStringLiteral("顾客支付"));
+        Edit11->setReadOnly(false);
+        calc_.tender = Settlement::Tender::Cash;
+        calc_.balance = Currency();
+        calc_.rate = 10;
+    } else {
+        cardLocked_ = true;
+        Edit1->setEnabled(false);
+        Edit2->setText(card->name);
+        Edit3->setText(card->cardType);
+        const QString rate = card->discountRate.trimmed().isEmpty() ? QStringLiteral("10") : card->discountRate.trimmed();
+        Edit4->setText(rate);
+        Edit5->setText(money(card->balance));
+        Label11->setText(QStringLiteral("储值支付"));
+        Edit11->setReadOnly(true);
+        calc_.tender = Settlement::Tender::Card;
+        calc_.balance = card->balance;
+        calc_.rate = ParseDiscountRate(rate).value_or(Currency(10));
+    }
+    showAmounts();
+    showPayment();
+}
+
+void Tjiezhang::Button3Click() {
+    Dialogs::information(QStringLiteral("只有项目类型设置为参与打折的才可以打折"));
+    const auto rate = ParseDiscountRate(ComboBox1->currentText());
+    if (!rate) {
+        Dialogs::information(QStringLiteral("打折比率请输入数字"));
+        return;
+    }
+    Edit4->setText(ComboBox1->currentText().trimmed().isEmpty() ? QStringLiteral("10") : ComboBox1->currentText().trimmed());
+    calc_.rate = *rate;
+    showAmounts();
+    showPayment();
+}
+
+void Tjiezhang::Edit8Change() {
+    const QString text = Edit8->text().trimmed();
+    if (text.isEmpty()) return;
+    const auto writeOff = Currency::parse(text);
+    if (!writeOff) return;  // not a number yet: the amounts stay as they were
+    calc_.writeOff = *writeOff;
+    showAmounts();
+    if (!calc_.suspended && !calc_.free) showPayment();
+}
+
+void Tjiezhang::Edit11Change() {
+    const QString text = Edit11->text().trimmed();
+    if (text.isEmpty() || text == QStringLiteral("-") || calc_.tender != Settlement::Tender::Cash) return;
+    const auto cash = Currency::parse(text);
+    if (!cash) return;
+    calc_.cash = *cash;
+    showChange();
+}
+
+void Tjiezhang::CheckBox2Click() {
+    if (!CheckBox2->isChecked()) {
+        const bool wasSuspended = calc_.suspended;
+        calc_.suspended = false;
+        if (!calc_.free) setPaymentFieldsEnabled(true);
+        showAmounts();
+        if (wasSuspended) showPayment();
+        return;
+    }
+    if (!calc_.suspended && !managerAllows(8)) {
+        CheckBox2->setChecked(false);
+        return;
+    }
+    CheckBox4->setChecked(true);  // a suspended bill is always printed
+    takeNoPayment(true);
+    if (calc_.balance != Currency() && calc_.deposit != Currency()) {
+        Dialogs::information(calc_.balance < calc_.due() - calc_.deposit ? QStringLiteral("会员卡余额还有，不能挂单，您可以进行会员充值！！")
+                                                                        : QStringLiteral("会员卡余额完全可以支付，不能挂单！！"));
+        CheckBox2->setChecked(false);
+        CheckBox2Click();
+    }
+}
+
+void Tjiezhang::CheckBox3Click() {
+    if (!CheckBox3->isChecked()) {
+        calc_.free = false;
+        setPaymentFieldsEnabled(true);
+        showAmounts();
+        showPayment();
+        return;
+    }
+    if (!managerAllows(9)) {
+        CheckBox3->setChecked(false);
+        return;
+    }
+    takeNoPayment(false);
+}
+
+void Tjiezhang::takeNoPayment(bool suspend) {
+    CheckBox2->setChecked(suspend);
+    CheckBox3->setChecked(!suspend);
+    calc_.suspended = suspend;
+    calc_.free = !suspend;
+    calc_.writeOff = Currency();
+    setQuiet(Edit8, QStringLiteral("0"));
+    showAmounts();
+    showPayment();
+    setPaymentFieldsEnabled(false);
+}
+
+void Tjiezhang::Button2Click() {
+    if (!HasRight(2, 3)) {
+        Dialogs::information(kNoRight);
+        return;
+    }
+    if (OpenCombinedCheckout && OpenCombinedCheckout(*this)) Close();
+}
+
+GuestBillRequest Tjiezhang::billRequest(const Settlement& c, const QString& serial, qint64 running) const {
+    GuestBillRequest r;
+    r.lines = lines();
+    r.texts = StandardGuestBillSlots();
+    const bool card = c.tender == Settlement::Tender::Card;
+    const QString cash = money(card ? Currency() : c.payment());
+    const QString cardPay = money(card ? c.payment() : Currency());
+    GuestBillSlots& s = r.texts;
+    s.tag = TagNo;
+    s.barStaff = QString();
+    s.runningNumber = QString::number(running);
+    s.total = money(c.total());
+    s.discount = money(c.discount());
+    s.writeOff = money(c.writeOff);
+    s.due = money(c.due());
+    s.cash = cash;
+    s.change = money(c.change());
+    s.invoice = Edit13->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit13->text().trimmed();
+    s.cardPayment = cardPay;
+    s.cardNumber = Edit1->text().trimmed();
+    r.variables = GuestBillVariables(s, serial);
+    r.output = GuestBillOutput::AsSet;
+    return r;
+}
+
+bool Tjiezhang::printBill(const GuestBillRequest& request) {
+    PrintOrigin = QStringLiteral("立即结账");
+    try {
+        return PrintBill && PrintBill(request);
+    } catch (const std::exception& e) {
+        Dialogs::error(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void Tjiezhang::Button5Click() {
+    if (!readAmounts()) return;
+    printBill(billRequest(calc_, QString(), 0));
+}
+
+bool Tjiezhang::stockCovers(TADOConnection& db) {
+    for (const QVariantMap& line : lines()) {
+        const QString item = line.value(QStringLiteral("消费项目")).toString();
+        if (!TakesStock(item)) continue;  // the fee lines are not stock
+        const Currency stock = Currency::fromVariant(
+            db.Scalar(QStringLiteral("select 当前库存 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
+        if (Currency::fromVariant(line.value(QStringLiteral("消费数量"))) > stock) return false;
+    }
+    return true;
+}
+
+void Tjiezhang::Button1Click() {
+    if (!HasRight(2, 3)) {
+        Dialogs::information(kNoRight);
+        return;
+    }
+    if (!readAmounts()) return;
+    TADOConnection& db = DM->ADOConnection1;
+    bool atCheckout = false;
+    try {
+        atCheckout = ReadStockRule(db).deductsAtCheckout();
+        if (atCheckout && !stockCovers(db)) {
+            Dialogs::information(QStringLiteral("库存数量过低，不能结帐"));
+            return;
+        }
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+        return;
+    }
+    if (calc_.refusal() == Settlement::Refusal::CardShort) {
+        Dialogs::information(QStringLiteral("卡内余额不足，请使用联合结帐方式！！"));
+        return;
+    }
+    if (calc_.suspended) {
+        if (!Dialogs::confirm(QStringLiteral("确实要挂帐吗？"))) return;
+        if (!CheckBox4->isChecked()) {
+            Dialogs::information(QStringLiteral("挂单必须选择打印！！"));
+            return;
+        }
+    } else if (calc_.refusal() == Settlement::Refusal::CashShort) {
+        Dialogs::information(QStringLiteral("请输入宾客支付金额或者挂单处理！！"));
+        return;
+    }
+    settle(atCheckout);
+}
+
+void Tjiezhang::settle(bool deductStock) {
+    const Settlement c = calc_;
+    const QList<QVariantMap> shown = lines();
+    const QString cardNo = Edit1->text().trimmed();
+    const QDate today = Clock::today();
+    const Settlement::Row row = c.row();
+    auto orNull = [](const std::optional<Currency>& v) { return v ? QVariant::fromValue(*v) : QVariant(); };
+    TADOConnection& db = DM->ADOConnection1;
+    BillNumbers numbers;
+    try {
+        db.BeginTrans();
+        // The bill must still be the one shown: the tag occupied by the same main tag since
+        // the same arrival.
+        TADOQuery tag(&db);
+        tag.setSQL(QStringLiteral("select 使用状态, 主牌, 进店时间 from 手牌表 where 手牌号 = :手牌号"));
+        tag.ParamByName(QStringLiteral("手牌号")) = TagNo;
+        tag.Open();
+        const QString changed = QStringLiteral("该帐单在结帐窗口打开后已被结帐或更改，请重新打开结帐窗口！！");
+        if (MainTag.isEmpty() || tag.IsEmpty() || tag.FieldByName(QStringLiteral("使用状态")).AsString() != kBusy ||
+            tag.FieldByName(QStringLiteral("主牌")).AsString() != MainTag ||
+            tag.FieldByName(QStringLiteral("进店时间")).AsString() != arrival_)
+            throw SettleRefused(changed);
+
+        numbers = NextBillNumbers(db, BillKind::DineIn);
+        const QString now = Clock::nowText();
+        const QString rate = Edit4->text().trimmed().isEmpty() ? QStringLiteral("10") : Edit4->text().trimmed();
+        const QString invoice = Edit13->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit13->text().trimmed();
+        db.Execute(QStringLiteral("insert into 消费主表 (流水号, 总流水号, 类型, 会员姓名, 会员级别, 会员卡号, 打折比率, 消费金额, 优惠, 抹零, "
+                                  "应收, 实收, 现金收取, 收现金, 会员卡收取, 客户单位, 找零, 发票金额, 押金, 年份, 月份, 挂单年份, 挂单月份, "
+                                  "时间, 结帐日期, 手牌号, 进店时间, 交款完毕) values (:流水号, :总流水号, :类型, :姓名, :级别, :卡号, :比率, "
+                                  ":消费金额, :优惠, :抹零, :应收, :实收, :现金收取, :收现金, :会员卡收取, :单位, :找零, :发票, :押金, :年份, "
+                                  ":月份, :挂单年份, :挂单月份, :时间, :日期, :手牌号, :进店时间, :完毕)"),
+                   {{QStringLiteral("流水号"), numbers.serial},
+                    {QStringLiteral("总流水号"), numbers.running},
+                    {QStringLiteral("类型"), row.kind},
+                    {QStringLiteral("姓名"), CheckBox1->isChecked() ? Edit2->text() : Edit14->text()},
+                    {QStringLiteral("级别"), Edit3->text()},
+                    {QStringLiteral("卡号"), c.suspended ? QString() : cardNo},
+                    {QStringLiteral("比率"), rate},
+                    {QStringLiteral("消费金额"), QVariant::fromValue(c.total())},
+                    {QStringLiteral("优惠"), QVariant::fromValue(c.discount())},
+                    {QStringLiteral("抹零"), QVariant::fromValue(c.writeOff)},
+                    {QStringLiteral("应收"), QVariant::fromValue(c.due())},
+                    {QStringLiteral("实收"), QVariant::fromValue(row.received)},
+                    {QStringLiteral("现金收取"), orNull(row.cashTakings)},
+                    {QStringLiteral("收现金"), orNull(row.cashHanded)},
+                    {QStringLiteral("会员卡收取"), orNull(row.cardTakings)},
+                    {QStringLiteral("单位"), c.suspended ? QVariant() : QVariant(Edit16->text())},
+                    {QStringLiteral("找零"), QVariant::fromValue(c.change())},
+                    {QStringLiteral("发票"), QVariant::fromValue(Currency::fromString(invoice))},
+                    {QStringLiteral("押金"), QVariant::fromValue(c.deposit)},
+                    {QStringLiteral("年份"), c.suspended ? QVariant() : QVariant(today.year())},
+                    {QStringLiteral("月份"), c.suspended ? QVariant() : QVariant(today.month())},
+                    {QStringLiteral("挂单年份"), c.suspended ? QVariant(today.year()) : QVariant()},
+                    {QStringLiteral("挂单月份"), c.suspended ? QVariant(today.month()) : QVariant()},
+                    {QStringLiteral("时间"), now},
+                    {QStringLiteral("日期"), Clock::todayText()},
+                    {QStringLiteral("手牌号"), TagNo},
+                    {QStringLiteral("进店时间"), arrival_.isEmpty() ? QVariant() : QVariant(arrival_)},
+                    {QStringLiteral("完毕"), true}});
+
+        for (const QVariantMap& line : shown) {
+            auto text = [&](const char* f) { return line.value(QString::fromUtf8(f)).toString(); };
+            auto amount = [&](const char* f) { return QVariant::fromValue(Currency::fromVariant(line.value(QString::fromUtf8(f)))); };
+            const QVariant ordered = line.value(QStringLiteral("消费时间"));
+            db.Execute(QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, "
+                                      "退菜, 退菜原因, 库存金额, 消费日期) values (:流水号, :总流水号, :手牌号, :项目, :单价, :数量, :金额, "
+                                      ":技师, :提成, :打折, :退菜, :原因, :库存金额, :日期)"),
+                       {{QStringLiteral("流水号"), numbers.serial},
+                        {QStringLiteral("总流水号"), numbers.running},
+                        {QStringLiteral("手牌号"), text("手牌号")},
+                        {QStringLiteral("项目"), text("消费项目")},
+                        {QStringLiteral("单价"), amount("单价")},
+                        {QStringLiteral("数量"), amount("消费数量")},
+                        {QStringLiteral("金额"), amount("金额")},
+                        {QStringLiteral("技师"), text("技师")},
+                        {QStringLiteral("提成"), amount("提成")},
+                        {QStringLiteral("打折"), text("参与打折")},
+                        {QStringLiteral("退菜"), text("退菜")},
+                        {QStringLiteral("原因"), text("退菜原因")},
+                        {QStringLiteral("库存金额"), amount("库存金额")},
+                        {QStringLiteral("日期"), ordered.isNull() || ordered.toString().isEmpty() ? QVariant(now) : ordered}});
+            if (deductStock)
+                DeductStock(db, text("消费项目"), Currency::fromVariant(line.value(QStringLiteral("消费数量"))), IngredientDeductionMode);
+        }
+
+        // Exactly the lines shown are settled; one that went elsewhere meanwhile stops it.
+        for (const QVariantMap& line : shown) {
+            if (db.Execute(QStringLiteral("delete from 店内消费记录 where id = :id and 主牌 = :主牌"),
+                           {{QStringLiteral("id"), line.value(QStringLiteral("id"))}, {QStringLiteral("主牌"), MainTag}}) != 1)
+                throw SettleRefused(changed);
+        }
+        // A line ordered after the window opened is not on this bill: its tags stay occupied so
+        // that it is settled next. The deposit belongs to this bill either way.
+        const bool linesLeft =
+            db.Scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌 = :主牌"), {{QStringLiteral("主牌"), MainTag}}).toLongLong() > 0;
+        db.Execute(linesLeft ? QStringLiteral("update 手牌表 set 押金 = 0 where 主牌 = :主牌")
+                             : QStringLiteral("update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = :主牌"),
+                   {{QStringLiteral("主牌"), MainTag}});
+
+        if (c.tender == Settlement::Tender::Card) {
+            if (!c.free && c.cardPayment() != Currency() && !MemberCards::payFromBalance(db, cardNo, c.cardPayment()))
+                throw SettleRefused(QStringLiteral("会员卡余额不足或该卡已不存在，不能结帐，请重新查询会员卡！！"));
+        } else if (!cardNo.isEmpty()) {
+            db.Execute(QStringLiteral("update 会员卡表 set 当前积分 = coalesce(当前积分, 0) + :积分 where 卡号 = :卡号"),
+                       {{QStringLiteral("积分"), QVariant::fromValue(c.due())}, {QStringLiteral("卡号"), cardNo}});
+        }
+        if (!cardNo.isEmpty())
+            db.Execute(QStringLiteral("update 会员卡表 set 最后消费时间 = :日期 where 卡号 = :卡号"),
+                       {{QStringLiteral("日期"), Clock::todayText()}, {QStringLiteral("卡号"), cardNo}});
+        db.CommitTrans();
+    } catch (const SettleRefused& r) {
+        db.RollbackTrans();
+        Dialogs::information(r.message());
+        return;
+    } catch (const std::exception& e) {
+        db.RollbackTrans();
+        const auto* dbError = dynamic_cast<const DbError*>(&e);
+        const QString message = dbError ? dbError->message() : QString::fromUtf8(e.what());
+        logError(message);
+        Dialogs::error(QStringLiteral("结帐信息错误：") + message);
+        return;
+    }
+
+    // The bill is paid and committed; printing comes after and never undoes it.
+    const bool printed = !CheckBox4->isChecked() || shown.isEmpty() || printBill(billRequest(c, numbers.serial, numbers.running));
+    RefreshFloor();
+    Dialogs::information(kDone);
+    if (!printed) {
+        logError(QStringLiteral("帐单") + numbers.serial + QStringLiteral("已结帐，打印失败"));
+        Dialogs::information(QStringLiteral("帐单已结帐，但打印失败，请在销售帐单查询中补偿打印！！"));
+    }
+    setModalResult(mrOk);
+    Close();
+}
+
+void Tjiezhang::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        Button1Click();
+        return;
+    }
+    TForm::keyPressEvent(event);
+}
+
+namespace {
+void openCheckout(const QString& tag, const QString& mainTag, const QString& cashCaption) {
+    std::unique_ptr<Tjiezhang> w(TForm::Create<Tjiezhang>());
+    w->TagNo = tag;
+    w->MainTag = mainTag;
+    if (!cashCaption.isEmpty()) w->Label11->setText(cashCaption);
+    Tjiezhang* previous = jiezhang;
+    jiezhang = w.get();
+    w->ShowModal();
+    jiezhang = previous;
+}
+}  // namespace
+
+void OpenCheckoutWindow(const QString& tag, const QString& mainTag) { openCheckout(tag, mainTag, QString()); }
+
+void OpenCheckoutFromOrdering(const QString& tag, const QString& mainTag) {
+    openCheckout(tag, mainTag, QStringLiteral("顾客支付"));
+}
