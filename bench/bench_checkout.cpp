@@ -1,5 +1,6 @@
 // Settling a bill of 50 lines through the checkout on SQLite, against the same inserts, deletes
 // and updates done as plain prepared statements in one transaction.
+#include "BenchMain.h"
 #include "Dialogs.h"
 #include "GuestBill.h"
 #include "ProgramFolder.h"
@@ -119,11 +120,4 @@ BENCHMARK(BM_PlainStatements)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // Refreshing the whole floor view (10 areas, 500 tags, 2,000 open lines) against the time of
 // the floor's own queries alone.
+#include "BenchMain.h"
 #include "Dataset.h"
 #include "FloorView.h"
 #include "ProgramFolder.h"
@@ -96,11 +97,4 @@ void BM_FloorQueriesAlone(benchmark::State& state) {
 BENCHMARK(BM_shuaxinmain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorQueriesAlone)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

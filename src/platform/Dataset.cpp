@@ -137,6 +137,7 @@ bool TADOConnection::Connected() const {
 }
 
 void TADOConnection::Close() {
+    statements_.clear();
     if (!QSqlDatabase::contains(name_)) return;
     {
         QSqlDatabase db = database();
@@ -202,6 +203,16 @@ void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QStri
         }
     }
     Execute(QStringLiteral("SET client_min_messages TO warning"));
+}
+
+QSqlQuery& TADOConnection::preparedStatement(const QString& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return *it->second;
+    if (statements_.size() >= 128) statements_.clear();
+    auto q = std::make_unique<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) throw DbError(errorText(q->lastError()));
+    return *statements_.emplace(sql, std::move(q)).first->second;
 }
 
 void TADOConnection::BeginTrans() {
@@ -295,6 +306,22 @@ void TADOQuery::requireConnection() const {
 void TADOQuery::exec(bool forRows) {
     requireConnection();
     const SqlDialect& d = Connection->dialect();
+    blocks_.clear();
+    fields_.clear();
+    fieldIndex_.clear();
+    rows_ = 0;
+    if (!forRows && !parsed_.names.isEmpty()) {
+        QSqlQuery& p = Connection->preparedStatement(parsed_.sql);
+        bindAll(p, parsed_, params_, d);
+        if (!p.exec()) {
+            const QString err = errorText(p.lastError());
+            p.finish();
+            throw DbError(err);
+        }
+        rowsAffected_ = p.numRowsAffected();
+        p.finish();
+        return;
+    }
     QSqlQuery q(Connection->database());
     q.setForwardOnly(true);
     if (d.engine() == DbEngine::Postgres) q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -310,10 +337,6 @@ void TADOQuery::exec(bool forRows) {
     }
     if (!ok) throw DbError(errorText(q.lastError()));
 
-    blocks_.clear();
-    fields_.clear();
-    fieldIndex_.clear();
-    rows_ = 0;
     if (forRows && q.isSelect()) {
         const QSqlRecord rec = q.record();
         const int cols = rec.count();

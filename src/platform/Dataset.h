@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 class Currency;
@@ -72,6 +74,10 @@ public:
 
 private:
     friend class TADOQuery;
+    // Statements that change rows, prepared once and run again with new values (a settlement
+    // runs the same insert for every line). Dropped when the connection closes.
+    QSqlQuery& preparedStatement(const QString& sql);  // throws DbError
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
     QString name_;
     QString file_;
     const SqlDialect* dialect_;
