@@ -319,6 +319,7 @@ void Tmain::buildCentralArea() {
     split->addWidget(lower);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    FloorArea->setMinimumHeight(280);  // the floor takes most of the height from the start
     right->addWidget(split, 1);
     row->addLayout(right, 1);
 
