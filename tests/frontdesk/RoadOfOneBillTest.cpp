@@ -1,0 +1,126 @@
+// The road of one bill through the windows as staff use them: open a free tag, order, end the
+// ordering (kitchen ticket, stock, "老单"), settle in cash, and the tag is free again with the
+// day's bill numbers counting up.
+#include "Currency.h"
+#include "FrontDesk.h"
+#include "Harness.h"
+#include "SpoolerCapture.h"
+#include "Udm.h"
+#include "Uguadan_mima.h"
+#include "Ujiezhang.h"
+#include "Ukaidan.h"
+#include "Utuicai_yuanyin_add.h"
+#include "Utuidan_yuanyin.h"
+#include "Uxiaofei.h"
+#include "Uxuanze_jishi.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class RoadOfOneBill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DM = &dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        kaidan = TForm::Create<Tkaidan>();
+        xiaofei = TForm::Create<Txiaofei>();
+        xuanze_jishi = TForm::Create<Txuanze_jishi>();
+        guadan_mima = TForm::Create<Tguadan_mima>();
+        Ftuidan_yuanyin = TForm::Create<TFtuidan_yuanyin>();
+        Ftuicai_yuanyin_add = TForm::Create<TFtuicai_yuanyin_add>();
+        ConnectFrontDesk();
+        Rights.fill(QString(34, u'1'));
+        VenueType = "餐饮";
+        VenueName = "海景";
+        RoundingMode = "四舍五入";
+        ItemListStyle = "列表";
+        KitchenTicketMode = "多菜一单";
+        KitchenPaperWidth = "76";
+        KitchenCopies = "1";
+        BillPaperWidth = "76";
+        BillCopies = "1";
+        DineInPrintMode = "默认";
+        PrintOutputMode = "直接打印";
+        PrintBillAfterOrdering = "不打印";
+        exec("insert into 包房区域 (包房区域, 计时标准, 收取浴资) values ('大厅', '', 0)");
+        exec("insert into 手牌表 (手牌号, 包房区域, 使用状态) values ('A1', '大厅', '空闲')");
+        exec("insert into 美容类别 (类别, 是否参与打折, 后厨打印机, 是否需要服务生) values ('热菜', '是', '厨房', '不需要')");
+        exec("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 单位成本, 项目拼音, 当前库存, 库存总额) values "
+             "('宫保鸡丁', '0001', '热菜', 28.5, 10, 'gbjd', 10, 100)");
+    }
+    void TearDown() override {
+        for (TForm* w : std::initializer_list<TForm*>{kaidan, xiaofei, xuanze_jishi, guadan_mima, Ftuidan_yuanyin, Ftuicai_yuanyin_add})
+            delete w;
+        kaidan = nullptr;
+        xiaofei = nullptr;
+        xuanze_jishi = nullptr;
+        guadan_mima = nullptr;
+        Ftuidan_yuanyin = nullptr;
+        Ftuicai_yuanyin_add = nullptr;
+        Tkaidan::OpenOrdering = nullptr;
+        DM = nullptr;
+    }
+    void exec(const QString& sql) { dm.ADOConnection1.Execute(sql); }
+    QVariant scalar(const QString& sql) { return dm.ADOConnection1.Scalar(sql); }
+
+    // One guest: open A1, order two of the dish, end the ordering, settle in cash.
+    void serveOneBill() {
+        kaidan->TagNo = "A1";
+        kaidan->show();
+        kaidan->cb1->setChecked(false);
+        kaidan->Button1Click();
+        ASSERT_EQ(scalar("select 使用状态 from 手牌表 where 手牌号 = 'A1'").toString(), "占用");
+
+        xiaofei->TagNo = "A1";
+        xiaofei->MainTag = "A1";
+        xiaofei->show();
+        for (int r = 0; r < xiaofei->ListView1->Count(); ++r)
+            if (xiaofei->ListView1->SubItem(r, 4) == "宫保鸡丁") xiaofei->ListView1->Select(r);
+        xiaofei->Edit1->setText("2");
+        xiaofei->Button1Click();
+        xiaofei->Button6Click();  // 结束点菜
+
+        Tjiezhang w;
+        w.TagNo = "A1";
+        w.show();
+        w.Edit11->setText("100");
+        w.Button1Click();
+    }
+
+    TempProgramFolder folder;
+    DialogRecorder dialogs;
+    ModalScripts scripts;
+    ClockGuard clock{QDateTime(QDate(2026, 12, 17), QTime(19, 0))};
+    SpoolerCapture cap{{"厨房", "收银台"}, "收银台"};
+    TDM dm;
+};
+
+TEST_F(RoadOfOneBill, OpenOrderSendSettleAndTheTagIsFreeAgain) {
+    serveOneBill();
+    EXPECT_TRUE(dialogs.saw("结帐完毕！！")) << dialogs.texts().join(" | ").toStdString();
+    // The kitchen ticket went to the category's printer, the guest bill to the default one.
+    ASSERT_EQ(cap.jobs().size(), 2u);
+    EXPECT_EQ(cap.jobs()[0].asked, "厨房");
+    EXPECT_EQ(cap.jobs()[1].used, "收银台");
+    // Stock moved once, the tag is free, the open lines are gone, the bill is written.
+    EXPECT_EQ(Currency::fromVariant(scalar("select 当前库存 from 服务项目 where 项目名称 = '宫保鸡丁'")).toString(), "8");
+    EXPECT_EQ(scalar("select 使用状态 from 手牌表 where 手牌号 = 'A1'").toString(), "空闲");
+    EXPECT_EQ(scalar("select count(*) from 店内消费记录").toInt(), 0);
+    EXPECT_EQ(scalar("select 流水号 from 消费主表").toString(), "202612170001");
+    EXPECT_EQ(Currency::fromVariant(scalar("select 消费金额 from 消费主表")).toString(), "57");
+    EXPECT_EQ(scalar("select count(*) from 消费详细").toInt(), 1);
+
+    // The next guest at the same table gets the day's next number.
+    serveOneBill();
+    EXPECT_EQ(scalar("select max(流水号) from 消费主表").toString(), "202612170002");
+    EXPECT_EQ(scalar("select max(总流水号) from 消费主表").toInt(), 2);
+    EXPECT_TRUE(scripts.unexpected().isEmpty()) << scripts.unexpected().join(",").toStdString();
+}
+
+}  // namespace
