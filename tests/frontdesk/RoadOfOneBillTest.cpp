@@ -3,6 +3,8 @@
 // day's bill numbers counting up.
 #include "Currency.h"
 #include "FrontDesk.h"
+#include "IniFile.h"
+#include "TextScrambler.h"
 #include "Harness.h"
 #include "SpoolerCapture.h"
 #include "Udm.h"
@@ -23,9 +25,23 @@ using namespace testing_support;
 
 namespace {
 
-class RoadOfOneBill : public ::testing::Test {
+// On the embedded SQLite files and on the network edition's PostgreSQL server.
+class RoadOfOneBill : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
+        if (GetParam() == DbEngine::Postgres) {
+            pg = PgDatabase::create();
+            if (!pg) {
+                if (!qgetenv("TAVORA_PG_REQUIRED").isEmpty()) FAIL() << "the test PostgreSQL server is not running";
+                GTEST_SKIP() << "no PostgreSQL server";
+            }
+            IniFile kf(folder.file("kf.ini"));
+            kf.writeString("运行模式", "值", "网络版");
+            kf.writeString("服务器", "值", pg->host() + ":" + QString::number(pg->port()));
+            kf.writeString("用户名", "值", pg->user());
+            kf.writeString("密码", "值", EncodeText(""));
+            kf.writeString("数据库名", "值", pg->name());
+        }
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
         kaidan = TForm::Create<Tkaidan>();
@@ -65,6 +81,7 @@ protected:
         Ftuicai_yuanyin_add = nullptr;
         Tkaidan::OpenOrdering = nullptr;
         DM = nullptr;
+        dm.ADOConnection1.Close();
     }
     void exec(const QString& sql) { dm.ADOConnection1.Execute(sql); }
     QVariant scalar(const QString& sql) { return dm.ADOConnection1.Scalar(sql); }
@@ -94,6 +111,7 @@ protected:
     }
 
     TempProgramFolder folder;
+    std::unique_ptr<PgDatabase> pg;
     DialogRecorder dialogs;
     ModalScripts scripts;
     ClockGuard clock{QDateTime(QDate(2026, 12, 17), QTime(19, 0))};
@@ -101,7 +119,7 @@ protected:
     TDM dm;
 };
 
-TEST_F(RoadOfOneBill, OpenOrderSendSettleAndTheTagIsFreeAgain) {
+TEST_P(RoadOfOneBill, OpenOrderSendSettleAndTheTagIsFreeAgain) {
     serveOneBill();
     EXPECT_TRUE(dialogs.saw("结帐完毕！！")) << dialogs.texts().join(" | ").toStdString();
     // The kitchen ticket went to the category's printer, the guest bill to the default one.
@@ -122,5 +140,8 @@ TEST_F(RoadOfOneBill, OpenOrderSendSettleAndTheTagIsFreeAgain) {
     EXPECT_EQ(scalar("select max(总流水号) from 消费主表").toInt(), 2);
     EXPECT_TRUE(scripts.unexpected().isEmpty()) << scripts.unexpected().join(",").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, RoadOfOneBill, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
 
 }  // namespace
