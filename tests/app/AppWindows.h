@@ -1,7 +1,10 @@
 #pragma once
 // A program folder with fresh databases, the data module, the main window and the login
 // window, as the program has them after its start; the windows are torn down afterwards.
+// Runs on the embedded SQLite files and on the network edition's PostgreSQL server.
 #include "Harness.h"
+#include "IniFile.h"
+#include "TextScrambler.h"
 #include "Program.h"
 #include "Udm.h"
 #include "Ulogin.h"
@@ -17,11 +20,16 @@
 
 #include <memory>
 
-class AppWindows : public ::testing::Test {
+// Makes `folder` the network edition's program folder on a fresh PostgreSQL database, kept in
+// `pg`. Without a server `pg` stays empty and the test is skipped (or fails when
+// TAVORA_PG_REQUIRED is set).
+class AppWindows : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
+        if (!prepareDataModuleEngine(folder, GetParam(), pg)) return;
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
+        ASSERT_EQ(dm.ADOConnection1.engine(), GetParam());
         Rights = {};
         OperatorName.clear();
         CallerIdMode.clear();
@@ -41,6 +49,7 @@ protected:
         mainForm = nullptr;
         DM = nullptr;
         Rights = {};
+        dm.ADOConnection1.Close();  // before the PostgreSQL database is dropped
     }
 
     // Shows the login window (loading the settings), types and clicks 登陆. True when the main
@@ -64,6 +73,7 @@ protected:
     }
 
     testing_support::TempProgramFolder folder;
+    std::unique_ptr<testing_support::PgDatabase> pg;
     testing_support::DialogRecorder dialogs;
     TDM dm;
 };

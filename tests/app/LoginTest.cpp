@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(Login, OperatorCheckAndRights) {
+TEST_P(Login, OperatorCheckAndRights) {
     addOperator("plain", "pw", {"1010", "111111111", "10101"});
     addOperator("norights", "pw", {"", "0", "10101"});
     addOperator("nogroup3", "pw", {"1111", "111111111", ""});
@@ -91,7 +91,7 @@ TEST_F(Login, OperatorCheckAndRights) {
     EXPECT_EQ(rightsRow("nogroup3")[2], "");
 }
 
-TEST_F(Login, FixUpsAndShiftSuccessorRunOncePerNeed) {
+TEST_P(Login, FixUpsAndShiftSuccessorRunOncePerNeed) {
     db().Execute("delete from 服务项目 where 项目名称='房间费'");
     db().Execute("delete from 预定时间段");
     db().Execute("update 酒店设置 set 高级管理密码=null, 酒店名称='湖畔', 页面左边距=null");
@@ -121,7 +121,7 @@ TEST_F(Login, FixUpsAndShiftSuccessorRunOncePerNeed) {
     EXPECT_EQ(value("select 接班人 from 交班管理"), "admin");
 }
 
-TEST_F(Login, CallerIdChoiceIsKeptForTheNextShowing) {
+TEST_P(Login, CallerIdChoiceIsKeptForTheNextShowing) {
     loginForm->show();
     EXPECT_FALSE(loginForm->cb1->isChecked());
     EXPECT_FALSE(loginForm->ComboBox2->isVisible());
@@ -183,7 +183,7 @@ TEST_F(Login, CallerIdChoiceIsKeptForTheNextShowing) {
     EXPECT_EQ(loginForm->ComboBox4->currentText(), "Q型");
 }
 
-TEST_F(Login, ClosingTheLoginEndsTheProgramWithoutTheExitSteps) {
+TEST_P(Login, ClosingTheLoginEndsTheProgramWithoutTheExitSteps) {
     AutoBackup = "是";
     const int before = EndProgramCount();
     loginForm->show();
@@ -194,8 +194,20 @@ TEST_F(Login, ClosingTheLoginEndsTheProgramWithoutTheExitSteps) {
     AutoBackup = "否";
 }
 
-TEST(MainBlockLogin, TheLoginComesFirstAndClosingItEnds) {
+INSTANTIATE_TEST_SUITE_P(Engines, Login, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
+
+// The program's start as a whole, with the data module it makes from the program folder.
+class MainBlockLogin : public ::testing::TestWithParam<DbEngine> {
+protected:
+    void SetUp() override {
+        prepareDataModuleEngine(dir, GetParam(), pg);
+    }
     TempProgramFolder dir;
+    std::unique_ptr<testing_support::PgDatabase> pg;
+};
+
+TEST_P(MainBlockLogin, TheLoginComesFirstAndClosingItEnds) {
     testing_support::DialogRecorder dialogs;
     ModalScripts scripts;
     scripts.expect<Tlogin>([](Tlogin* w) {
@@ -208,13 +220,13 @@ TEST(MainBlockLogin, TheLoginComesFirstAndClosingItEnds) {
     EXPECT_TRUE(scripts.allUsed());
     EXPECT_EQ(EndProgramCount(), before + 1);
     EXPECT_FALSE(mainForm->isVisible());
+    EXPECT_EQ(DM->ADOConnection1.engine(), GetParam());
     freeMainBlock();
 }
 
 // The real message loop: the login's modal showing ends when the main window comes up, the
 // program's loop runs, and closing the main window (answered OK) ends it.
-TEST(MainBlockLogin, RealLoopFromLoginToExit) {
-    TempProgramFolder dir;
+TEST_P(MainBlockLogin, RealLoopFromLoginToExit) {
     testing_support::DialogRecorder dialogs;
     bool sawMain = false;
     QTimer::singleShot(0, [&] {
@@ -240,5 +252,9 @@ TEST(MainBlockLogin, RealLoopFromLoginToExit) {
     EXPECT_EQ(MainBlock(true), 0);
     EXPECT_TRUE(sawMain);
     EXPECT_EQ(dialogs.texts(), QStringList{"确实要离开吗？"});
+    EXPECT_EQ(DM->ADOConnection1.engine(), GetParam());
     freeMainBlock();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, MainBlockLogin, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });

@@ -28,7 +28,29 @@ using testing_support::ModalScripts;
 
 namespace {
 const QString All = QString(34, '1');
+
+// A backup copy opened for reading: the SQLite file itself, or the PostgreSQL archive restored
+// into a fresh database.
+struct BackupCopy {
+    std::unique_ptr<testing_support::PgDatabase> restored;
+    std::unique_ptr<TADOConnection> conn;
+};
+void openBackup(DbEngine engine, const QString& path, BackupCopy& out) {
+    if (engine == DbEngine::Sqlite) {
+        out.conn = std::make_unique<TADOConnection>("backup_copy");
+        out.conn->OpenSqlite(path);
+        return;
+    }
+    out.restored = testing_support::PgDatabase::create();
+    ASSERT_NE(out.restored, nullptr);
+    QProcess p;
+    p.start("pg_restore", {"--no-owner", "--host", out.restored->host(), "--port", QString::number(out.restored->port()),
+                           "--username", out.restored->user(), "--dbname", out.restored->name(), path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    out.conn = out.restored->connect("backup_copy");
 }
+}  // namespace
 
 class MainWindow : public AppWindows {
 protected:
@@ -56,7 +78,7 @@ TEST(OperatorRights, OnlyAOneAtAnExistingPositionAllows) {
     EXPECT_EQ(OperatorRights::group(7).positions.last(), "来电记录查询");
 }
 
-TEST_F(MainWindow, RightsEnableMenusAndToolButtons) {
+TEST_P(MainWindow, RightsEnableMenusAndToolButtons) {
     struct Case {
         const char* what;
         std::array<QString, 9> rights;
@@ -97,7 +119,7 @@ TEST_F(MainWindow, RightsEnableMenusAndToolButtons) {
     }
 }
 
-TEST_F(MainWindow, UsersWindowReloadsTheRightsWhenItCloses) {
+TEST_P(MainWindow, UsersWindowReloadsTheRightsWhenItCloses) {
     ASSERT_TRUE(logIn("admin", "admin"));
     ModalScripts scripts;
     scripts.expect<Tyonghu_shezhi>([](Tyonghu_shezhi* w) {
@@ -120,7 +142,7 @@ TEST_F(MainWindow, UsersWindowReloadsTheRightsWhenItCloses) {
     EXPECT_FALSE(mainForm->miYonghuShezhi->isEnabled());
 }
 
-TEST_F(MainWindow, VenueSwitchesAndStartUpWork) {
+TEST_P(MainWindow, VenueSwitchesAndStartUpWork) {
     IniFile ini(folder.file("sz.ini"));
     ini.writeString("公司类型", "类型", "足疗城");
     ini.writeString("电话", "类型", "");
@@ -162,7 +184,7 @@ TEST_F(MainWindow, VenueSwitchesAndStartUpWork) {
     EXPECT_EQ(Gbk::decode(f.readAll()), "2024-01-01 10:00:00：旧错误\r\n2024-05-06 10:00:01：结帐失败\r\n");
 }
 
-TEST_F(MainWindow, OldSlotModeAndDeviceTypes) {
+TEST_P(MainWindow, OldSlotModeAndDeviceTypes) {
     ReservationSlotMode = "老";
     ClockGuard clock(QDateTime(QDate(2024, 5, 6), QTime(15, 59, 59)));
     EXPECT_EQ(mainForm->CurrentSlotIndex(), 0);
@@ -176,7 +198,7 @@ TEST_F(MainWindow, OldSlotModeAndDeviceTypes) {
     EXPECT_EQ(Tmain::CallerIdDeviceTypeFor("二路", 5, 7), 7);  // ports 5 to 20 keep the value
 }
 
-TEST_F(MainWindow, HandheldSwitchFollowsTheLink) {
+TEST_P(MainWindow, HandheldSwitchFollowsTheLink) {
     mainForm->HandheldOpen = [] { throw std::runtime_error("no base station"); };
     mainForm->Button3Click();
     EXPECT_EQ(mainForm->statusPanel(1), "点菜宝打开失败");
@@ -194,7 +216,7 @@ TEST_F(MainWindow, HandheldSwitchFollowsTheLink) {
     EXPECT_TRUE(mainForm->Button3->isEnabled());
 }
 
-TEST_F(MainWindow, ExitAsksClosesTheLinkBacksUpAndEnds) {
+TEST_P(MainWindow, ExitAsksClosesTheLinkBacksUpAndEnds) {
     ASSERT_TRUE(logIn("admin", "admin"));
     QDir(folder.path()).mkdir("备份");
     AutoBackup = "是";
@@ -222,11 +244,13 @@ TEST_F(MainWindow, ExitAsksClosesTheLinkBacksUpAndEnds) {
     EXPECT_EQ(dialogs.texts().size(), 2);  // no failure message
     const QString copy = AutoBackupFolder + "/餐饮2024-05-06 21-05-09.mdb";
     ASSERT_TRUE(QFile::exists(copy));
-    TADOConnection backup("backup_check");
-    backup.OpenSqlite(copy);
-    EXPECT_EQ(backup.Scalar("select count(*) from 口味 where 口味='备份前'").toInt(), 1);
-    EXPECT_EQ(backup.Scalar("select count(*) from 登陆").toInt(), db().Scalar("select count(*) from 登陆").toInt());
-    backup.Close();
+    {
+        BackupCopy backup;
+        ASSERT_NO_FATAL_FAILURE(openBackup(GetParam(), copy, backup));
+        EXPECT_EQ(backup.conn->Scalar("select count(*) from 口味 where 口味='备份前'").toInt(), 1);
+        EXPECT_EQ(backup.conn->Scalar("select count(*) from 登陆").toInt(), db().Scalar("select count(*) from 登陆").toInt());
+        backup.conn->Close();
+    }
 
     // The same second again: a second file beside the first.
     mainForm->show();
@@ -244,6 +268,9 @@ TEST_F(MainWindow, ExitAsksClosesTheLinkBacksUpAndEnds) {
     AutoBackupFolder.clear();
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, MainWindow, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
+
 // The backup copies the database in use, on both engines, as a database with the same rows.
 class Backup : public ::testing::TestWithParam<DbEngine> {};
 
@@ -259,25 +286,15 @@ TEST_P(Backup, CopyIsAValidDatabaseWithTheSameRows) {
     ASSERT_TRUE(DatabaseBackup::copyTo(*src.conn, target, &error)) << error.toStdString();
 
     QStringList rows;
-    if (GetParam() == DbEngine::Sqlite) {
-        TADOConnection copy("backup_copy");
-        copy.OpenSqlite(target);
-        TADOQuery q(&copy);
+    {
+        BackupCopy copy;
+        ASSERT_NO_FATAL_FAILURE(openBackup(GetParam(), target, copy));
+        TADOQuery q(copy.conn.get());
         q.setSQL("select 名称 from 样本 order by id");
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) rows << q.FieldByName("名称").AsString();
-    } else {
-        auto restored = testing_support::PgDatabase::create();
-        QProcess p;
-        p.start("pg_restore", {"--no-owner", "--host", restored->host(), "--port", QString::number(restored->port()),
-                               "--username", restored->user(), "--dbname", restored->name(), target});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        auto copy = restored->connect("backup_copy");
-        TADOQuery q(copy.get());
-        q.setSQL("select 名称 from 样本 order by id");
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) rows << q.FieldByName("名称").AsString();
+        q.Close();
+        copy.conn->Close();
     }
     EXPECT_EQ(rows, (QStringList{"甲", "乙's"}));
 

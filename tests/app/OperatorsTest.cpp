@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(Operators, CheckListStoresTheSelectedGroupAtOnce) {
+TEST_P(Operators, CheckListStoresTheSelectedGroupAtOnce) {
     yonghu_shezhi->show();
     QTreeWidgetItem* admin = operatorNode("admin");
     ASSERT_NE(admin, nullptr);
@@ -74,7 +74,7 @@ TEST_F(Operators, CheckListStoresTheSelectedGroupAtOnce) {
     EXPECT_EQ(rights("乙", 1), "0000");
 }
 
-TEST_F(Operators, EditorAddsRenamesAndRefuses) {
+TEST_P(Operators, EditorAddsRenamesAndRefuses) {
     yonghu_shezhi->show();
     struct Case {
         const char* user;
@@ -134,7 +134,7 @@ TEST_F(Operators, EditorAddsRenamesAndRefuses) {
     EXPECT_NE(operatorNode(user), nullptr);  // the tree shows the new name only at the next showing
 }
 
-TEST_F(Operators, DeleteNeedsAnOperatorNodeAndConfirmation) {
+TEST_P(Operators, DeleteNeedsAnOperatorNodeAndConfirmation) {
     addOperator("戊", "pw", {});
     yonghu_shezhi->show();
     yonghu_shezhi->TreeView1->setCurrentItem(operatorNode("戊")->child(0));
@@ -152,7 +152,7 @@ TEST_F(Operators, DeleteNeedsAnOperatorNodeAndConfirmation) {
     EXPECT_EQ(operatorNode("戊"), nullptr);
 }
 
-TEST_F(Operators, PasswordChange) {
+TEST_P(Operators, PasswordChange) {
     db().Execute("update 登陆 set 密码='旧的' where 用户='admin'");  // a plain value from earlier
     struct Case {
         const char* old;
@@ -184,3 +184,6 @@ TEST_F(Operators, PasswordChange) {
     EXPECT_TRUE(Password::isHash(stored));
     EXPECT_TRUE(Password::verify(stored, "新的"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Operators, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });

@@ -17,9 +17,11 @@ using namespace testing_support;
 
 namespace {
 
-class Checkout : public ::testing::Test {
+// On the embedded SQLite files and on the network edition's PostgreSQL server.
+class Checkout : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
+        if (!prepareDataModuleEngine(folder, GetParam(), pg)) return;
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
         guadan_mima = TForm::Create<Tguadan_mima>();
@@ -30,7 +32,6 @@ protected:
         PrintBillAfterOrdering = "不打印";
         ShowTechnician = "显示";
         IngredientDeductionMode = "按配料表";
-        previousPrint = Tjiezhang::PrintBill;
         Tjiezhang::PrintBill = [this](const GuestBillRequest& r) {
             printed.push_back(r);
             return printWorks;
@@ -60,8 +61,9 @@ protected:
     void line(const QString& tagNo, const QString& mainTag, const QString& item, const QString& price, const QString& qty,
               const QString& discount) {
         exec("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 退菜, 技师, 提成, 库存金额, 消费时间, 新老) "
-             "values (:t, :m, :i, :p, :q, :p * :q, :d, '否', '', 0, 0, '2026-12-17 18:10:00', '老单')",
-             {{"t", tagNo}, {"m", mainTag}, {"i", item}, {"p", price.toInt()}, {"q", qty.toInt()}, {"d", discount}});
+             "values (:t, :m, :i, :p, :q, :a, :d, '否', '', 0, 0, '2026-12-17 18:10:00', '老单')",
+             {{"t", tagNo}, {"m", mainTag}, {"i", item}, {"p", price.toInt()}, {"q", qty.toInt()},
+              {"a", price.toInt() * qty.toInt()}, {"d", discount}});
     }
     std::unique_ptr<Tjiezhang> open(const QString& tagNo) {
         auto w = std::make_unique<Tjiezhang>();
@@ -80,16 +82,17 @@ protected:
     }
 
     TempProgramFolder folder;
+    std::unique_ptr<PgDatabase> pg;  // outlives the data module's connections
     DialogRecorder dialogs;
     ModalScripts scripts;
     ClockGuard clock{QDateTime(QDate(2026, 12, 17), QTime(20, 0))};
     TDM dm;
-    std::function<bool(const GuestBillRequest&)> previousPrint;
+    std::function<bool(const GuestBillRequest&)> previousPrint = Tjiezhang::PrintBill;  // kept also when SetUp skips
     std::vector<GuestBillRequest> printed;
     bool printWorks = true;
 };
 
-TEST_F(Checkout, CashSettlementWritesTheBillFreesTheGroupAndNumbersCountUp) {
+TEST_P(Checkout, CashSettlementWritesTheBillFreesTheGroupAndNumbersCountUp) {
     auto w = open("A2");  // any tag of the group settles the whole group
     EXPECT_EQ(w->MainTag, "A1");
     EXPECT_EQ(w->Edit6->text(), "66");
@@ -125,7 +128,7 @@ TEST_F(Checkout, CashSettlementWritesTheBillFreesTheGroupAndNumbersCountUp) {
     EXPECT_TRUE(f("挂单年份").IsNull());
     EXPECT_EQ(f("手牌号").AsString(), "A2");
     EXPECT_EQ(f("进店时间").AsString(), "2026-12-17 18:00:00");
-    EXPECT_EQ(f("结帐日期").AsString(), "2026-12-17");
+    EXPECT_EQ(f("结帐日期").AsDateTime(), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));  // the day only, on both engines
     EXPECT_TRUE(f("交款完毕").AsBoolean());
     EXPECT_EQ(f("交班完毕").AsString(), "否");
 
@@ -153,7 +156,7 @@ TEST_F(Checkout, CashSettlementWritesTheBillFreesTheGroupAndNumbersCountUp) {
     EXPECT_EQ(scalar("select max(总流水号) from 消费主表").toInt(), 2);
 }
 
-TEST_F(Checkout, TheOrderingWindowsOpenerShowsTheWindowModallyAndFreesIt) {
+TEST_P(Checkout, TheOrderingWindowsOpenerShowsTheWindowModallyAndFreesIt) {
     QPointer<Tjiezhang> shown;
     scripts.expect<Tjiezhang>([&](Tjiezhang* w) {
         shown = w;
@@ -169,7 +172,7 @@ TEST_F(Checkout, TheOrderingWindowsOpenerShowsTheWindowModallyAndFreesIt) {
     EXPECT_EQ(tag("B1", "使用状态"), "空闲");
 }
 
-TEST_F(Checkout, CardPaymentWithTheMemberRateChargesTheCardInsideTheTransaction) {
+TEST_P(Checkout, CardPaymentWithTheMemberRateChargesTheCardInsideTheTransaction) {
     exec("update 会员卡表 set 储值金额 = 20");
     auto w = open("A1");
     payWithCard(*w, "8888");
@@ -208,7 +211,7 @@ TEST_F(Checkout, CardPaymentWithTheMemberRateChargesTheCardInsideTheTransaction)
     EXPECT_EQ(printed.back().texts.cash, "0");
 }
 
-TEST_F(Checkout, ACardLookedUpThenUntickedPaysCashAndEarnsPointsOnTheDue) {
+TEST_P(Checkout, ACardLookedUpThenUntickedPaysCashAndEarnsPointsOnTheDue) {
     auto w = open("B1");
     payWithCard(*w, "8888");
     w->CheckBox1->setChecked(false);
@@ -221,7 +224,7 @@ TEST_F(Checkout, ACardLookedUpThenUntickedPaysCashAndEarnsPointsOnTheDue) {
     EXPECT_EQ(money("select 储值金额 from 会员卡表"), "500");
 }
 
-TEST_F(Checkout, UnknownCardStaysCashWithoutAMessage) {
+TEST_P(Checkout, UnknownCardStaysCashWithoutAMessage) {
     auto w = open("B1");
     payWithCard(*w, "1234");
     EXPECT_TRUE(w->Edit1->isEnabled());
@@ -230,8 +233,8 @@ TEST_F(Checkout, UnknownCardStaysCashWithoutAMessage) {
     EXPECT_TRUE(dialogs.entries().empty());
 }
 
-TEST_F(Checkout, AnErrorInTheMiddleLeavesNothingWritten) {
-    exec("create trigger fail_detail before insert on 消费详细 begin select raise(abort, '磁盘已满'); end");
+TEST_P(Checkout, AnErrorInTheMiddleLeavesNothingWritten) {
+    createFailingTrigger(dm.ADOConnection1, "fail_detail", "before insert", "消费详细", "", "磁盘已满");
     auto w = open("A1");
     payWithCard(*w, "8888");
     w->Button1Click();
@@ -243,7 +246,7 @@ TEST_F(Checkout, AnErrorInTheMiddleLeavesNothingWritten) {
     EXPECT_TRUE(printed.empty());
 }
 
-TEST_F(Checkout, ALineAddedAfterTheWindowOpenedStaysOpenOnAnOccupiedTag) {
+TEST_P(Checkout, ALineAddedAfterTheWindowOpenedStaysOpenOnAnOccupiedTag) {
     auto w = open("A1");
     line("A2", "A1", "宫保鸡丁", "28", "1", "是");
     w->Button1Click();
@@ -255,7 +258,7 @@ TEST_F(Checkout, ALineAddedAfterTheWindowOpenedStaysOpenOnAnOccupiedTag) {
     EXPECT_EQ(tag("A1", "押金"), "0");  // the deposit went into the settled bill
 }
 
-TEST_F(Checkout, ABillSettledOrMovedElsewhereMeanwhileIsRefused) {
+TEST_P(Checkout, ABillSettledOrMovedElsewhereMeanwhileIsRefused) {
     auto w = open("A1");
     exec("update 手牌表 set 使用状态 = '空闲', 主牌 = '' where 主牌 = 'A1'");
     w->Button1Click();
@@ -270,7 +273,7 @@ TEST_F(Checkout, ABillSettledOrMovedElsewhereMeanwhileIsRefused) {
     EXPECT_EQ(count("店内消费记录"), 3);
 }
 
-TEST_F(Checkout, APrinterFailingAfterCommitLeavesTheBillSettled) {
+TEST_P(Checkout, APrinterFailingAfterCommitLeavesTheBillSettled) {
     printWorks = false;
     auto w = open("B1");
     w->Button1Click();
@@ -282,7 +285,7 @@ TEST_F(Checkout, APrinterFailingAfterCommitLeavesTheBillSettled) {
     EXPECT_EQ(w->ModalResult, mrOk);
 }
 
-TEST_F(Checkout, FreeAndSuspendNeedTheRightOrTheManagerPassword) {
+TEST_P(Checkout, FreeAndSuspendNeedTheRightOrTheManagerPassword) {
     Rights[1] = QString(34, u'1').replace(7, 2, "00");  // no 挂单 (8), no 免单 (9)
     auto w = open("A1");
     scripts.expect<Tguadan_mima>([](Tguadan_mima* m) {
@@ -312,7 +315,7 @@ TEST_F(Checkout, FreeAndSuspendNeedTheRightOrTheManagerPassword) {
     EXPECT_EQ(tag("A1", "使用状态"), "空闲");
 }
 
-TEST_F(Checkout, ASuspendedBillOwesItsDueAndStillFreesTheTags) {
+TEST_P(Checkout, ASuspendedBillOwesItsDueAndStillFreesTheTags) {
     auto w = open("B1");
     w->CheckBox4->setChecked(false);
     w->CheckBox2->setChecked(true);
@@ -338,7 +341,7 @@ TEST_F(Checkout, ASuspendedBillOwesItsDueAndStillFreesTheTags) {
     EXPECT_EQ(scalar("select count(*) from 店内消费记录 where 主牌 = 'B1'").toInt(), 0);
 }
 
-TEST_F(Checkout, StockModeCheckoutRefusesLowStockThenDeductsEachLineOnce) {
+TEST_P(Checkout, StockModeCheckoutRefusesLowStockThenDeductsEachLineOnce) {
     exec("update 库存减少模式 set 模式 = '结帐'");
     exec("update 服务项目 set 当前库存 = 1 where 项目名称 = '宫保鸡丁'");
     line("A1", "A1", "浴资", "38", "1", "否");  // a fee line is no stock and blocks nothing
@@ -356,7 +359,7 @@ TEST_F(Checkout, StockModeCheckoutRefusesLowStockThenDeductsEachLineOnce) {
     EXPECT_EQ(scalar("select count(*) from 服务项目 where 项目名称 = '浴资'").toInt(), 0);
 }
 
-TEST_F(Checkout, AmountsThatAreNotNumbersWriteNothing) {
+TEST_P(Checkout, AmountsThatAreNotNumbersWriteNothing) {
     auto w = open("A1");
     w->Edit8->setText("abc");
     EXPECT_EQ(w->Edit9->text(), "66");  // the amounts stay as they were
@@ -369,7 +372,7 @@ TEST_F(Checkout, AmountsThatAreNotNumbersWriteNothing) {
     EXPECT_TRUE(untouched());
 }
 
-TEST_F(Checkout, WriteOffAndOverallDiscountRecalculateTheDue) {
+TEST_P(Checkout, WriteOffAndOverallDiscountRecalculateTheDue) {
     auto w = open("A1");
     w->Edit8->setText("5.5");
     EXPECT_EQ(w->Edit9->text(), "60");  // 60.5 to even
@@ -383,5 +386,8 @@ TEST_F(Checkout, WriteOffAndOverallDiscountRecalculateTheDue) {
     EXPECT_EQ(scalar("select 打折比率 from 消费主表").toString(), "9");
     EXPECT_EQ(money("select 抹零 from 消费主表"), "5.5");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Checkout, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
 
 }  // namespace

@@ -17,9 +17,11 @@ using namespace testing_support;
 
 namespace {
 
-class Floor : public ::testing::Test {
+// On the embedded SQLite files and on the network edition's PostgreSQL server.
+class Floor : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
+        if (!prepareDataModuleEngine(folder, GetParam(), pg)) return;
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
         Rights.fill(QString(34, u'1'));
@@ -68,6 +70,7 @@ protected:
     }
 
     TempProgramFolder folder;
+    std::unique_ptr<PgDatabase> pg;  // outlives the data module's connections
     DialogRecorder dialogs;
     ClockGuard clock{QDateTime(QDate(2026, 12, 17), QTime(19, 0))};
     TDM dm;
@@ -75,7 +78,7 @@ protected:
     QStringList opened;
 };
 
-TEST_F(Floor, TilesShowStateIconAndOpenTotal) {
+TEST_P(Floor, TilesShowStateIconAndOpenTotal) {
     EXPECT_EQ(floor->PageControl1->tabText(0), "大厅");
     EXPECT_EQ(floor->PageControl1->tabText(1), "包厢");
     EXPECT_FALSE(floor->PageControl1->isTabVisible(2));
@@ -105,7 +108,7 @@ TEST_F(Floor, TilesShowStateIconAndOpenTotal) {
     EXPECT_EQ(hall()->item(0)->data(TFloorView::TagRole).toString(), "A2");
 }
 
-TEST_F(Floor, AnotherDateShowsOnlyFreeOrReservedInTableOrder) {
+TEST_P(Floor, AnotherDateShowsOnlyFreeOrReservedInTableOrder) {
     mainForm->dp1->setDate(QDate(2026, 12, 18));
     floor->Button5Click();
     EXPECT_EQ(dialogs.lastText(), "您查询的非本时间段，只显示餐台预定状态！！");
@@ -118,7 +121,7 @@ TEST_F(Floor, AnotherDateShowsOnlyFreeOrReservedInTableOrder) {
     EXPECT_EQ(item("A2")->data(TFloorView::IconRole).toInt(), 2);
 }
 
-TEST_F(Floor, SelectingAnOccupiedTagShowsItsLinesAndBringsTheRoomFeeUpToDate) {
+TEST_P(Floor, SelectingAnOccupiedTagShowsItsLinesAndBringsTheRoomFeeUpToDate) {
     select("V1");
     floor->ListViewClick(floor->ListView[1]);
     EXPECT_EQ(floor->LabelTag->text(), "V1");
@@ -133,7 +136,7 @@ TEST_F(Floor, SelectingAnOccupiedTagShowsItsLinesAndBringsTheRoomFeeUpToDate) {
     EXPECT_FALSE(floor->ADOQueryLines.Active());
 }
 
-TEST_F(Floor, DoubleClickOpensByStoredStateAfterTheStaleCheck) {
+TEST_P(Floor, DoubleClickOpensByStoredStateAfterTheStaleCheck) {
     // Another workstation opened A1 meanwhile: the message once, then ordering for it.
     db().Execute("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1' where 手牌号 = '空闲'");
     select("A5");
@@ -158,7 +161,7 @@ TEST_F(Floor, DoubleClickOpensByStoredStateAfterTheStaleCheck) {
     EXPECT_EQ(dialogs.lastText(), "该操作员没有该权限");
 }
 
-TEST_F(Floor, PopupCommandsRefuseTheWrongState) {
+TEST_P(Floor, PopupCommandsRefuseTheWrongState) {
     struct Case { const char* tag; void (TFloorView::*command)(); const char* message; const char* opens; };
     const Case cases[] = {
         {"A2", &TFloorView::N1Click, "该餐台目前状态为：占用，无法开餐台", nullptr},
@@ -182,7 +185,7 @@ TEST_F(Floor, PopupCommandsRefuseTheWrongState) {
     EXPECT_EQ(dialogs.lastText(), "请选择餐台号！！");
 }
 
-TEST_F(Floor, PopupItemsFollowTheTagStateAndRights) {
+TEST_P(Floor, PopupItemsFollowTheTagStateAndRights) {
     select("A2");
     floor->PopupMenu1Popup(hall());
     EXPECT_FALSE(floor->N1->isVisible());
@@ -199,12 +202,15 @@ TEST_F(Floor, PopupItemsFollowTheTagStateAndRights) {
     EXPECT_FALSE(floor->N11->isEnabled());
 }
 
-TEST_F(Floor, OneTagRefreshChangesOnlyItsIcon) {
+TEST_P(Floor, OneTagRefreshChangesOnlyItsIcon) {
     floor->shuaxindange("A3", "空闲");
     EXPECT_EQ(item("A3")->data(TFloorView::IconRole).toInt(), 0);
     EXPECT_EQ(item("A3")->data(TFloorView::StateRole).toString(), "占用");  // lags until the next refresh
     floor->shuaxindange("A3", "别的");
     EXPECT_EQ(item("A3")->data(TFloorView::IconRole).toInt(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Floor, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
 
 }  // namespace

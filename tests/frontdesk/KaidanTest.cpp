@@ -13,9 +13,11 @@ using namespace testing_support;
 
 namespace {
 
-class Kaidan : public ::testing::Test {
+// On the embedded SQLite files and on the network edition's PostgreSQL server.
+class Kaidan : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
+        if (!prepareDataModuleEngine(folder, GetParam(), pg)) return;
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
         Rights.fill(QString(34, u'1'));
@@ -44,6 +46,7 @@ protected:
     }
 
     TempProgramFolder folder;
+    std::unique_ptr<PgDatabase> pg;  // outlives the data module's connections
     DialogRecorder dialogs;
     ClockGuard clock{QDateTime(QDate(2026, 12, 17), QTime(19, 0))};
     TDM dm;
@@ -51,7 +54,7 @@ protected:
     QStringList ordered;
 };
 
-TEST_F(Kaidan, OpensTheTagWithBathFeeAndRoomFeeLinesThenOrders) {
+TEST_P(Kaidan, OpensTheTagWithBathFeeAndRoomFeeLinesThenOrders) {
     EXPECT_EQ(w.ListBox1->count(), 3);  // the other free tags, not the disabled one
     EXPECT_TRUE(w.Edit7->isVisibleTo(&w));
     w.Edit1->setText("3");
@@ -77,7 +80,7 @@ TEST_F(Kaidan, OpensTheTagWithBathFeeAndRoomFeeLinesThenOrders) {
     EXPECT_EQ(ordered, QStringList{"M1"});
 }
 
-TEST_F(Kaidan, AGroupSharesTheMainTagAndOnlyTheFirstCarriesDepositAndLines) {
+TEST_P(Kaidan, AGroupSharesTheMainTagAndOnlyTheFirstCarriesDepositAndLines) {
     w.Edit1->setText("2");
     w.Edit7->setText("50");
     w.CheckBox1->setChecked(true);
@@ -97,7 +100,7 @@ TEST_F(Kaidan, AGroupSharesTheMainTagAndOnlyTheFirstCarriesDepositAndLines) {
     EXPECT_TRUE(ordered.isEmpty());  // ordering not asked for
 }
 
-TEST_F(Kaidan, AreaWithoutFeesOpensWithNoLines) {
+TEST_P(Kaidan, AreaWithoutFeesOpensWithNoLines) {
     w.TagNo = "D1";
     w.FormShow();
     w.Button1Click();
@@ -105,7 +108,7 @@ TEST_F(Kaidan, AreaWithoutFeesOpensWithNoLines) {
     EXPECT_EQ(lines(), 0);
 }
 
-TEST_F(Kaidan, RefusalsWriteNothing) {
+TEST_P(Kaidan, RefusalsWriteNothing) {
     struct Case { std::function<void()> arrange; QString message; };
     const Case cases[] = {
         {[&] { Rights[1] = "1011"; }, "该操作员没有该权限"},
@@ -131,5 +134,8 @@ TEST_F(Kaidan, RefusalsWriteNothing) {
         EXPECT_TRUE(ordered.isEmpty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Kaidan, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
 
 }  // namespace

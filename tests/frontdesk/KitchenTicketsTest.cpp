@@ -26,9 +26,11 @@ using testing_support::TempProgramFolder;
 
 QString templatesDir() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../data/templates")); }
 
-class Kitchen : public ::testing::Test {
+// On the embedded SQLite files and on the network edition's PostgreSQL server.
+class Kitchen : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
+        if (!prepareDataModuleEngine(dir, GetParam(), pg)) return;
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
         xiaofei = TForm::Create<Txiaofei>();
@@ -92,13 +94,14 @@ protected:
     }
 
     TempProgramFolder dir;
+    std::unique_ptr<testing_support::PgDatabase> pg;  // outlives the data module's connections
     TDM dm;
     DialogRecorder dialogs;
     SpoolerCapture cap{{"厨房A", "厨房B", "收银台"}, "收银台"};
     ClockGuard clock{QDateTime(QDate(2024, 5, 1), QTime(12, 30, 0))};
 };
 
-TEST_F(Kitchen, TicketsAreGroupedByModeOverThePrintersOfTheNewLines) {
+TEST_P(Kitchen, TicketsAreGroupedByModeOverThePrintersOfTheNewLines) {
     line("宫保鸡丁", "厨房A", 2);
     line("鱼香肉丝", "厨房A", 1);
     line("米饭", "厨房B", 3);
@@ -153,7 +156,7 @@ TEST_F(Kitchen, TicketsAreGroupedByModeOverThePrintersOfTheNewLines) {
     EXPECT_TRUE(cap.jobs().empty());
 }
 
-TEST_F(Kitchen, AReturnLineIsLabelledAsReturnOnEveryPath) {
+TEST_P(Kitchen, AReturnLineIsLabelledAsReturnOnEveryPath) {
     struct Case {
         const char* label;
         const char* mode;
@@ -192,7 +195,7 @@ TEST_F(Kitchen, AReturnLineIsLabelledAsReturnOnEveryPath) {
     EXPECT_EQ(stock("宫保鸡丁"), "10");  // every path took one and put one back
 }
 
-TEST_F(Kitchen, ClosingTheOrderingPrintsDeductsMarksAndRefreshes) {
+TEST_P(Kitchen, ClosingTheOrderingPrintsDeductsMarksAndRefreshes) {
     line("宫保鸡丁", "厨房A", 2);
     line("鱼香肉丝", "厨房A", -1, "新单", true);
     line("米饭", "厨房B", 3);
@@ -249,18 +252,17 @@ TEST_F(Kitchen, ClosingTheOrderingPrintsDeductsMarksAndRefreshes) {
     SetFloorRefreshers(nullptr, nullptr);
 }
 
-TEST_F(Kitchen, ADatabaseErrorLeavesEveryLineNewAndLinesAddedMeanwhileStayNew) {
+TEST_P(Kitchen, ADatabaseErrorLeavesEveryLineNewAndLinesAddedMeanwhileStayNew) {
     line("宫保鸡丁", "厨房A", 2);
     line("米饭", "厨房B", 3);
-    exec("create trigger full_disk before update on 服务项目 when new.项目名称 = '米饭' "
-         "begin select raise(abort, '磁盘已满'); end");
+    createFailingTrigger(dm.ADOConnection1, "full_disk", "before update", "服务项目", "new.项目名称 = '米饭'", "磁盘已满");
     showOrdering();
     xiaofei->Button6Click();
     EXPECT_EQ(cap.jobs().size(), 2u);  // printed before the transaction
     EXPECT_TRUE(dialogs.lastText().contains("磁盘已满")) << dialogs.lastText().toStdString();
     EXPECT_EQ(newLines(), 2);
     EXPECT_EQ(stock("宫保鸡丁"), "10");  // the first line's deduction was undone too
-    exec("drop trigger full_disk");
+    dropFailingTrigger(dm.ADOConnection1, "full_disk", "服务项目");
 
     // The lines read before printing are the ones marked: one added meanwhile (a handheld)
     // stays new, one ended meanwhile on another workstation is not deducted twice.
@@ -274,7 +276,7 @@ TEST_F(Kitchen, ADatabaseErrorLeavesEveryLineNewAndLinesAddedMeanwhileStayNew) {
     EXPECT_EQ(stock("鱼香肉丝"), "10");
 }
 
-TEST_F(Kitchen, PrinterFallBackAndFailuresGoOnWithTheNextTicket) {
+TEST_P(Kitchen, PrinterFallBackAndFailuresGoOnWithTheNextTicket) {
     line("宫保鸡丁", "厨房X", 1);
     line("米饭", "厨房B", 1);
     line("鱼香肉丝", "厨房A", 1);
@@ -292,7 +294,7 @@ TEST_F(Kitchen, PrinterFallBackAndFailuresGoOnWithTheNextTicket) {
     EXPECT_EQ(cap.jobs()[0].used, "收银台");
 }
 
-TEST_F(Kitchen, OneDishTemplatesGetTheLineAndTheTagTotals) {
+TEST_P(Kitchen, OneDishTemplatesGetTheLineAndTheTagTotals) {
     line("宫保鸡丁", "厨房A", 2, "新单", false, "微辣");
     line("宫保鸡丁", "厨房A", 1, "老单");
     line("米饭", "厨房B", 3);
@@ -341,7 +343,7 @@ TEST_F(Kitchen, OneDishTemplatesGetTheLineAndTheTagTotals) {
     EXPECT_TRUE(cap.jobs().empty());
 }
 
-TEST_F(Kitchen, CheckoutEndsTheOrderingThenOpensTheCheckoutWindow) {
+TEST_P(Kitchen, CheckoutEndsTheOrderingThenOpensTheCheckoutWindow) {
     line("宫保鸡丁", "厨房A", 2, "新单", false, "", "A2");
     PrintBillAfterOrdering = "打印";  // no new-items bill on this path
     QStringList opened;
@@ -358,16 +360,16 @@ TEST_F(Kitchen, CheckoutEndsTheOrderingThenOpensTheCheckoutWindow) {
     // A database error keeps the window open and opens no checkout.
     opened.clear();
     line("宫保鸡丁", "厨房A", 1, "新单", false, "", "A2");
-    exec("create trigger full_disk before update on 店内消费记录 begin select raise(abort, '磁盘已满'); end");
+    createFailingTrigger(dm.ADOConnection1, "full_disk", "before update", "店内消费记录", "", "磁盘已满");
     showOrdering("A2", "A1");
     xiaofei->Button5Click();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(xiaofei->isVisible());
     EXPECT_EQ(newLines(), 1);
-    exec("drop trigger full_disk");
+    dropFailingTrigger(dm.ADOConnection1, "full_disk", "店内消费记录");
 }
 
-TEST_F(Kitchen, HurryTicketForASentLine) {
+TEST_P(Kitchen, HurryTicketForASentLine) {
     const qint64 fresh = line("米饭", "厨房B", 1);
     line("鱼香肉丝", "厨房A", 1, "老单");
     exec("update 店内消费记录 set 可退数量 = 0 where 消费项目 = '鱼香肉丝'");  // fully returned
@@ -410,7 +412,7 @@ TEST_F(Kitchen, HurryTicketForASentLine) {
     EXPECT_EQ(cap.jobs().size(), 2u);
 }
 
-TEST_F(Kitchen, DrawsATicketToAPdfFileOnAMachineWithoutPrinters) {
+TEST_P(Kitchen, DrawsATicketToAPdfFileOnAMachineWithoutPrinters) {
     QTemporaryDir out;
     SpoolerCapture none(QStringList{}, QString(), out.path());
     line("宫保鸡丁", "厨房A", 2, "新单", false, "微辣");
@@ -423,5 +425,8 @@ TEST_F(Kitchen, DrawsATicketToAPdfFileOnAMachineWithoutPrinters) {
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Kitchen, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
 
 }  // namespace

@@ -26,9 +26,11 @@ using testing_support::TempProgramFolder;
 
 const QString kAllRights = QString(9, u'1');
 
-class Ordering : public ::testing::Test {
+// On the embedded SQLite files and on the network edition's PostgreSQL server.
+class Ordering : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
+        if (!prepareDataModuleEngine(dir, GetParam(), pg)) return;
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
         xiaofei = TForm::Create<Txiaofei>();
@@ -100,12 +102,13 @@ protected:
     }
 
     TempProgramFolder dir;
+    std::unique_ptr<testing_support::PgDatabase> pg;  // outlives the data module's connections
     TDM dm;
     DialogRecorder dialogs;
     ModalScripts scripts;
 };
 
-TEST_F(Ordering, ListsSearchAndStyle) {
+TEST_P(Ordering, ListsSearchAndStyle) {
     auto names = [] {
         QStringList out;
         for (int r = 0; r < xiaofei->ListView1->Count(); ++r) out << xiaofei->ListView1->SubItem(r, 4);
@@ -137,7 +140,7 @@ TEST_F(Ordering, ListsSearchAndStyle) {
     EXPECT_EQ(xiaofei->ListView1->Caption(0), "宫保鸡丁");
 }
 
-TEST_F(Ordering, AddsLinesWithTechnicianCommissionAndBusyState) {
+TEST_P(Ordering, AddsLinesWithTechnicianCommissionAndBusyState) {
     xiaofei->Edit2->setText("zd");
     xiaofei->Edit2KeyDown(Qt::Key_Return);  // selects the first listed item
     xiaofei->Edit1->setText("2");
@@ -196,7 +199,7 @@ TEST_F(Ordering, AddsLinesWithTechnicianCommissionAndBusyState) {
     EXPECT_TRUE(scripts.unexpected().isEmpty());
 }
 
-TEST_F(Ordering, RefusalsWriteNothing) {
+TEST_P(Ordering, RefusalsWriteNothing) {
     struct Case { QString mainTag, item, quantity, message; };
     const Case cases[] = {
         {"", "宫保鸡丁", "1", "主牌不能为空"},
@@ -214,7 +217,7 @@ TEST_F(Ordering, RefusalsWriteNothing) {
     }
 }
 
-TEST_F(Ordering, SoldOutChecksOfTheStockRule) {
+TEST_P(Ordering, SoldOutChecksOfTheStockRule) {
     struct Case { const char* mode; const char* negative; const char* quantity; bool answer; QStringList messages; int added; };
     const QString question = "库存估清数量要小于点单数量，确实要继续吗？";
     const Case cases[] = {
@@ -237,7 +240,7 @@ TEST_F(Ordering, SoldOutChecksOfTheStockRule) {
     EXPECT_EQ(money("select 当前库存 from 服务项目 where 项目名称 = '宫保鸡丁'"), "2");  // ordering moves no stock
 }
 
-TEST_F(Ordering, NewLinesChangeQuantityAndDelete) {
+TEST_P(Ordering, NewLinesChangeQuantityAndDelete) {
     add("宫保鸡丁", "1");
     xiaofei->DBGrid2->selectRow(0);
     EXPECT_EQ(xiaofei->Button2->text(), "删菜");
@@ -258,7 +261,7 @@ TEST_F(Ordering, NewLinesChangeQuantityAndDelete) {
     EXPECT_EQ(lines(), 0);
 }
 
-TEST_F(Ordering, GiftWithoutTheRightAsksTheManagerPassword) {
+TEST_P(Ordering, GiftWithoutTheRightAsksTheManagerPassword) {
     Rights[1] = "111110111";  // no 赠单
     add("宫保鸡丁", "2");
     xiaofei->DBGrid2->selectRow(0);
@@ -287,7 +290,7 @@ TEST_F(Ordering, GiftWithoutTheRightAsksTheManagerPassword) {
     EXPECT_TRUE(scripts.unexpected().isEmpty());
 }
 
-TEST_F(Ordering, ReturnWithoutTheRightAsksTheManagerPassword) {
+TEST_P(Ordering, ReturnWithoutTheRightAsksTheManagerPassword) {
     Rights[1] = "111111011";  // no 退菜
     const qint64 id = sentLine();
     EXPECT_EQ(xiaofei->Button2->text(), "退菜");
@@ -349,7 +352,7 @@ TEST_F(Ordering, ReturnWithoutTheRightAsksTheManagerPassword) {
     EXPECT_TRUE(scripts.unexpected().isEmpty());
 }
 
-TEST_F(Ordering, ManagerPasswordDialog) {
+TEST_P(Ordering, ManagerPasswordDialog) {
     struct Case { const char* label; QVariant stored; QString typed; bool passes; };
     const Case cases[] = {
         {"shipped hash", QVariant(), "540618", true},
@@ -377,7 +380,7 @@ TEST_F(Ordering, ManagerPasswordDialog) {
     }
 }
 
-TEST_F(Ordering, ReasonEditor) {
+TEST_P(Ordering, ReasonEditor) {
     Ftuicai_yuanyin_add->show();
     Ftuicai_yuanyin_add->Button1Click();
     EXPECT_EQ(scalar("select count(*) from 退菜原因").toInt(), 2);
@@ -390,5 +393,8 @@ TEST_F(Ordering, ReasonEditor) {
     EXPECT_EQ(scalar("select count(*) from 退菜原因").toInt(), 1);
     Ftuicai_yuanyin_add->hide();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Ordering, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
 
 }  // namespace

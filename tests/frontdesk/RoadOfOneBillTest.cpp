@@ -3,8 +3,6 @@
 // day's bill numbers counting up.
 #include "Currency.h"
 #include "FrontDesk.h"
-#include "IniFile.h"
-#include "TextScrambler.h"
 #include "Harness.h"
 #include "SpoolerCapture.h"
 #include "Udm.h"
@@ -29,19 +27,7 @@ namespace {
 class RoadOfOneBill : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
-        if (GetParam() == DbEngine::Postgres) {
-            pg = PgDatabase::create();
-            if (!pg) {
-                if (!qgetenv("TAVORA_PG_REQUIRED").isEmpty()) FAIL() << "the test PostgreSQL server is not running";
-                GTEST_SKIP() << "no PostgreSQL server";
-            }
-            IniFile kf(folder.file("kf.ini"));
-            kf.writeString("运行模式", "值", "网络版");
-            kf.writeString("服务器", "值", pg->host() + ":" + QString::number(pg->port()));
-            kf.writeString("用户名", "值", pg->user());
-            kf.writeString("密码", "值", EncodeText(""));
-            kf.writeString("数据库名", "值", pg->name());
-        }
+        if (!prepareDataModuleEngine(folder, GetParam(), pg)) return;
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
         kaidan = TForm::Create<Tkaidan>();

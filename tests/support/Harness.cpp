@@ -1,6 +1,8 @@
 #include "Harness.h"
 
+#include "IniFile.h"
 #include "ProgramFolder.h"
+#include "TextScrambler.h"
 
 #include <QFile>
 #include <QUuid>
@@ -118,4 +120,43 @@ std::unique_ptr<TADOConnection> connectAgain(const EngineDb& db, const QString& 
     auto c = std::make_unique<TADOConnection>(connectionName);
     c->OpenSqlite(db.conn->fileName());
     return c;
+}
+
+bool prepareDataModuleEngine(testing_support::TempProgramFolder& folder, DbEngine engine,
+                             std::unique_ptr<testing_support::PgDatabase>& pg) {
+    using namespace testing_support;
+    if (engine == DbEngine::Sqlite) return true;
+    pg = PgDatabase::create();
+    if (!pg) {
+        // Fatal (or a skip), so that the test body does not run.
+        if (!qgetenv("TAVORA_PG_REQUIRED").isEmpty()) [] { FAIL() << "the test PostgreSQL server is not running"; }();
+        else [] { GTEST_SKIP() << "no PostgreSQL server"; }();
+        return false;
+    }
+    IniFile kf(folder.file(QStringLiteral("kf.ini")));
+    kf.writeString(QStringLiteral("运行模式"), QStringLiteral("值"), QStringLiteral("网络版"));
+    kf.writeString(QStringLiteral("服务器"), QStringLiteral("值"), pg->host() + u':' + QString::number(pg->port()));
+    kf.writeString(QStringLiteral("用户名"), QStringLiteral("值"), pg->user());
+    kf.writeString(QStringLiteral("密码"), QStringLiteral("值"), EncodeText(QString()));
+    kf.writeString(QStringLiteral("数据库名"), QStringLiteral("值"), pg->name());
+    return true;
+}
+
+void createFailingTrigger(TADOConnection& conn, const QString& name, const QString& event, const QString& table,
+                          const QString& condition, const QString& message) {
+    if (conn.engine() == DbEngine::Sqlite) {
+        conn.Execute(QStringLiteral("create trigger %1 %2 on %3 %4 begin select raise(abort, '%5'); end")
+                         .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition, message));
+        return;
+    }
+    conn.Execute(QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as "
+                                "$body$ begin raise exception '%2'; end $body$")
+                     .arg(name, message));
+    conn.Execute(QStringLiteral("create trigger %1 %2 on %3 for each row %4 execute function %1_fn()")
+                     .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("when (") + condition + u')'));
+}
+
+void dropFailingTrigger(TADOConnection& conn, const QString& name, const QString& table) {
+    if (conn.engine() == DbEngine::Sqlite) conn.Execute(QStringLiteral("drop trigger %1").arg(name));
+    else conn.Execute(QStringLiteral("drop trigger %1 on %2").arg(name, table));
 }

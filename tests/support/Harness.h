@@ -136,3 +136,16 @@ bool openEngineDb(DbEngine engine, EngineDb& out, const QString& connectionName 
 const char* engineName(DbEngine e);
 // Another connection to the same database (a second workstation).
 std::unique_ptr<TADOConnection> connectAgain(const EngineDb& db, const QString& connectionName);
+
+// Prepares the program folder so that TDM::DataModuleCreate opens the given engine: nothing for
+// SQLite; for PostgreSQL a fresh database in `pg` and kf.ini (network edition) pointing at it.
+// Returns false when there is no server: the test is then skipped (or failed when
+// TAVORA_PG_REQUIRED is set) and the caller should return. Close the data module's connection
+// before `pg` goes.
+bool prepareDataModuleEngine(testing_support::TempProgramFolder& folder, DbEngine engine,
+                             std::unique_ptr<testing_support::PgDatabase>& pg);
+// A trigger that makes `event` ("before insert", "before update") on `table` fail with
+// `message` when `condition` (on new.*, empty: always) holds; and its removal. Both engines.
+void createFailingTrigger(TADOConnection& conn, const QString& name, const QString& event, const QString& table,
+                          const QString& condition, const QString& message);
+void dropFailingTrigger(TADOConnection& conn, const QString& name, const QString& table);

@@ -1,11 +1,13 @@
 // Customers and member cards: issue, top-up, duplicate card numbers, the chooser, search,
 // deletion log, export and the card query, through the windows' controls.
 #include "Harness.h"
+#include "IniFile.h"
 #include "MemberCards.h"
 #include "CardReceipt.h"
 #include "ReportTemplate.h"
 #include "Schema.h"
 #include "SpoolerCapture.h"
+#include "TextScrambler.h"
 #include "Udm.h"
 #include "Uguadan_mima.h"
 #include "Uhuiyuanka_banli.h"
@@ -32,11 +34,14 @@ using namespace testing_support;
 
 namespace {
 
-class Customers : public ::testing::Test {
+// On the embedded SQLite files and on the network edition's PostgreSQL server.
+class Customers : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override {
+        if (!prepareDataModuleEngine(folder, GetParam(), pg)) return;
         DM = &dm;
         ASSERT_TRUE(dm.DataModuleCreate());
+        ASSERT_EQ(dm.ADOConnection1.engine(), GetParam());
         db().Execute("insert into 会员卡类型 (会员卡类型, 折扣率) values ('金卡', '8'), ('银卡', '9')");
         db().Execute("insert into 服务员列表 (姓名) values ('小王')");
         list = std::make_unique<Tkehu_list>();
@@ -54,6 +59,11 @@ protected:
         kehu_add = nullptr;
         huiyuanka_banli = nullptr;
         DM = nullptr;
+        list.reset();
+        add.reset();
+        banli.reset();
+        mima.reset();
+        dm.ADOConnection1.Close();  // before the PostgreSQL database is dropped
     }
     TADOConnection& db() { return dm.ADOConnection1; }
     QString value(const QString& sql) { return db().Scalar(sql).toString(); }
@@ -87,6 +97,7 @@ protected:
     void selectRow(int row) { list->DBGridEh1->setCurrentIndex(list->DBGridEh1->model()->index(row, 0)); }
 
     TempProgramFolder folder;
+    std::unique_ptr<PgDatabase> pg;
     DialogRecorder dialogs;
     ModalScripts scripts;
     ClockGuard clock{QDateTime(QDate(2010, 6, 1), QTime(10, 0))};
@@ -115,7 +126,7 @@ protected:
     }
 };
 
-TEST_F(Customers, IssuingACardWritesCustomerIssueLogAndCashInOneGo) {
+TEST_P(Customers, IssuingACardWritesCustomerIssueLogAndCashInOneGo) {
     list->show();
     issue("张三", "1001", "500", "600");
     EXPECT_TRUE(dialogs.entries().empty()) << dialogs.lastText().toStdString();
@@ -155,7 +166,7 @@ TEST_F(Customers, IssuingACardWritesCustomerIssueLogAndCashInOneGo) {
     EXPECT_EQ(list->ADOQuery1.RecordCount(), 1);  // the list shows the new customer
 }
 
-TEST_F(Customers, ACustomerWithoutCardOrCreditGetsTheIssueLogButNoCashRow) {
+TEST_P(Customers, ACustomerWithoutCardOrCreditGetsTheIssueLogButNoCashRow) {
     list->show();
     issue("无卡甲", "", "0", "0");
     issue("无卡乙", "", "0", "0");  // empty card numbers never clash
@@ -165,7 +176,7 @@ TEST_F(Customers, ACustomerWithoutCardOrCreditGetsTheIssueLogButNoCashRow) {
     EXPECT_EQ(count("消费主表"), 0);
 }
 
-TEST_F(Customers, BadInputInTheDialogIsRefusedAndWritesNothing) {
+TEST_P(Customers, BadInputInTheDialogIsRefusedAndWritesNothing) {
     struct Case {
         QString name, phone, paid, credited, message;
     } cases[] = {
@@ -193,7 +204,7 @@ TEST_F(Customers, BadInputInTheDialogIsRefusedAndWritesNothing) {
     EXPECT_EQ(list->ADOQuery1.state(), TADOQuery::State::Browse);  // the dialog's close cancelled the row
 }
 
-TEST_F(Customers, ACardNumberIsUniqueOnIssueAndOnEdit) {
+TEST_P(Customers, ACardNumberIsUniqueOnIssueAndOnEdit) {
     addCustomer("1001", "张三");
     addCustomer("1002", "李四");
     list->show();
@@ -221,7 +232,7 @@ TEST_F(Customers, ACardNumberIsUniqueOnIssueAndOnEdit) {
     EXPECT_EQ(value("select 联系地址 from 会员卡表 where 姓名 = '李四'"), "新地址");
 }
 
-TEST_F(Customers, EditingACustomerLeavesABalanceChangedElsewhereAlone) {
+TEST_P(Customers, EditingACustomerLeavesABalanceChangedElsewhereAlone) {
     addCustomer("1001", "张三", "100");
     list->show();
     db().Execute("update 会员卡表 set 储值金额 = 150");  // a top-up at another workstation
@@ -235,7 +246,7 @@ TEST_F(Customers, EditingACustomerLeavesABalanceChangedElsewhereAlone) {
     EXPECT_EQ(value("select 储值金额 from 会员卡表"), "150");
 }
 
-TEST_F(Customers, TopUpCreditsTheCardBooksTheCashAndClearsTheForm) {
+TEST_P(Customers, TopUpCreditsTheCardBooksTheCashAndClearsTheForm) {
     addCustomer("1001", "张三", "100");
     addCustomer("1002", "李四", "0");
     VenueName = "测试茶楼";
@@ -276,7 +287,7 @@ TEST_F(Customers, TopUpCreditsTheCardBooksTheCashAndClearsTheForm) {
     EXPECT_TRUE(scripts.unexpected().isEmpty());
 }
 
-TEST_F(Customers, ARefusedTopUpChangesNothing) {
+TEST_P(Customers, ARefusedTopUpChangesNothing) {
     addCustomer("1001", "张三", "100");
     struct Case {
         QString card, paid, credited;
@@ -307,7 +318,7 @@ TEST_F(Customers, ARefusedTopUpChangesNothing) {
     EXPECT_TRUE(spooler.jobs().empty());
 }
 
-TEST_F(Customers, ATopUpOfACardDeletedMeanwhileWritesNothing) {
+TEST_P(Customers, ATopUpOfACardDeletedMeanwhileWritesNothing) {
     addCustomer("1001", "张三", "100");
     banli->show();
     topUpForm("1001", "50", "50");
@@ -320,7 +331,7 @@ TEST_F(Customers, ATopUpOfACardDeletedMeanwhileWritesNothing) {
     EXPECT_TRUE(spooler.jobs().empty());
 }
 
-TEST_F(Customers, TheIssueReceiptComesFromTheTemplateOrTheBuiltInLayout) {
+TEST_P(Customers, TheIssueReceiptComesFromTheTemplateOrTheBuiltInLayout) {
     VenueName = "测试茶楼";
     const QString shipped = QCoreApplication::applicationDirPath() + "/会员卡办卡收据.frf";
     // The built-in layout is the shipped template.
@@ -360,7 +371,7 @@ TEST_F(Customers, TheIssueReceiptComesFromTheTemplateOrTheBuiltInLayout) {
     EXPECT_TRUE(printed.contains("会员卡号：2002"));
 }
 
-TEST_F(Customers, TheChooserFillsTheFieldsOfEachMode) {
+TEST_P(Customers, TheChooserFillsTheFieldsOfEachMode) {
     db().Execute("insert into 会员卡表 (卡号, 姓名, 联系电话, 联系地址, 客户地区, 客户备注, 职位, 客户单位, 会员卡类型, 当前积分) "
                  "values ('0007', '赵六', '13811112222', '东街5号', '城东', '堂食打包', '经理', '大华公司', '金卡', 35)");
     const QString id = value("select id from 会员卡表");
@@ -418,7 +429,7 @@ TEST_F(Customers, TheChooserFillsTheFieldsOfEachMode) {
     EXPECT_TRUE(list->isVisible());
 }
 
-TEST_F(Customers, SearchTakesTheTypedTextLiterally) {
+TEST_P(Customers, SearchTakesTheTypedTextLiterally) {
     addCustomer("1", "张三");
     addCustomer("2", "张三丰");
     addCustomer("3", "百分100%_折");
@@ -435,7 +446,7 @@ TEST_F(Customers, SearchTakesTheTypedTextLiterally) {
     EXPECT_EQ(list->Label3->text(), "查询结果：共有0条记录符合查询条件");
 }
 
-TEST_F(Customers, DeletingLogsTheCustomerAndCancelKeepsIt) {
+TEST_P(Customers, DeletingLogsTheCustomerAndCancelKeepsIt) {
     addCustomer("1001", "张三", "88.5");
     list->show();
     selectRow(0);
@@ -454,7 +465,7 @@ TEST_F(Customers, DeletingLogsTheCustomerAndCancelKeepsIt) {
     EXPECT_EQ(dialogs.lastText(), "没有找到任何数据！！");
 }
 
-TEST_F(Customers, ExportWritesEveryListedRowAsTextCells) {
+TEST_P(Customers, ExportWritesEveryListedRowAsTextCells) {
     addCustomer("0001", "张三", "12.5");
     addCustomer("00123456789012345678", "李四");
     list->show();
@@ -490,13 +501,13 @@ TEST_F(Customers, ExportWritesEveryListedRowAsTextCells) {
     EXPECT_TRUE(dialogs.entries().back().kind == Dialogs::Kind::SaveFile);
 }
 
-TEST_F(Customers, TheListRewritesThisYearsBirthdays) {
+TEST_P(Customers, TheListRewritesThisYearsBirthdays) {
     db().Execute("insert into 会员卡表 (姓名, 生日2, 生日3) values ('甲', '03-05', '2009-03-05')");
     list->show();
     EXPECT_EQ(value("select 生日3 from 会员卡表"), "2010-03-05");
 }
 
-TEST_F(Customers, TheQueryShowsACardsBillsAndTheLogs) {
+TEST_P(Customers, TheQueryShowsACardsBillsAndTheLogs) {
     addCustomer("1001", "张三", "66");
     db().Execute("insert into 消费主表 (流水号, 应收, 实收, 会员卡号) values ('201006010002', 30, 30, '1001'), "
                  "('201006010001', 20, 18, '1001'), ('201006010003', 9, 9, '2002')");
@@ -538,6 +549,9 @@ TEST_F(Customers, TheQueryShowsACardsBillsAndTheLogs) {
     ASSERT_EQ(w.ADOQuery4.RecordCount(), 1);
     EXPECT_EQ(w.ADOQuery4.FieldByName("卡号").AsString(), "y");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Customers, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
 
 // The top-up's booking on both engines: relative update and ledger row in one transaction.
 class TopUpEngines : public ::testing::TestWithParam<DbEngine> {};
