@@ -39,12 +39,6 @@ const QString kBusy = QStringLiteral("占用");
 const QString kNoRight = QStringLiteral("该操作员没有该权限");
 const QString kDone = QStringLiteral("结帐完毕！！");
 
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
     auto* e = named(new QLineEdit(parent), name);
     e->setReadOnly(true);

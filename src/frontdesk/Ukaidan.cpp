@@ -27,12 +27,6 @@ namespace {
 const QString kFree = QStringLiteral("空闲");
 const QString kBusy = QStringLiteral("占用");
 
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 void moveSelected(QListWidget* from, QListWidget* to) {
     QListWidgetItem* item = from->currentItem();
     if (!item || !item->isSelected()) return;

@@ -110,12 +110,6 @@ private:
     Txiaofei* owner_;
 };
 
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 }  // namespace
 
 // ---- TItemListView ------------------------------------------------------------------------------

@@ -5,6 +5,14 @@
 
 #include <functional>
 
+// Gives a component built in code the objectName of its member ("Button1"), as the windows'
+// components keep their names.
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
 enum ModalResults { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
 class TForm : public QDialog {

@@ -1,15 +1,9 @@
 #pragma once
 // Small helpers for the windows of this folder, which are built in code.
-#include <QLatin1String>
+#include "TForm.h"
+
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-
-// Gives a component the objectName of its member.
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // A card-number edit takes digits only (backspace and Enter work as usual).
 inline void digitsOnly(QLineEdit* edit) {
