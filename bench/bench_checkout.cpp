@@ -47,12 +47,15 @@ struct Program {
     TADOConnection& db() { return dm->ADOConnection1; }
     // A1 occupied again with a fresh bill of 50 lines.
     void openBill() {
-        db().Execute(QStringLiteral("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1', 进店时间 = '2026-12-17 18:00:00' where 手牌号 = 'A1'"));
+        db().Execute(QStringLiteral(
+            "update 手牌表 set 使用状态 = '占用', 主牌 = 'A1', 进店时间 = '2026-12-17 18:00:00' where 手牌号 = 'A1'"));
         db().BeginTrans();
         for (int i = 0; i < kLines; ++i)
-            db().Execute(QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 退菜, 技师, 提成, "
-                                        "库存金额, 消费时间, 新老) values ('A1', 'A1', :项目, 12.5, 2, 25, '是', '否', '', 0, 0, "
-                                        "'2026-12-17 18:10:00', '老单')"),
+            db().Execute(QStringLiteral(
+                             "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 退菜, "
+                             "技师, 提成, "
+                             "库存金额, 消费时间, 新老) values ('A1', 'A1', :项目, 12.5, 2, 25, '是', '否', '', 0, 0, "
+                             "'2026-12-17 18:10:00', '老单')"),
                          {{QStringLiteral("项目"), QStringLiteral("菜品%1").arg(i)}});
         db().CommitTrans();
     }
@@ -93,15 +96,19 @@ void BM_PlainStatements(benchmark::State& state) {
         QSqlDatabase d = p.db().database();
         d.transaction();
         QSqlQuery q(d);
-        q.prepare(QStringLiteral("insert into 消费主表 (流水号, 总流水号, 类型, 消费金额, 应收, 实收, 现金收取, 收现金, 找零, 结帐日期, 手牌号, "
-                                 "交款完毕) values (?, ?, '堂食结账', 1250, 1250, 1250, 1250, 1250, 0, '2026-12-17', 'A1', 1)"));
+        q.prepare(QStringLiteral(
+            "insert into 消费主表 (流水号, 总流水号, 类型, 消费金额, 应收, 实收, 现金收取, 收现金, 找零, 结帐日期, "
+            "手牌号, "
+            "交款完毕) values (?, ?, '堂食结账', 1250, 1250, 1250, 1250, 1250, 0, '2026-12-17', 'A1', 1)"));
         q.addBindValue(QStringLiteral("P%1").arg(bill));
         q.addBindValue(bill);
         q.exec();
         QSqlQuery line(d);
-        line.prepare(QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, 退菜, "
-                                    "退菜原因, 库存金额, 消费日期) values (?, ?, 'A1', ?, 12.5, 2, 25, '', 0, '是', '否', '', 0, "
-                                    "'2026-12-17 18:10:00')"));
+        line.prepare(QStringLiteral(
+            "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, "
+            "退菜, "
+            "退菜原因, 库存金额, 消费日期) values (?, ?, 'A1', ?, 12.5, 2, 25, '', 0, '是', '否', '', 0, "
+            "'2026-12-17 18:10:00')"));
         QSqlQuery del(d);
         del.prepare(QStringLiteral("delete from 店内消费记录 where id = ? and 主牌 = 'A1'"));
         for (int i = 0; i < kLines; ++i) {

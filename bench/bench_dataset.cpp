@@ -18,8 +18,9 @@ struct Fixture {
     TADOConnection conn{QStringLiteral("bench")};
     Fixture() {
         conn.OpenSqlite(dir.filePath(QStringLiteral("bench.db")));
-        conn.Execute(QStringLiteral("create table 消费详细 (id integer primary key, 项目名称 text, 单价 numeric(19,4), "
-                                    "数量 numeric(19,4), 消费时间 text)"));
+        conn.Execute(
+            QStringLiteral("create table 消费详细 (id integer primary key, 项目名称 text, 单价 numeric(19,4), "
+                           "数量 numeric(19,4), 消费时间 text)"));
         conn.BeginTrans();
         QSqlQuery q(conn.database());
         q.prepare(QStringLiteral("insert into 消费详细 (项目名称, 单价, 数量, 消费时间) values (?, ?, ?, ?)"));

@@ -9,7 +9,7 @@ PKGS=(
   libgl-dev libopengl-dev libegl-dev qt6-qpa-plugins
   libsodium-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   postgresql postgresql-client
   fonts-noto-cjk
 )

@@ -7,8 +7,13 @@ cd "$here"
 
 if [ "$(id -u)" = 0 ]; then bash scripts/deps.sh || exit 1; fi
 
+# The code keeps one format (.clang-format).
+if ! find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror; then
+  echo "clang-format finds unformatted code (run: clang-format -i on the files above)"; exit 1
+fi
+
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DTAVORA_TESTS=ON -DTAVORA_BENCH=ON >/dev/null || exit 1
+cmake -S . -B "$build" -DTAVORA_TESTS=ON -DTAVORA_BENCH=ON -DTAVORA_WERROR=ON >/dev/null || exit 1
 cmake --build "$build" -j"$(nproc)" || exit 1
 
 pgdir=$(mktemp -d /tmp/tavora-pg.XXXXXX)

@@ -3,24 +3,25 @@
 #include "Dialogs.h"
 #include "FloorView.h"
 #include "FrontDesk.h"
+#include "Openers.h"
 #include "SingleInstance.h"
 #include "TForm.h"
-#include "Udm.h"
-#include "Ulogin.h"
 #include "Udayin_bb.h"
 #include "Udiancai_dayin.h"
+#include "Udm.h"
 #include "Uguadan_mima.h"
 #include "Uhuiyuanka_banli.h"
 #include "Uhuiyuanka_chaxun.h"
 #include "Ukaidan.h"
 #include "Ukehu_add.h"
 #include "Ukehu_list.h"
+#include "Ulogin.h"
 #include "Umain.h"
 #include "Utuicai_yuanyin_add.h"
 #include "Utuidan_yuanyin.h"
 #include "Uxiaofei.h"
-#include "Uxuanze_jishi.h"
 #include "Uxiugai_mima.h"
+#include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
 
 #include <QApplication>
@@ -52,6 +53,12 @@ void CreateTaskWindows() {
 
 }  // namespace
 
+void ConnectOpeners() {
+    Open.logError = [](const QString& text) {
+        if (mainForm) mainForm->LogError(text);
+    };
+}
+
 void EndProgram() {
     ++g_endProgramCount;
     // Outside the program's own loop there is nothing to leave (and asking Qt to quit then
@@ -76,9 +83,10 @@ int MainBlock(bool runLoop) {
     if (!DM->DataModuleCreate()) return 0;
 
     mainForm = new Tmain;
-    floorView = new TFloorView(mainForm);
+    floorView = new TFloorView(mainForm->floorHost());
     CreateTaskWindows();
     ConnectFrontDesk();
+    ConnectOpeners();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

@@ -13,3 +13,7 @@ int MainBlock(bool runLoop = true);
 void EndProgram();
 // How often EndProgram was called (tests).
 int EndProgramCount();
+
+// Fills the openers (Openers.h) through which the subsystems reach each other's windows and
+// the main window.
+void ConnectOpeners();

@@ -50,8 +50,7 @@ void Tcaozuoyuan_add::FormClose() {
     if (auto* users = qobject_cast<Tyonghu_shezhi*>(parentWidget())) {
         try {
             users->ReopenOperators();
-        } catch (const DbError&) {
-        }
+        } catch (const DbError&) {}
     }
     deleteLater();
 }
@@ -71,7 +70,8 @@ void Tcaozuoyuan_add::Button1Click() {
 
 namespace {
 bool userExists(const QString& user) {
-    return DM->ADOConnection1.Scalar(QStringLiteral("select count(*) from 登陆 where 用户=:用户"), {{QStringLiteral("用户"), user}})
+    return DM->ADOConnection1
+               .Scalar(QStringLiteral("select count(*) from 登陆 where 用户=:用户"), {{QStringLiteral("用户"), user}})
                .toInt() > 0;
 }
 }  // namespace
@@ -99,8 +99,9 @@ bool Tcaozuoyuan_add::addOperator() {
                    {QStringLiteral("姓名"), Edit4->text()}};
     for (const auto& g : OperatorRights::groups()) p.insert(g.column(), OperatorRights::newOperator());
     DM->ADOConnection1.Execute(
-        QStringLiteral("insert into 登陆 (用户,密码,姓名,right1,right2,right3,right4,right5,right6,right7,right8,right9) values "
-                       "(:用户,:密码,:姓名,:right1,:right2,:right3,:right4,:right5,:right6,:right7,:right8,:right9)"),
+        QStringLiteral(
+            "insert into 登陆 (用户,密码,姓名,right1,right2,right3,right4,right5,right6,right7,right8,right9) values "
+            "(:用户,:密码,:姓名,:right1,:right2,:right3,:right4,:right5,:right6,:right7,:right8,:right9)"),
         p);
     return true;
 }
@@ -117,7 +118,9 @@ bool Tcaozuoyuan_add::renameOperator() {
         return false;
     }
     DM->ADOConnection1.Execute(QStringLiteral("update 登陆 set 用户=:用户1,姓名=:姓名 where 用户=:用户2"),
-                               {{QStringLiteral("用户1"), user}, {QStringLiteral("姓名"), Edit4->text()}, {QStringLiteral("用户2"), EditUser}});
+                               {{QStringLiteral("用户1"), user},
+                                {QStringLiteral("姓名"), Edit4->text()},
+                                {QStringLiteral("用户2"), EditUser}});
     // The logged-in operator keeps being found under the new name.
     if (OperatorName == EditUser) OperatorName = user;
     Dialogs::information(QStringLiteral("修改完毕"));

@@ -19,7 +19,7 @@ public:
     QLabel* Label3;
     QLineEdit* Edit3;  // 重复密码
     QLabel* Label4;
-    QLineEdit* Edit4;  // 姓    名
+    QLineEdit* Edit4;      // 姓    名
     QPushButton* Button1;  // 确定
     QPushButton* Button2;  // 取消
 

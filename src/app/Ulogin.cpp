@@ -70,8 +70,9 @@ Tlogin::Tlogin(QWidget* parent) : TForm(parent) {
     Label5 = label(this, "Label5", QStringLiteral("型号"));
     ComboBox4 = combo(this, "ComboBox4", {QStringLiteral("H型"), QStringLiteral("Q型"), QStringLiteral("H型无录音")});
     Label6 = label(this, "Label6", QStringLiteral("路数"));
-    ComboBox5 = combo(this, "ComboBox5", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
-                                          QStringLiteral("16")});
+    ComboBox5 = combo(
+        this, "ComboBox5",
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16")});
 
     BitBtn1 = new QPushButton(QStringLiteral("登陆"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -234,9 +235,10 @@ void Tlogin::login() {
     if (stored[0].isEmpty()) {
         QVariantHash p{{QStringLiteral("用户"), user}};
         for (const auto& g : OperatorRights::groups()) p.insert(g.column(), all);
-        db.Execute(QStringLiteral("update 登陆 set right1=:right1,right2=:right2,right3=:right3,right4=:right4,right5=:right5,"
-                                  "right6=:right6,right7=:right7,right8=:right8,right9=:right9 where 用户=:用户"),
-                   p);
+        db.Execute(
+            QStringLiteral("update 登陆 set right1=:right1,right2=:right2,right3=:right3,right4=:right4,right5=:right5,"
+                           "right6=:right6,right7=:right7,right8=:right8,right9=:right9 where 用户=:用户"),
+            p);
     }
     for (size_t k = 0; k < 9; ++k) Rights[k] = stored[k].isEmpty() ? all : stored[k];
     if (mainForm) mainForm->ApplyRights();
@@ -252,11 +254,14 @@ void Tlogin::login() {
         CallerIdMode = QStringLiteral("来电登陆");
         CallerIdLines = ComboBox3->currentText();
         CallerIdPort = port;
-        local.Execute(QStringLiteral("update 串口编号 set 编号=:编号"), {{QStringLiteral("编号"), ComboBox2->currentText().trimmed()}});
-        local.Execute(QStringLiteral("update 来电路数 set 路数=:路数"), {{QStringLiteral("路数"), ComboBox3->currentText()}});
+        local.Execute(QStringLiteral("update 串口编号 set 编号=:编号"),
+                      {{QStringLiteral("编号"), ComboBox2->currentText().trimmed()}});
+        local.Execute(QStringLiteral("update 来电路数 set 路数=:路数"),
+                      {{QStringLiteral("路数"), ComboBox3->currentText()}});
     } else {
         CallerIdMode.clear();
-        local.Execute(QStringLiteral("update 串口编号 set 编号=:编号"), {{QStringLiteral("编号"), QStringLiteral("0")}});
+        local.Execute(QStringLiteral("update 串口编号 set 编号=:编号"),
+                      {{QStringLiteral("编号"), QStringLiteral("0")}});
     }
     if (cb2->isChecked()) {
         int lines = 0;
@@ -267,9 +272,11 @@ void Tlogin::login() {
         CallerIdMode = QStringLiteral("录音登陆") + ComboBox4->currentText();
         RecorderLines = lines;
         local.Execute(QStringLiteral("update 录音设备 set 录音设备=:录音设备,路数=:路数"),
-                      {{QStringLiteral("录音设备"), ComboBox4->currentText()}, {QStringLiteral("路数"), ComboBox5->currentText().trimmed()}});
+                      {{QStringLiteral("录音设备"), ComboBox4->currentText()},
+                       {QStringLiteral("路数"), ComboBox5->currentText().trimmed()}});
     } else {
-        local.Execute(QStringLiteral("update 录音设备 set 录音设备=:录音设备"), {{QStringLiteral("录音设备"), QString()}});
+        local.Execute(QStringLiteral("update 录音设备 set 录音设备=:录音设备"),
+                      {{QStringLiteral("录音设备"), QString()}});
     }
 
     // The latest shift record gets its successor at the first login after it.
@@ -278,7 +285,8 @@ void Tlogin::login() {
     shift.Open();
     if (!shift.IsEmpty() && shift.FieldByName(QStringLiteral("接班人")).AsString().isEmpty())
         db.Execute(QStringLiteral("update 交班管理 set 接班人=:接班人 where 编号=:编号"),
-                   {{QStringLiteral("接班人"), user}, {QStringLiteral("编号"), shift.FieldByName(QStringLiteral("编号")).Value()}});
+                   {{QStringLiteral("接班人"), user},
+                    {QStringLiteral("编号"), shift.FieldByName(QStringLiteral("编号")).Value()}});
 
     TADOQuery venue(&db);
     venue.setSQL(QStringLiteral("select * from 酒店设置 order by id"));
@@ -301,17 +309,19 @@ void Tlogin::login() {
 void Tlogin::RunFixUps() {
     TADOConnection& db = DM->ADOConnection1;
     // The reserved item of timed room fees.
-    if (db.Scalar(QStringLiteral("select count(*) from 服务项目 where 项目名称=:名称"), {{QStringLiteral("名称"), QStringLiteral("房间费")}})
+    if (db.Scalar(QStringLiteral("select count(*) from 服务项目 where 项目名称=:名称"),
+                  {{QStringLiteral("名称"), QStringLiteral("房间费")}})
             .toInt() == 0)
-        db.Execute(QStringLiteral("insert into 服务项目 (项目名称,项目编号) values (:名称,:编号)"),
-                   {{QStringLiteral("名称"), QStringLiteral("房间费")}, {QStringLiteral("编号"), QStringLiteral("9999")}});
+        db.Execute(
+            QStringLiteral("insert into 服务项目 (项目名称,项目编号) values (:名称,:编号)"),
+            {{QStringLiteral("名称"), QStringLiteral("房间费")}, {QStringLiteral("编号"), QStringLiteral("9999")}});
 
     db.Execute(QStringLiteral("update 会员卡表 set 支付金额=0 where 支付金额 is null"));
     if (db.Scalar(QStringLiteral("select count(*) from 预定时间段")).toInt() == 0) {
         const char16_t* seeded[][3] = {{u"早餐", u"06:00:00", u"09:59:59"},
-                                      {u"午餐", u"10:00:00", u"14:59:59"},
-                                      {u"晚餐", u"15:00:00", u"20:59:59"},
-                                      {u"夜宵", u"21:00:00", u"23:59:59"}};
+                                       {u"午餐", u"10:00:00", u"14:59:59"},
+                                       {u"晚餐", u"15:00:00", u"20:59:59"},
+                                       {u"夜宵", u"21:00:00", u"23:59:59"}};
         for (const auto& s : seeded)
             db.Execute(QStringLiteral("insert into 预定时间段 (时段名称,开始时间,结束时间) values (:名称,:开始,:结束)"),
                        {{QStringLiteral("名称"), QString::fromUtf16(s[0])},

@@ -3,8 +3,8 @@
 #include "Clock.h"
 #include "DBGridEh.h"
 #include "DatabaseBackup.h"
-#include "FloorView.h"
 #include "Dialogs.h"
+#include "FloorView.h"
 #include "Gbk.h"
 #include "Program.h"
 #include "ProgramFolder.h"
@@ -119,51 +119,51 @@ void Tmain::buildMenus() {
     // Items whose window is not part of the program yet have no handler: they stay in place and
     // do nothing until that window's unit hooks in here.
     mnJichu = addMenu(nullptr, bar, QStringLiteral("基础资料"));
-    miJichuZiliao = addItem(mnJichu, QStringLiteral("基础资料设置"), this, {});      // Tjichu_ziliao, shown
-    miGonghuoshang = addItem(mnJichu, QStringLiteral("供货商设置"), this, {});       // TFgonghuoshang_xinxi
-    miKouwei = addItem(mnJichu, QStringLiteral("口味设置"), this, {});               // Tfkouwei_shezhi
+    miJichuZiliao = addItem(mnJichu, QStringLiteral("基础资料设置"), this, {});  // Tjichu_ziliao, shown
+    miGonghuoshang = addItem(mnJichu, QStringLiteral("供货商设置"), this, {});   // TFgonghuoshang_xinxi
+    miKouwei = addItem(mnJichu, QStringLiteral("口味设置"), this, {});           // Tfkouwei_shezhi
     miTuidanYuanyin = addItem(mnJichu, QStringLiteral("退单原因设置"), this, [] { Ftuicai_yuanyin_add->ShowModal(); });
-    miJishi = addItem(mnJichu, QStringLiteral("技师设置"), this, {});                // Tfuwuyuan_list
-    miSongcanyuan = addItem(mnJichu, QStringLiteral("送餐员设置"), this, {});        // Tpeisongyuan_list
+    miJishi = addItem(mnJichu, QStringLiteral("技师设置"), this, {});          // Tfuwuyuan_list
+    miSongcanyuan = addItem(mnJichu, QStringLiteral("送餐员设置"), this, {});  // Tpeisongyuan_list
     mnTixing = addMenu(mnJichu, bar, QStringLiteral("提醒管理"));
-    miTixingShezhi = addItem(mnTixing, QStringLiteral("提醒设置"), this, {});        // Ttixing_shezhi
-    miShengriTixing = addItem(mnTixing, QStringLiteral("生日提醒"), this, {});       // Tshengri_tixing
+    miTixingShezhi = addItem(mnTixing, QStringLiteral("提醒设置"), this, {});            // Ttixing_shezhi
+    miShengriTixing = addItem(mnTixing, QStringLiteral("生日提醒"), this, {});           // Tshengri_tixing
     miWeixiaofeiTixing = addItem(mnTixing, QStringLiteral("会员未消费提醒"), this, {});  // Tweixiaofei_tx
 
     mnKehu = addMenu(nullptr, bar, QStringLiteral("客户及会员管理"));
     miKehuZiliao = addItem(mnKehu, QStringLiteral("客户资料"), this, [] { OpenCustomerList(); });
     miHuiyuankaXufei = addItem(mnKehu, QStringLiteral("会员卡续费"), this, [] { huiyuanka_banli->ShowModal(); });
     miHuiyuankaChaxun = addItem(mnKehu, QStringLiteral("会员卡查询"), this, [] { huiyuanka_chaxun->ShowModal(); });
-    miCuncha = addItem(mnKehu, QStringLiteral("存茶管理"), this, {});                // TFcuncha_guanli
+    miCuncha = addItem(mnKehu, QStringLiteral("存茶管理"), this, {});  // TFcuncha_guanli
 
     mnKucun = addMenu(nullptr, bar, QStringLiteral("库存管理"));
-    miShangpinCaigou = addItem(mnKucun, QStringLiteral("商品采购"), this, {});       // TFcaigou_jinhuo
-    miCaigouTuihuo = addItem(mnKucun, QStringLiteral("采购退货"), this, {});         // TFcaigou_tuihuo
-    miKucunChaxun = addItem(mnKucun, QStringLiteral("库存查询"), this, {});          // TFkucun_zongbiao
-    miShangpinBaosun = addItem(mnKucun, QStringLiteral("商品报损"), this, {});       // TFbaoshun
-    miWanglaiZhangwu = addItem(mnKucun, QStringLiteral("往来帐务"), this, {});       // TFwanglai_zhangwu
-    miCaipinGuqing = addItem(mnKucun, QStringLiteral("菜品估清"), this, {});         // TFquanpin_guqing
-    miPeiliaoGuqing = addItem(mnKucun, QStringLiteral("配料估清"), this, {});        // TFpeiliao_guqing
+    miShangpinCaigou = addItem(mnKucun, QStringLiteral("商品采购"), this, {});  // TFcaigou_jinhuo
+    miCaigouTuihuo = addItem(mnKucun, QStringLiteral("采购退货"), this, {});    // TFcaigou_tuihuo
+    miKucunChaxun = addItem(mnKucun, QStringLiteral("库存查询"), this, {});     // TFkucun_zongbiao
+    miShangpinBaosun = addItem(mnKucun, QStringLiteral("商品报损"), this, {});  // TFbaoshun
+    miWanglaiZhangwu = addItem(mnKucun, QStringLiteral("往来帐务"), this, {});  // TFwanglai_zhangwu
+    miCaipinGuqing = addItem(mnKucun, QStringLiteral("菜品估清"), this, {});    // TFquanpin_guqing
+    miPeiliaoGuqing = addItem(mnKucun, QStringLiteral("配料估清"), this, {});   // TFpeiliao_guqing
 
     mnCaiwu = addMenu(nullptr, bar, QStringLiteral("财务管理"));
-    miShouzhiMingxi = addItem(mnCaiwu, QStringLiteral("收支明细表"), this, {});      // Tfeiyong_chaxun
+    miShouzhiMingxi = addItem(mnCaiwu, QStringLiteral("收支明细表"), this, {});  // Tfeiyong_chaxun
 
     mnYewu = addMenu(nullptr, bar, QStringLiteral("业务查询"));
-    miXiaoshouZhangdan = addItem(mnYewu, QStringLiteral("销售帐单查询"), this, {});  // Tdangri_yewu, shown
-    miWaimaiDingdan = addItem(mnYewu, QStringLiteral("外卖订单查询"), this, {});     // TFkuaican_waimai
+    miXiaoshouZhangdan = addItem(mnYewu, QStringLiteral("销售帐单查询"), this, {});   // Tdangri_yewu, shown
+    miWaimaiDingdan = addItem(mnYewu, QStringLiteral("外卖订单查询"), this, {});      // TFkuaican_waimai
     miCaipinLiushui = addItem(mnYewu, QStringLiteral("销售菜品流水查询"), this, {});  // TFxiaoshou_caipin_chaxun
     miCaipinHuizong = addItem(mnYewu, QStringLiteral("销售菜品汇总查询"), this, {});  // TFcaipin_xiaoshou_huizong
     miTuicaiMingxi = addItem(mnYewu, QStringLiteral("堂食退菜明细查询"), this, {});   // TFtuicai_chaxun
     miWaimaiShanchu = addItem(mnYewu, QStringLiteral("外卖订单删除日志"), this, {});  // TFwaimai_dingdan_shanchu_rizhi
-    miRiHuizong = addItem(mnYewu, QStringLiteral("日销售汇总查询"), this, {});       // TFyewu_huizong
-    miRiTongjitu = addItem(mnYewu, QStringLiteral("日销售统计图"), this, {});        // TFxiaoshou_tongjitu
-    miTichengChaxun = addItem(mnYewu, QStringLiteral("提成查询"), this, {});         // Tticheng_chaxun
-    miGuadanGuanli = addItem(mnYewu, QStringLiteral("挂单管理"), this, {});          // Tguadan_chaxun
-    miLaidianJilu = addItem(mnYewu, QStringLiteral("来电记录查询"), this, {});       // Tlaidian_jilu
+    miRiHuizong = addItem(mnYewu, QStringLiteral("日销售汇总查询"), this, {});        // TFyewu_huizong
+    miRiTongjitu = addItem(mnYewu, QStringLiteral("日销售统计图"), this, {});         // TFxiaoshou_tongjitu
+    miTichengChaxun = addItem(mnYewu, QStringLiteral("提成查询"), this, {});          // Tticheng_chaxun
+    miGuadanGuanli = addItem(mnYewu, QStringLiteral("挂单管理"), this, {});           // Tguadan_chaxun
+    miLaidianJilu = addItem(mnYewu, QStringLiteral("来电记录查询"), this, {});        // Tlaidian_jilu
 
     mnJifen = addMenu(nullptr, bar, QStringLiteral("积分管理"));
-    miJifenDuihuan = addItem(mnJifen, QStringLiteral("积分兑换"), this, {});         // TFjifen_duihuan
-    miJifenChaxun = addItem(mnJifen, QStringLiteral("积分兑换查询"), this, {});      // TFjifen_duihuan_chaxun
+    miJifenDuihuan = addItem(mnJifen, QStringLiteral("积分兑换"), this, {});     // TFjifen_duihuan
+    miJifenChaxun = addItem(mnJifen, QStringLiteral("积分兑换查询"), this, {});  // TFjifen_duihuan_chaxun
 
     mnHuifang = addMenu(nullptr, bar, QStringLiteral("客户回访"));
     miKehuHuifang = addItem(mnHuifang, QStringLiteral("客户回访录入"), this, {});    // TFkehu_huifang
@@ -184,13 +184,14 @@ void Tmain::buildMenus() {
     // cannot be created: "备份恢复窗体创建错误".
     miShougongBeifen = addItem(mnXitong, QStringLiteral("手工数据备份"), this, {});
     miShougongHuanyuan = addItem(mnXitong, QStringLiteral("手工数据还原"), this, {});
-    miZidongBeifen = addItem(mnXitong, QStringLiteral("自动备份设置"), this, {});    // TFzidong_beifen
+    miZidongBeifen = addItem(mnXitong, QStringLiteral("自动备份设置"), this, {});  // TFzidong_beifen
 
     mnBangzhu = addMenu(nullptr, bar, QStringLiteral("帮助"));
     miBangzhu = addItem(mnBangzhu, QStringLiteral("帮助"), this, [] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramFolder::file(QStringLiteral("餐饮管理系统使用说明书.doc"))));
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(ProgramFolder::file(QStringLiteral("餐饮管理系统使用说明书.doc"))));
     });
-    miGuanyu = addItem(mnBangzhu, QStringLiteral("关于"), this, {});                  // Tabout, shown
+    miGuanyu = addItem(mnBangzhu, QStringLiteral("关于"), this, {});  // Tabout, shown
 }
 
 void Tmain::buildToolBar() {
@@ -204,18 +205,19 @@ void Tmain::buildToolBar() {
         if (click) connect(a, &QAction::triggered, this, std::move(click));
         return a;
     };
-    tbXuantai = add(QStringLiteral("选台F1"), QStyle::SP_FileDialogListView, {});         // TFkuaisu_xuantai
-    tbWaimai = add(QStringLiteral("外卖F2"), QStyle::SP_ArrowRight, {});                   // Txiaoshou, after enabling its 删除, GroupBox1, Panel2
-    tbJiezhang = add(QStringLiteral("结账F5"), QStyle::SP_DialogApplyButton, {});          // TFkuaisu_jiezhang, shown
-    tbYingyeChaxun = add(QStringLiteral("营业查询"), QStyle::SP_FileDialogContentsView,
-                         [this] { miXiaoshouZhangdan->trigger(); });
+    tbXuantai = add(QStringLiteral("选台F1"), QStyle::SP_FileDialogListView, {});  // TFkuaisu_xuantai
+    tbWaimai = add(QStringLiteral("外卖F2"), QStyle::SP_ArrowRight,
+                   {});  // Txiaoshou, after enabling its 删除, GroupBox1, Panel2
+    tbJiezhang = add(QStringLiteral("结账F5"), QStyle::SP_DialogApplyButton, {});  // TFkuaisu_jiezhang, shown
+    tbYingyeChaxun =
+        add(QStringLiteral("营业查询"), QStyle::SP_FileDialogContentsView, [this] { miXiaoshouZhangdan->trigger(); });
     tbWaimaiChaxun = add(QStringLiteral("外卖查询"), QStyle::SP_FileDialogDetailedView, {});  // TFkuaican_waimai
-    tbYuangong = add(QStringLiteral("员工设置"), QStyle::SP_DirHomeIcon, {});              // Tfuwuyuan_list
-    tbGuadan = add(QStringLiteral("挂单管理"), QStyle::SP_FileIcon, {});                   // Tguadan_chaxun
-    tbCaigou = add(QStringLiteral("商品采购"), QStyle::SP_DriveHDIcon, {});                // TFcaigou_jinhuo
+    tbYuangong = add(QStringLiteral("员工设置"), QStyle::SP_DirHomeIcon, {});                 // Tfuwuyuan_list
+    tbGuadan = add(QStringLiteral("挂单管理"), QStyle::SP_FileIcon, {});                      // Tguadan_chaxun
+    tbCaigou = add(QStringLiteral("商品采购"), QStyle::SP_DriveHDIcon, {});                   // TFcaigou_jinhuo
     tbChuzhi = add(QStringLiteral("会员卡储值"), QStyle::SP_DialogSaveButton, [this] { miHuiyuankaXufei->trigger(); });
     tbHuiyuanChaxun = add(QStringLiteral("会员查询"), QStyle::SP_FileDialogInfoView, [] { OpenCustomerList(); });
-    tbJiaoban = add(QStringLiteral("交班管理"), QStyle::SP_BrowserReload, {});             // TFjiaoban_guanli, shown
+    tbJiaoban = add(QStringLiteral("交班管理"), QStyle::SP_BrowserReload, {});  // TFjiaoban_guanli, shown
     tbTuichu = add(QStringLiteral("退出系统"), QStyle::SP_DialogCloseButton, [this] { close(); });
 }
 
@@ -310,8 +312,8 @@ void Tmain::buildCentralArea() {
         c.Title = c.FieldName;
         return c;
     };
-    DBGridEh2->setColumns({column(u"消费项目"), column(u"口味"), column(u"单价"), column(u"消费数量"), column(u"金额"),
-                           column(u"技师")});
+    DBGridEh2->setColumns(
+        {column(u"消费项目"), column(u"口味"), column(u"单价"), column(u"消费数量"), column(u"金额"), column(u"技师")});
     lines->addWidget(DBGridEh2);
     lowerRow->addWidget(GroupBox4, 1);
     lowerRow->addWidget(GroupBox5, 3);
@@ -350,7 +352,9 @@ QMediaPlayer* Tmain::MediaPlayer1() {
     return mediaPlayer_;
 }
 
-QString Tmain::statusPanel(int panel) const { return panel >= 0 && panel < panels_.size() ? panels_[panel]->text() : QString(); }
+QString Tmain::statusPanel(int panel) const {
+    return panel >= 0 && panel < panels_.size() ? panels_[panel]->text() : QString();
+}
 
 void Tmain::setStatusPanel(int panel, const QString& text) {
     if (panel >= 0 && panel < panels_.size()) panels_[panel]->setText(text);
@@ -407,7 +411,8 @@ void Tmain::FormShow() {
         tastes.setSQL(QStringLiteral("select 口味 from 口味"));
         tastes.Open();
         QStringList list;
-        for (tastes.First(); !tastes.Eof(); tastes.Next()) list << tastes.FieldByName(QStringLiteral("口味")).AsString();
+        for (tastes.First(); !tastes.Eof(); tastes.Next())
+            list << tastes.FieldByName(QStringLiteral("口味")).AsString();
         const int col = DBGridEh2->columnOf(QStringLiteral("口味"));
         if (col >= 0) DBGridEh2->Columns[col].PickList = list;
     });
@@ -448,7 +453,8 @@ int Tmain::CurrentSlotIndex() {
     int found = 0;
     for (q.First(); !q.Eof(); q.Next()) {
         // A slot matches only after its start, up to and including its end; the last one wins.
-        if (now > q.FieldByName(QStringLiteral("开始时间")).AsString() && now <= q.FieldByName(QStringLiteral("结束时间")).AsString())
+        if (now > q.FieldByName(QStringLiteral("开始时间")).AsString() &&
+            now <= q.FieldByName(QStringLiteral("结束时间")).AsString())
             found = q.RecNo() - 1;
     }
     return found;
@@ -456,9 +462,12 @@ int Tmain::CurrentSlotIndex() {
 
 int Tmain::CallerIdDeviceTypeFor(const QString& lines, int port, int current) {
     int row = 0;
-    if (lines == QStringLiteral("一路")) row = 1;
-    else if (lines == QStringLiteral("二路")) row = 2;
-    else if (lines == QStringLiteral("四路")) row = 3;
+    if (lines == QStringLiteral("一路"))
+        row = 1;
+    else if (lines == QStringLiteral("二路"))
+        row = 2;
+    else if (lines == QStringLiteral("四路"))
+        row = 3;
     if (row == 0 || port < 1 || port > 4) return current;
     return (port - 1) * 3 + row;
 }
@@ -485,7 +494,8 @@ void Tmain::startCallerId() {
 void Tmain::loadTodaysCalls() {
     // The day as a range, so rows stamped with a time of day count as well.
     ADOQueryld.Connection = &DM->ADOConnection1;
-    ADOQueryld.setSQL(QStringLiteral("select * from 来电历史记录表 where 来电日期>=:从 and 来电日期<:到 order by 编号 desc"));
+    ADOQueryld.setSQL(
+        QStringLiteral("select * from 来电历史记录表 where 来电日期>=:从 and 来电日期<:到 order by 编号 desc"));
     ADOQueryld.ParamByName(QStringLiteral("从")) = Clock::today().startOfDay();
     ADOQueryld.ParamByName(QStringLiteral("到")) = Clock::today().addDays(1).startOfDay();
     ADOQueryld.Open();
@@ -516,21 +526,23 @@ void Tmain::AutomaticBackup() {
     if (AutoBackup != QStringLiteral("是")) return;
     // The database actually in use: the venue's file, or the server database.
     const QString target = DatabaseBackup::freeTarget(AutoBackupFolder, DatabaseBackup::automaticName(Clock::now()));
-    if (!DM || !DatabaseBackup::copyTo(DM->ADOConnection1, target)) Dialogs::error(QStringLiteral("数据文件备份失败！"));
+    if (!DM || !DatabaseBackup::copyTo(DM->ADOConnection1, target))
+        Dialogs::error(QStringLiteral("数据文件备份失败！"));
 }
 
 void Tmain::FormKeyDown(int key) {
     switch (key) {
-    case Qt::Key_F1:
-        if (tbXuantai->isEnabled()) tbXuantai->trigger();
-        break;
-    case Qt::Key_F2:
-        if (tbWaimai->isEnabled()) tbWaimai->trigger();
-        break;
-    case Qt::Key_F5:
-        // TFkuaisu_jiezhang, modal
-        break;
-    default: break;
+        case Qt::Key_F1:
+            if (tbXuantai->isEnabled()) tbXuantai->trigger();
+            break;
+        case Qt::Key_F2:
+            if (tbWaimai->isEnabled()) tbWaimai->trigger();
+            break;
+        case Qt::Key_F5:
+            // TFkuaisu_jiezhang, modal
+            break;
+        default:
+            break;
     }
 }
 
@@ -539,7 +551,7 @@ void Tmain::FormKeyDown(int key) {
 void Tmain::ApplyRights() {
     struct Row {
         int group, position;
-        std::initializer_list<QAction* Tmain::*> controls;
+        std::initializer_list<QAction * Tmain::*> controls;
     };
     static const Row rows[] = {
         {1, 1, {&Tmain::miJichuZiliao}},
@@ -622,7 +634,8 @@ void Tmain::VenueSwitchesAtLogin() {
     if (floorView) floorView->N7->setVisible(bath);
     if (teaHouse) GroupBox3->setVisible(false);
     if (teaHouse || bath) {
-        for (QAction* a : {miSongcanyuan, miPeiliaoGuqing, miWaimaiDingdan, tbWaimaiChaxun, tbWaimai}) a->setVisible(false);
+        for (QAction* a : {miSongcanyuan, miPeiliaoGuqing, miWaimaiDingdan, tbWaimaiChaxun, tbWaimai})
+            a->setVisible(false);
         Button2->setVisible(false);
         Edit1->setVisible(false);
     }
@@ -698,4 +711,19 @@ void Tmain::LogError(const QString& text) {
     all.replace(u'\n', QStringLiteral("\r\n"));
     QFile f(ProgramFolder::file(QStringLiteral("bug.txt")));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(Gbk::encode(all + QStringLiteral("\r\n")));
+}
+
+FloorHost Tmain::floorHost() {
+    FloorHost h;
+    h.window = this;
+    h.floorArea = FloorArea;
+    h.floorAreaLayout = FloorAreaLayout;
+    h.infoBox = GroupBox4;
+    h.linesBox = GroupBox5;
+    h.grid = DBGridEh2;
+    h.date = dp1;
+    h.slot = ComboBox1;
+    h.currentSlotIndex = [this] { return CurrentSlotIndex(); };
+    h.setStatusPanel = [this](int panel, const QString& text) { setStatusPanel(panel, text); };
+    return h;
 }

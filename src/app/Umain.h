@@ -22,6 +22,7 @@ class QTimer;
 class QToolBar;
 class QVBoxLayout;
 class TDBGridEh;
+struct FloorHost;
 
 class Tmain : public QMainWindow {
     Q_OBJECT
@@ -41,51 +42,51 @@ public:
     QMenu* mnXitong;   // 系统设置
     QMenu* mnBangzhu;  // 帮助
 
-    QAction* miJichuZiliao;        // 基础资料设置
-    QAction* miGonghuoshang;       // 供货商设置
-    QAction* miKouwei;             // 口味设置
-    QAction* miTuidanYuanyin;      // 退单原因设置
-    QAction* miJishi;              // 技师设置
-    QAction* miSongcanyuan;        // 送餐员设置
-    QAction* miTixingShezhi;       // 提醒设置
-    QAction* miShengriTixing;      // 生日提醒
-    QAction* miWeixiaofeiTixing;   // 会员未消费提醒
-    QAction* miKehuZiliao;         // 客户资料
-    QAction* miHuiyuankaXufei;     // 会员卡续费
-    QAction* miHuiyuankaChaxun;    // 会员卡查询
-    QAction* miCuncha;             // 存茶管理 (captioned 存货管理 outside tea houses)
-    QAction* miShangpinCaigou;     // 商品采购
-    QAction* miCaigouTuihuo;       // 采购退货
-    QAction* miKucunChaxun;        // 库存查询
-    QAction* miShangpinBaosun;     // 商品报损
-    QAction* miWanglaiZhangwu;     // 往来帐务
-    QAction* miCaipinGuqing;       // 菜品估清
-    QAction* miPeiliaoGuqing;      // 配料估清
-    QAction* miShouzhiMingxi;      // 收支明细表
-    QAction* miXiaoshouZhangdan;   // 销售帐单查询
-    QAction* miWaimaiDingdan;      // 外卖订单查询
-    QAction* miCaipinLiushui;      // 销售菜品流水查询
-    QAction* miCaipinHuizong;      // 销售菜品汇总查询
-    QAction* miTuicaiMingxi;       // 堂食退菜明细查询
-    QAction* miWaimaiShanchu;      // 外卖订单删除日志
-    QAction* miRiHuizong;          // 日销售汇总查询
-    QAction* miRiTongjitu;         // 日销售统计图
-    QAction* miTichengChaxun;      // 提成查询
-    QAction* miGuadanGuanli;       // 挂单管理
-    QAction* miLaidianJilu;        // 来电记录查询
-    QAction* miJifenDuihuan;       // 积分兑换
-    QAction* miJifenChaxun;        // 积分兑换查询
-    QAction* miKehuHuifang;        // 客户回访录入
-    QAction* miHuifangChaxun;      // 客户回访查询
-    QAction* miMimaXiugai;         // 密码修改
-    QAction* miYonghuShezhi;       // 用户设置
-    QAction* miDiancaibaoShezhi;   // 点菜宝设置
-    QAction* miShujuChushihua;     // 数据初始化
-    QAction* miShougongBeifen;     // 手工数据备份
-    QAction* miShougongHuanyuan;   // 手工数据还原
-    QAction* miZidongBeifen;       // 自动备份设置
-    QAction* miBangzhu;            // 帮助
-    QAction* miGuanyu;             // 关于
+    QAction* miJichuZiliao;       // 基础资料设置
+    QAction* miGonghuoshang;      // 供货商设置
+    QAction* miKouwei;            // 口味设置
+    QAction* miTuidanYuanyin;     // 退单原因设置
+    QAction* miJishi;             // 技师设置
+    QAction* miSongcanyuan;       // 送餐员设置
+    QAction* miTixingShezhi;      // 提醒设置
+    QAction* miShengriTixing;     // 生日提醒
+    QAction* miWeixiaofeiTixing;  // 会员未消费提醒
+    QAction* miKehuZiliao;        // 客户资料
+    QAction* miHuiyuankaXufei;    // 会员卡续费
+    QAction* miHuiyuankaChaxun;   // 会员卡查询
+    QAction* miCuncha;            // 存茶管理 (captioned 存货管理 outside tea houses)
+    QAction* miShangpinCaigou;    // 商品采购
+    QAction* miCaigouTuihuo;      // 采购退货
+    QAction* miKucunChaxun;       // 库存查询
+    QAction* miShangpinBaosun;    // 商品报损
+    QAction* miWanglaiZhangwu;    // 往来帐务
+    QAction* miCaipinGuqing;      // 菜品估清
+    QAction* miPeiliaoGuqing;     // 配料估清
+    QAction* miShouzhiMingxi;     // 收支明细表
+    QAction* miXiaoshouZhangdan;  // 销售帐单查询
+    QAction* miWaimaiDingdan;     // 外卖订单查询
+    QAction* miCaipinLiushui;     // 销售菜品流水查询
+    QAction* miCaipinHuizong;     // 销售菜品汇总查询
+    QAction* miTuicaiMingxi;      // 堂食退菜明细查询
+    QAction* miWaimaiShanchu;     // 外卖订单删除日志
+    QAction* miRiHuizong;         // 日销售汇总查询
+    QAction* miRiTongjitu;        // 日销售统计图
+    QAction* miTichengChaxun;     // 提成查询
+    QAction* miGuadanGuanli;      // 挂单管理
+    QAction* miLaidianJilu;       // 来电记录查询
+    QAction* miJifenDuihuan;      // 积分兑换
+    QAction* miJifenChaxun;       // 积分兑换查询
+    QAction* miKehuHuifang;       // 客户回访录入
+    QAction* miHuifangChaxun;     // 客户回访查询
+    QAction* miMimaXiugai;        // 密码修改
+    QAction* miYonghuShezhi;      // 用户设置
+    QAction* miDiancaibaoShezhi;  // 点菜宝设置
+    QAction* miShujuChushihua;    // 数据初始化
+    QAction* miShougongBeifen;    // 手工数据备份
+    QAction* miShougongHuanyuan;  // 手工数据还原
+    QAction* miZidongBeifen;      // 自动备份设置
+    QAction* miBangzhu;           // 帮助
+    QAction* miGuanyu;            // 关于
 
     // ---- Tool bar (objectName "tb" + caption) ------------------------------------------------
     QToolBar* ToolBar1;
@@ -107,33 +108,33 @@ public:
     QAction* toolButton(const QString& caption) const;
 
     // ---- Left column ---------------------------------------------------------------------------
-    QGroupBox* GroupBox1;    // 来电信息
-    TDBGridEh* DBGridEh1;    // today's calls
-    TADOQuery ADOQueryld;    // 来电历史记录表, today's rows
-    QPushButton* Button1;    // 全部
-    QLineEdit* Edit1;        // phone number of the quick takeout
-    QPushButton* Button2;    // 外卖快开
-    QGroupBox* GroupBox2;    // 点菜宝: never shown, its buttons are driven by code
-    QPushButton* Button3;    // 启用
-    QPushButton* Button4;    // 关闭
+    QGroupBox* GroupBox1;  // 来电信息
+    TDBGridEh* DBGridEh1;  // today's calls
+    TADOQuery ADOQueryld;  // 来电历史记录表, today's rows
+    QPushButton* Button1;  // 全部
+    QLineEdit* Edit1;      // phone number of the quick takeout
+    QPushButton* Button2;  // 外卖快开
+    QGroupBox* GroupBox2;  // 点菜宝: never shown, its buttons are driven by code
+    QPushButton* Button3;  // 启用
+    QPushButton* Button4;  // 关闭
 
     // ---- Right part: the front desk's working surface ------------------------------------------
-    QGroupBox* GroupBox3;    // 预定条件选择
+    QGroupBox* GroupBox3;  // 预定条件选择
     QDateEdit* dp1;
-    QComboBox* ComboBox1;    // reservation slot
-    QPushButton* Button5;    // 查询
-    QPushButton* Button6;    // 返回当前时间段预定信息
+    QComboBox* ComboBox1;  // reservation slot
+    QPushButton* Button5;  // 查询
+    QPushButton* Button6;  // 返回当前时间段预定信息
     // The area tabs of the floor view live in this widget (its layout is empty until the floor
     // view fills it).
     QWidget* FloorArea;
     QVBoxLayout* FloorAreaLayout;
-    QGroupBox* GroupBox4;    // 餐台信息 (手牌信息 in bath venues): the info panel
-    QLabel* Label1;          // its first label
-    QGroupBox* GroupBox5;    // 详细消费项目
-    TDBGridEh* DBGridEh2;    // the selected tag's open lines
+    QGroupBox* GroupBox4;  // 餐台信息 (手牌信息 in bath venues): the info panel
+    QLabel* Label1;        // its first label
+    QGroupBox* GroupBox5;  // 详细消费项目
+    TDBGridEh* DBGridEh2;  // the selected tag's open lines
 
-    QPlainTextEdit* Memobugrz;  // the settlement windows' error log, never shown
-    QTimer* Timer1;             // caller-ID polling, 2000 ms
+    QPlainTextEdit* Memobugrz;     // the settlement windows' error log, never shown
+    QTimer* Timer1;                // caller-ID polling, 2000 ms
     QMediaPlayer* MediaPlayer1();  // plays call recordings (created on first use)
 
     // ---- Status bar ------------------------------------------------------------------------------
@@ -163,11 +164,13 @@ public:
     void SetHelpMenuHidden(bool hidden);
 
     // ---- Floor view ----------------------------------------------------------------------------
-    void shuaxinmain();                                            // refresh every area
+    void shuaxinmain();                                           // refresh every area
     void shuaxindange(const QString& tag, const QString& state);  // one tag's icon
     // The reservation slot of the current time: for "新" the last row of 预定时间段 whose
     // start is before now and whose end is not (0 when none), for "老" 1 from 16:00 on.
     int CurrentSlotIndex();
+    // The parts the floor view lives in.
+    FloorHost floorHost();
 
     // ---- Error log -----------------------------------------------------------------------------
     // Appends "date time：text" to the log and saves it as bug.txt beside the program.

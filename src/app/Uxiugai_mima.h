@@ -16,7 +16,7 @@ public:
     QLabel* Label2;
     QLineEdit* Edit2;  // new password
     QLabel* Label3;
-    QLineEdit* Edit3;  // new password again
+    QLineEdit* Edit3;      // new password again
     QPushButton* Button1;  // 确定
     QPushButton* Button2;  // 取消
 

@@ -57,7 +57,8 @@ Tyonghu_shezhi::Tyonghu_shezhi(QWidget* parent) : TForm(parent), ADOQuery1(DM ? 
     all->addLayout(lists, 1);
     all->addLayout(buttons);
 
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { TreeView1Change(node); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { TreeView1Change(node); });
     connect(clb, &QListWidget::itemChanged, this, [this] {
         if (!filling_) clbClick();
     });
@@ -174,7 +175,8 @@ void Tyonghu_shezhi::Button3Click() {
     }
     if (!Dialogs::confirm(QStringLiteral("确实要删除吗？"))) return;
     try {
-        DM->ADOConnection1.Execute(QStringLiteral("delete from 登陆 where 用户=:用户"), {{QStringLiteral("用户"), node->text(0)}});
+        DM->ADOConnection1.Execute(QStringLiteral("delete from 登陆 where 用户=:用户"),
+                                   {{QStringLiteral("用户"), node->text(0)}});
     } catch (const DbError& e) {
         Dialogs::error(e.message());
         return;

@@ -5,10 +5,9 @@
 #include "DBGridEh.h"
 #include "Dialogs.h"
 #include "FloorRefresh.h"
-#include "RoomFee.h"
 #include "Rights.h"
+#include "RoomFee.h"
 #include "Udm.h"
-#include "Umain.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,8 +42,10 @@ int iconOfState(const QString& state) {
 
 // The tile images: a coloured table top, drawn once per set's size.
 QIcon drawTile(int index, int size) {
-    static const QHash<int, QColor> colours = {{0, QColor(0x43, 0xa0, 0x47)}, {1, QColor(0x1e, 0x88, 0xe5)},
-                                               {2, QColor(0xe5, 0x39, 0x35)}, {20, QColor(0x8d, 0x6e, 0x63)},
+    static const QHash<int, QColor> colours = {{0, QColor(0x43, 0xa0, 0x47)},
+                                               {1, QColor(0x1e, 0x88, 0xe5)},
+                                               {2, QColor(0xe5, 0x39, 0x35)},
+                                               {20, QColor(0x8d, 0x6e, 0x63)},
                                                {21, QColor(0x9e, 0x9e, 0x9e)}};
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
@@ -73,11 +74,13 @@ QString sumText(const QVariant& v) { return Currency::fromVariant(v).toString();
 
 }  // namespace
 
-TFloorView::TFloorView(Tmain* main) : QObject(main), ADOQueryLines(&DM->ADOConnection1), main_(main), grid_(main->DBGridEh2) {
+TFloorView::TFloorView(const FloorHost& host)
+    : QObject(host.window), ADOQueryLines(&DM->ADOConnection1), main_(host), grid_(host.grid) {
+    const FloorHost* main = &host;
     setObjectName(QStringLiteral("FloorView"));
-    PageControl1 = new QTabWidget(main->FloorArea);
+    PageControl1 = new QTabWidget(main->floorArea);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    main->FloorAreaLayout->addWidget(PageControl1);
+    main->floorAreaLayout->addWidget(PageControl1);
     for (int i = 0; i < 10; ++i) {
         auto* list = new QListWidget;
         list->setObjectName(QStringLiteral("ListView") + QString::number(i + 1));
@@ -99,7 +102,7 @@ TFloorView::TFloorView(Tmain* main) : QObject(main), ADOQueryLines(&DM->ADOConne
         });
     }
 
-    PopupMenu1 = new QMenu(main);
+    PopupMenu1 = new QMenu(main->window);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto add = [this](const char16_t* caption, void (TFloorView::*handler)()) {
         QAction* a = PopupMenu1->addAction(QString::fromUtf16(caption));
@@ -120,9 +123,9 @@ TFloorView::TFloorView(Tmain* main) : QObject(main), ADOQueryLines(&DM->ADOConne
     N11 = add(u"先走不结帐", &TFloorView::N11Click);
 
     // The info panel's lines, above the stretch the main window leaves at its end.
-    auto* info = qobject_cast<QVBoxLayout*>(main->GroupBox4->layout());
+    auto* info = qobject_cast<QVBoxLayout*>(main->infoBox->layout());
     auto label = [&](const QString& text) {
-        auto* l = new QLabel(text, main->GroupBox4);
+        auto* l = new QLabel(text, main->infoBox);
         if (info) info->insertWidget(info->count() - 1, l);
         return l;
     };
@@ -140,18 +143,19 @@ TFloorView::TFloorView(Tmain* main) : QObject(main), ADOQueryLines(&DM->ADOConne
     LabelResGuests = label(QStringLiteral("人数："));
     LabelExpected = label(QStringLiteral("预抵时间："));
     LabelKeep = label(QStringLiteral("保留时间："));
-    MemoRemark = new QPlainTextEdit(main->GroupBox4);
+    MemoRemark = new QPlainTextEdit(main->infoBox);
     MemoRemark->setReadOnly(true);
     MemoRemark->setMaximumHeight(60);
     if (info) info->insertWidget(info->count() - 1, MemoRemark);
 
-    LabelGrid = new QLabel(main->GroupBox5);
+    LabelGrid = new QLabel(main->linesBox);
     LabelGrid->setObjectName(QStringLiteral("LabelGrid"));
-    if (auto* lines = qobject_cast<QVBoxLayout*>(main->GroupBox5->layout())) lines->insertWidget(0, LabelGrid);
+    if (auto* lines = qobject_cast<QVBoxLayout*>(main->linesBox->layout())) lines->insertWidget(0, LabelGrid);
     ADOQueryLines.setEditTable(QStringLiteral("店内消费记录"), QStringLiteral("id"));
-    main->DBGridEh2->setDataSet(&ADOQueryLines);
+    main->grid->setDataSet(&ADOQueryLines);
 
-    SetFloorRefreshers([this] { shuaxinmain(); }, [this](const QString& tag, const QString& state) { shuaxindange(tag, state); });
+    SetFloorRefreshers([this] { shuaxinmain(); },
+                       [this](const QString& tag, const QString& state) { shuaxindange(tag, state); });
 }
 
 TFloorView::~TFloorView() {
@@ -161,9 +165,12 @@ TFloorView::~TFloorView() {
 }
 
 void TFloorView::applyIconSet(const QString& set) {
-    if (set == QStringLiteral("原始")) iconSize_ = 32;
-    else if (set == QStringLiteral("禾枢")) iconSize_ = 61;
-    else return;
+    if (set == QStringLiteral("原始"))
+        iconSize_ = 32;
+    else if (set == QStringLiteral("禾枢"))
+        iconSize_ = 61;
+    else
+        return;
     for (QListWidget* list : ListView) {
         list->setIconSize(QSize(iconSize_, iconSize_));
         for (int i = 0; i < list->count(); ++i) setIcon(list->item(i), list->item(i)->data(IconRole).toInt());
@@ -176,14 +183,15 @@ void TFloorView::setIcon(QListWidgetItem* item, int index) {
 }
 
 bool TFloorView::showsCurrentSlot() {
-    return main_->dp1->date() == Clock::today() && main_->ComboBox1->currentIndex() == main_->CurrentSlotIndex();
+    return main_.date->date() == Clock::today() && main_.slot->currentIndex() == main_.currentSlotIndex();
 }
 
 bool TFloorView::reservedAt(const QString& tag, const QDate& date, const QString& slot, TADOQuery* into) {
     TADOQuery local(&DM->ADOConnection1);
     TADOQuery& q = into ? *into : local;
     q.Connection = &DM->ADOConnection1;
-    q.setSQL(QStringLiteral("select * from 预定信息 where 手牌号 = :手牌号 and 预定日期 >= :从 and 预定日期 < :到 and 时间段 = :时间段"));
+    q.setSQL(QStringLiteral(
+        "select * from 预定信息 where 手牌号 = :手牌号 and 预定日期 >= :从 and 预定日期 < :到 and 时间段 = :时间段"));
     q.ParamByName(QStringLiteral("手牌号")) = tag;
     q.ParamByName(QStringLiteral("从")) = date;
     q.ParamByName(QStringLiteral("到")) = date.addDays(1);
@@ -196,7 +204,7 @@ void TFloorView::shuaxinmain() {
     for (int i = 1; i < 10; ++i) PageControl1->setTabVisible(i, false);
     const QVariant unpaid = DM->ADOConnection1.Scalar(
         QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
-    main_->setStatusPanel(2, QStringLiteral("未结帐金额：") + sumText(unpaid) + QStringLiteral("元"));
+    main_.setStatusPanel(2, QStringLiteral("未结帐金额：") + sumText(unpaid) + QStringLiteral("元"));
 
     TADOQuery areas(&DM->ADOConnection1);
     areas.setSQL(QStringLiteral("select * from 包房区域 order by id"));
@@ -217,16 +225,17 @@ void TFloorView::shuaxinmain() {
 
 void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
     const bool current = showsCurrentSlot();
-    const QDate date = main_->dp1->date();
-    const QString slot = main_->ComboBox1->currentText();
+    const QDate date = main_.date->date();
+    const QString slot = main_.slot->currentText();
     TADOConnection& db = DM->ADOConnection1;
 
     // The area's reservations for the shown date and slot, and the open totals of its tags.
     QSet<QString> reserved;
     {
         TADOQuery r(&db);
-        r.setSQL(QStringLiteral("select 手牌号 from 预定信息 where 预定日期 >= :从 and 预定日期 < :到 and 时间段 = :时间段 "
-                                "and 手牌号 in (select 手牌号 from 手牌表 where coalesce(包房区域, '') = :区域)"));
+        r.setSQL(
+            QStringLiteral("select 手牌号 from 预定信息 where 预定日期 >= :从 and 预定日期 < :到 and 时间段 = :时间段 "
+                           "and 手牌号 in (select 手牌号 from 手牌表 where coalesce(包房区域, '') = :区域)"));
         r.ParamByName(QStringLiteral("从")) = date;
         r.ParamByName(QStringLiteral("到")) = date.addDays(1);
         r.ParamByName(QStringLiteral("时间段")) = slot;
@@ -237,8 +246,9 @@ void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
     QHash<QString, Currency> totals;
     if (current) {
         TADOQuery s(&db);
-        s.setSQL(QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 where 手牌号 in "
-                                "(select 手牌号 from 手牌表 where coalesce(包房区域, '') = :区域) group by 手牌号"));
+        s.setSQL(
+            QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 where 手牌号 in "
+                           "(select 手牌号 from 手牌表 where coalesce(包房区域, '') = :区域) group by 手牌号"));
         s.ParamByName(QStringLiteral("区域")) = area;
         s.Open();
         for (s.First(); !s.Eof(); s.Next()) totals.insert(s.Fields(0).AsString(), s.Fields(1).AsCurrency());
@@ -250,8 +260,9 @@ void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
         // By state: the order of the state words read in pinyin, last first (占用, 脏台, 停用, 空闲).
         sql += TagOrder == QStringLiteral("手牌号")
                    ? QStringLiteral(" order by 手牌号")
-                   : QStringLiteral(" order by case 使用状态 when '占用' then 0 when '脏台' then 1 when '停用' then 2 "
-                                    "when '空闲' then 3 else 4 end, 手牌号");
+                   : QStringLiteral(
+                         " order by case 使用状态 when '占用' then 0 when '脏台' then 1 when '停用' then 2 "
+                         "when '空闲' then 3 else 4 end, 手牌号");
     } else {
         sql += QStringLiteral(" order by id");
     }
@@ -295,7 +306,7 @@ void TFloorView::shuaxindange(const QString& tag, const QString& state) {
     if (!item) return;
     int icon = iconOfState(state);
     if (icon < 0) return;
-    if (icon == 0 && reservedAt(tag, main_->dp1->date(), main_->ComboBox1->currentText())) icon = 1;
+    if (icon == 0 && reservedAt(tag, main_.date->date(), main_.slot->currentText())) icon = 1;
     setIcon(item, icon);
 }
 
@@ -321,23 +332,28 @@ void TFloorView::listviewdj(QListWidget* list, const QString& tag) {
 
     TADOConnection& db = DM->ADOConnection1;
     TADOQuery t(&db);
-    t.setSQL(QStringLiteral("select t.*, a.计时标准 from 手牌表 t left join 包房区域 a on a.包房区域 = t.包房区域 where t.手牌号 = :手牌号"));
+    t.setSQL(
+        QStringLiteral("select t.*, a.计时标准 from 手牌表 t left join 包房区域 a on a.包房区域 = t.包房区域 where "
+                       "t.手牌号 = :手牌号"));
     t.ParamByName(QStringLiteral("手牌号")) = tag;
     t.Open();
     const QString state = t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("使用状态")).AsString();
     const QString standard = t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("计时标准")).AsString();
     const QDateTime arrival = t.IsEmpty() ? QDateTime() : t.FieldByName(QStringLiteral("进店时间")).AsDateTime();
     LabelTag->setText(tag);
-    LabelArea->setText(QStringLiteral("所属区域：") + (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("包房区域")).AsString()));
+    LabelArea->setText(QStringLiteral("所属区域：") +
+                       (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("包房区域")).AsString()));
     LabelMainTag->setText(t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("主牌")).AsString());
     LabelState->setText(QStringLiteral("当前状态：") + state);
-    LabelGuests->setText(QStringLiteral("人数：") + (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("人数")).AsString()));
-    LabelArrival->setText(QStringLiteral("进店时间：") + (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("进店时间")).AsString()));
+    LabelGuests->setText(QStringLiteral("人数：") +
+                         (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("人数")).AsString()));
+    LabelArrival->setText(QStringLiteral("进店时间：") +
+                          (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("进店时间")).AsString()));
     LabelElapsed->setText(ElapsedText(arrival, Clock::now()));
 
     // Selecting a tag returns the filter to today and the current slot (the lists stay).
-    main_->dp1->setDate(Clock::today());
-    main_->ComboBox1->setCurrentIndex(main_->CurrentSlotIndex());
+    main_.date->setDate(Clock::today());
+    main_.slot->setCurrentIndex(main_.currentSlotIndex());
 
     auto showLines = [&] {
         ADOQueryLines.setSQL(QStringLiteral("select * from 店内消费记录 where 手牌号 = :手牌号 order by id"));
@@ -346,7 +362,8 @@ void TFloorView::listviewdj(QListWidget* list, const QString& tag) {
         Currency sum;
         for (int r = 0; r < ADOQueryLines.RecordCount(); ++r)
             sum += Currency::fromVariant(ADOQueryLines.valueAt(r, ADOQueryLines.FieldIndex(QStringLiteral("金额"))));
-        LabelGrid->setText(QStringLiteral("餐台：") + tag + QStringLiteral("  总消费金额：") + sum.toString() + QStringLiteral("元"));
+        LabelGrid->setText(QStringLiteral("餐台：") + tag + QStringLiteral("  总消费金额：") + sum.toString() +
+                           QStringLiteral("元"));
     };
     showLines();
 
@@ -364,7 +381,7 @@ void TFloorView::listviewdj(QListWidget* list, const QString& tag) {
         } else if (state == kFree) {
             ADOQueryLines.Close();
             TADOQuery r(&db);
-            if (reservedAt(tag, Clock::today(), main_->ComboBox1->currentText(), &r)) showReservation(r);
+            if (reservedAt(tag, Clock::today(), main_.slot->currentText(), &r)) showReservation(r);
         }
     }
 }
@@ -538,13 +555,13 @@ void TFloorView::N11Click() {  // 先走不结帐
 }
 
 void TFloorView::Button5Click() {
-    if (main_->dp1->date() != Clock::today() || main_->ComboBox1->currentIndex() != main_->CurrentSlotIndex())
+    if (main_.date->date() != Clock::today() || main_.slot->currentIndex() != main_.currentSlotIndex())
         Dialogs::information(QStringLiteral("您查询的非本时间段，只显示餐台预定状态！！"));
     shuaxinmain();
 }
 
 void TFloorView::Button6Click() {
-    main_->dp1->setDate(Clock::today());
-    main_->ComboBox1->setCurrentIndex(main_->CurrentSlotIndex());
+    main_.date->setDate(Clock::today());
+    main_.slot->setCurrentIndex(main_.currentSlotIndex());
     shuaxinmain();
 }

@@ -19,14 +19,32 @@ class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class TDBGridEh;
-class Tmain;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QVBoxLayout;
+class QWidget;
+
+// The parts of the main window the floor view lives in.
+struct FloorHost {
+    QWidget* window = nullptr;     // owns the floor view and its popup menu
+    QWidget* floorArea = nullptr;  // takes the area tabs
+    QVBoxLayout* floorAreaLayout = nullptr;
+    QGroupBox* infoBox = nullptr;           // the info panel (GroupBox4)
+    QGroupBox* linesBox = nullptr;          // the open lines (GroupBox5)
+    TDBGridEh* grid = nullptr;              // the selected tag's open lines (DBGridEh2)
+    QDateEdit* date = nullptr;              // the reservation filter's date (dp1)
+    QComboBox* slot = nullptr;              // and its slot (ComboBox1)
+    std::function<int()> currentSlotIndex;  // the slot of the time now
+    std::function<void(int panel, const QString& text)> setStatusPanel;
+};
 
 class TFloorView : public QObject {
     Q_OBJECT
 public:
     // Builds the area tabs into the main window and takes over its floor-view widgets. The
     // main window owns the floor view.
-    explicit TFloorView(Tmain* main);
+    explicit TFloorView(const FloorHost& host);
     ~TFloorView() override;
 
     // Item data: the three sub-values, and the icon index shown.
@@ -61,7 +79,7 @@ public:
     QLabel* LabelExpected;
     QLabel* LabelKeep;
     QPlainTextEdit* MemoRemark;
-    QLabel* LabelGrid;  // "餐台：" + tag + "  总消费金额：" + sum + "元"
+    QLabel* LabelGrid;        // "餐台：" + tag + "  总消费金额：" + sum + "元"
     TADOQuery ADOQueryLines;  // the selected tag's open lines
 
     void shuaxinmain();
@@ -97,17 +115,17 @@ public:
     // The windows the commands open. Each is set by the unit that owns the window; unset,
     // the command does nothing after its checks.
     struct Openers {
-        std::function<void(const QString& tag)> openBill;                                 // Tkaidan
-        std::function<void(const QString& tag, const QString& mainTag)> ordering;          // Txiaofei
-        std::function<void(const QString& tag, const QString& mainTag)> checkout;          // Tjiezhang
-        std::function<void(const QString& tag)> reservation;                              // Tyuding
-        std::function<void(const QString& tag)> reservationQuery;                         // TFyuding_xinxi
-        std::function<void(const QString& tag)> changeTable;                              // TFgenghuan_cantai
-        std::function<void(const QString& tag)> extraDeposit;                             // TFxujiao_yajin
-        std::function<void(const QString& tag, const QString& state)> changeState;        // TFgenggai_zhuangtai
-        std::function<void()> merge;                                                     // Tzhangdan_hebin
-        std::function<void()> split;                                                     // Tzhangdan_chaifen
-        std::function<void(const QString& tag)> leaveUnpaid;                              // TFxianzou_bujiezhang
+        std::function<void(const QString& tag)> openBill;                           // Tkaidan
+        std::function<void(const QString& tag, const QString& mainTag)> ordering;   // Txiaofei
+        std::function<void(const QString& tag, const QString& mainTag)> checkout;   // Tjiezhang
+        std::function<void(const QString& tag)> reservation;                        // Tyuding
+        std::function<void(const QString& tag)> reservationQuery;                   // TFyuding_xinxi
+        std::function<void(const QString& tag)> changeTable;                        // TFgenghuan_cantai
+        std::function<void(const QString& tag)> extraDeposit;                       // TFxujiao_yajin
+        std::function<void(const QString& tag, const QString& state)> changeState;  // TFgenggai_zhuangtai
+        std::function<void()> merge;                                                // Tzhangdan_hebin
+        std::function<void()> split;                                                // Tzhangdan_chaifen
+        std::function<void(const QString& tag)> leaveUnpaid;                        // TFxianzou_bujiezhang
     };
     Openers open;
 
@@ -125,7 +143,7 @@ private:
     void setIcon(QListWidgetItem* item, int index);
     void showReservation(TADOQuery& r);
     void refuse(const QString& state, const QString& ending);
-    Tmain* main_;
+    FloorHost main_;
     QPointer<TDBGridEh> grid_;
     int iconSize_ = 32;
 };

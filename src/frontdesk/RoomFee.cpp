@@ -62,8 +62,10 @@ std::optional<RoomFeeCharge> ComputeRoomFee(const QDateTime& arrival, const QDat
     if (st.bandEnd.trimmed() == QLatin1String("24:00:00")) E0 = E0.addDays(1);
     if (E0 <= S0) {
         // The band crosses midnight: the instance that T falls in or follows.
-        if (T.time() < e) S0 = S0.addDays(-1);
-        else E0 = E0.addDays(1);
+        if (T.time() < e)
+            S0 = S0.addDays(-1);
+        else
+            E0 = E0.addDays(1);
     }
     const Currency BH(static_cast<int>(S0.secsTo(E0) / 3600));
     const Currency base = Currency(static_cast<int>(D)) * BH;
@@ -109,8 +111,9 @@ QString ElapsedText(const QDateTime& arrival, const QDateTime& now) {
 
 void UpdateRoomFee(TADOConnection& db, const QString& tag, qint64 lineId) {
     TADOQuery q(&db);
-    q.setSQL(QStringLiteral("select t.进店时间, a.计时标准 from 手牌表 t left join 包房区域 a on a.包房区域 = t.包房区域 "
-                            "where t.手牌号 = :手牌号"));
+    q.setSQL(
+        QStringLiteral("select t.进店时间, a.计时标准 from 手牌表 t left join 包房区域 a on a.包房区域 = t.包房区域 "
+                       "where t.手牌号 = :手牌号"));
     q.ParamByName(QStringLiteral("手牌号")) = tag;
     q.Open();
     if (q.IsEmpty()) return;
@@ -145,18 +148,22 @@ void UpdateRoomFee(TADOConnection& db, const QString& tag, qint64 lineId) {
 }
 
 void UpdateRoomFeeForTag(TADOConnection& db, const QString& tag) {
-    const QVariant id = db.Scalar(QStringLiteral("select id from 店内消费记录 where 手牌号 = :手牌号 and 消费项目 = '房间费' "
-                                                 "order by id") + db.dialect().limit(1),
-                                  {{QStringLiteral("手牌号"), tag}});
+    const QVariant id =
+        db.Scalar(QStringLiteral("select id from 店内消费记录 where 手牌号 = :手牌号 and 消费项目 = '房间费' "
+                                 "order by id") +
+                      db.dialect().limit(1),
+                  {{QStringLiteral("手牌号"), tag}});
     if (id.isValid() && !id.isNull()) UpdateRoomFee(db, tag, id.toLongLong());
 }
 
 void UpdateRoomFeesForBill(TADOConnection& db, const QString& mainTag) {
     TADOQuery q(&db);
-    q.setSQL(QStringLiteral("select id, 手牌号 from 店内消费记录 where 主牌 = :主牌 and 消费项目 = '房间费' "
-                            "and coalesce(退菜, '') <> '退菜' order by id"));
+    q.setSQL(
+        QStringLiteral("select id, 手牌号 from 店内消费记录 where 主牌 = :主牌 and 消费项目 = '房间费' "
+                       "and coalesce(退菜, '') <> '退菜' order by id"));
     q.ParamByName(QStringLiteral("主牌")) = mainTag;
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
-        UpdateRoomFee(db, q.FieldByName(QStringLiteral("手牌号")).AsString(), q.FieldByName(QStringLiteral("id")).AsLargeInt());
+        UpdateRoomFee(db, q.FieldByName(QStringLiteral("手牌号")).AsString(),
+                      q.FieldByName(QStringLiteral("id")).AsLargeInt());
 }

@@ -11,12 +11,12 @@
 class TADOConnection;
 
 struct RoomFeeStandard {
-    QString method;        // 不足计费单位的计算方法
-    int sliceMinutes = 0;  // 计费时间片
-    int freeMinutes = 0;   // 多少分钟内特殊价格
+    QString method;                                  // 不足计费单位的计算方法
+    int sliceMinutes = 0;                            // 计费时间片
+    int freeMinutes = 0;                             // 多少分钟内特殊价格
     QString bandStart = QStringLiteral("00:00:00");  // 计费时间段.开始时间
     QString bandEnd = QStringLiteral("24:00:00");    // 计费时间段.结束时间
-    Currency price;        // 计费时间段.单价, per hour
+    Currency price;                                  // 计费时间段.单价, per hour
 };
 
 struct RoomFeeCharge {
@@ -28,7 +28,8 @@ struct RoomFeeCharge {
 // The charge of a stay from `arrival` to `now`. Nothing (nullopt) for a method the rule does
 // not know on a full-day band. A clock behind the arrival counts as a stay of no time, and a
 // band that crosses midnight ends on the next day, so the charge is never negative.
-std::optional<RoomFeeCharge> ComputeRoomFee(const QDateTime& arrival, const QDateTime& now, const RoomFeeStandard& standard);
+std::optional<RoomFeeCharge> ComputeRoomFee(const QDateTime& arrival, const QDateTime& now,
+                                            const RoomFeeStandard& standard);
 
 // "已用时间：" + hours + "小时" + minutes + "分钟"; "已用时间：" alone without an arrival time.
 QString ElapsedText(const QDateTime& arrival, const QDateTime& now);

@@ -4,13 +4,14 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FloorRefresh.h"
+#include "FormParts.h"
 #include "MemberCards.h"
+#include "Openers.h"
 #include "Rights.h"
 #include "RoomFee.h"
 #include "Stock.h"
 #include "Udm.h"
 #include "Uguadan_mima.h"
-#include "Umain.h"
 #include "Uxiaofei.h"
 
 #include <QCheckBox>
@@ -79,9 +80,7 @@ public:
     }
 };
 
-void logError(const QString& text) {
-    if (mainForm) mainForm->LogError(text);
-}
+void logError(const QString& text) { LogErrorText(text); }
 
 }  // namespace
 
@@ -98,7 +97,9 @@ Tjiezhang::Tjiezhang(QWidget* parent) : TForm(parent) {
     for (int r = 10; r >= 1; --r) ComboBox1->addItem(QString::number(r));
     Button3 = NewButton(this, QStringLiteral("确定"), "Button3");
     CheckBox1 = named(new QCheckBox(QStringLiteral("会员消费"), this), "CheckBox1");
-    Label5 = named(new QLabel(QStringLiteral("会员信息确定后，信息会被缩定，如果要改变，请取消会员消费后重新选择"), this), "Label5");
+    Label5 =
+        named(new QLabel(QStringLiteral("会员信息确定后，信息会被缩定，如果要改变，请取消会员消费后重新选择"), this),
+              "Label5");
     Label5->setWordWrap(true);
     Edit1 = named(new QLineEdit(this), "Edit1");
     Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit1));
@@ -130,10 +131,11 @@ Tjiezhang::Tjiezhang(QWidget* parent) : TForm(parent) {
 
     DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
     DBGridEh1->FooterRow = true;
-    QVector<TColumnEh> columns{GridColumn(QStringLiteral("消费项目")), GridColumn(QStringLiteral("单价")),
-                               GridColumn(QStringLiteral("消费数量")), GridColumn(QStringLiteral("金额")),
-                               GridColumn(QStringLiteral("参与打折")), GridColumn(QStringLiteral("技师"), QString(), false),
-                               GridColumn(QStringLiteral("提成")), GridColumn(QStringLiteral("退菜"))};
+    QVector<TColumnEh> columns{
+        GridColumn(QStringLiteral("消费项目")), GridColumn(QStringLiteral("单价")),
+        GridColumn(QStringLiteral("消费数量")), GridColumn(QStringLiteral("金额")),
+        GridColumn(QStringLiteral("参与打折")), GridColumn(QStringLiteral("技师"), QString(), false),
+        GridColumn(QStringLiteral("提成")),     GridColumn(QStringLiteral("退菜"))};
     columns[2].FooterSum = columns[3].FooterSum = true;
     DBGridEh1->setColumns(columns);
     DBGridEh1->setItemDelegateForColumn(5, new TechnicianDelegate(DBGridEh1));
@@ -254,7 +256,8 @@ void Tjiezhang::FormShow() {
     showPayment();
     Edit11->setFocus();
     Edit11->setSelection(0, 10);
-    if (PrintOutputMode == QStringLiteral("不打印") || PrintBillAfterOrdering == QStringLiteral("打印")) CheckBox4->setChecked(false);
+    if (PrintOutputMode == QStringLiteral("不打印") || PrintBillAfterOrdering == QStringLiteral("打印"))
+        CheckBox4->setChecked(false);
 }
 
 void Tjiezhang::loadLines() {
@@ -266,7 +269,8 @@ void Tjiezhang::loadLines() {
     DBGridEh1->setDataSet(&ADOQuery1);
     calc_.discountable = calc_.nonDiscountable = Currency();
     for (const QVariantMap& line : lines())
-        calc_.addLine(Currency::fromVariant(line.value(QStringLiteral("金额"))), line.value(QStringLiteral("参与打折")).toString());
+        calc_.addLine(Currency::fromVariant(line.value(QStringLiteral("金额"))),
+                      line.value(QStringLiteral("参与打折")).toString());
 }
 
 QList<QVariantMap> Tjiezhang::lines() const {
@@ -396,7 +400,8 @@ void Tjiezhang::cxhy() {
         Edit1->setEnabled(false);
         Edit2->setText(card->name);
         Edit3->setText(card->cardType);
-        const QString rate = card->discountRate.trimmed().isEmpty() ? QStringLiteral("10") : card->discountRate.trimmed();
+        const QString rate =
+            card->discountRate.trimmed().isEmpty() ? QStringLiteral("10") : card->discountRate.trimmed();
         Edit4->setText(rate);
         Edit5->setText(money(card->balance));
         Label11->setText(QStringLiteral("储值支付"));
@@ -416,7 +421,8 @@ void Tjiezhang::Button3Click() {
         Dialogs::information(QStringLiteral("打折比率请输入数字"));
         return;
     }
-    Edit4->setText(ComboBox1->currentText().trimmed().isEmpty() ? QStringLiteral("10") : ComboBox1->currentText().trimmed());
+    Edit4->setText(ComboBox1->currentText().trimmed().isEmpty() ? QStringLiteral("10")
+                                                                : ComboBox1->currentText().trimmed());
     calc_.rate = *rate;
     showAmounts();
     showPayment();
@@ -457,8 +463,9 @@ void Tjiezhang::CheckBox2Click() {
     CheckBox4->setChecked(true);  // a suspended bill is always printed
     takeNoPayment(true);
     if (calc_.balance != Currency() && calc_.deposit != Currency()) {
-        Dialogs::information(calc_.balance < calc_.due() - calc_.deposit ? QStringLiteral("会员卡余额还有，不能挂单，您可以进行会员充值！！")
-                                                                        : QStringLiteral("会员卡余额完全可以支付，不能挂单！！"));
+        Dialogs::information(calc_.balance < calc_.due() - calc_.deposit
+                                 ? QStringLiteral("会员卡余额还有，不能挂单，您可以进行会员充值！！")
+                                 : QStringLiteral("会员卡余额完全可以支付，不能挂单！！"));
         CheckBox2->setChecked(false);
         CheckBox2Click();
     }
@@ -543,8 +550,8 @@ bool Tjiezhang::stockCovers(TADOConnection& db) {
     for (const QVariantMap& line : lines()) {
         const QString item = line.value(QStringLiteral("消费项目")).toString();
         if (!TakesStock(item)) continue;  // the fee lines are not stock
-        const Currency stock = Currency::fromVariant(
-            db.Scalar(QStringLiteral("select 当前库存 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
+        const Currency stock = Currency::fromVariant(db.Scalar(
+            QStringLiteral("select 当前库存 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
         if (Currency::fromVariant(line.value(QStringLiteral("消费数量"))) > stock) return false;
     }
     return true;
@@ -612,10 +619,14 @@ void Tjiezhang::settle(bool deductStock) {
         const QString now = Clock::nowText();
         const QString rate = Edit4->text().trimmed().isEmpty() ? QStringLiteral("10") : Edit4->text().trimmed();
         const QString invoice = Edit13->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit13->text().trimmed();
-        db.Execute(QStringLiteral("insert into 消费主表 (流水号, 总流水号, 类型, 会员姓名, 会员级别, 会员卡号, 打折比率, 消费金额, 优惠, 抹零, "
-                                  "应收, 实收, 现金收取, 收现金, 会员卡收取, 客户单位, 找零, 发票金额, 押金, 年份, 月份, 挂单年份, 挂单月份, "
-                                  "时间, 结帐日期, 手牌号, 进店时间, 交款完毕) values (:流水号, :总流水号, :类型, :姓名, :级别, :卡号, :比率, "
-                                  ":消费金额, :优惠, :抹零, :应收, :实收, :现金收取, :收现金, :会员卡收取, :单位, :找零, :发票, :押金, :年份, "
+        db.Execute(QStringLiteral("insert into 消费主表 (流水号, 总流水号, 类型, 会员姓名, 会员级别, 会员卡号, "
+                                  "打折比率, 消费金额, 优惠, 抹零, "
+                                  "应收, 实收, 现金收取, 收现金, 会员卡收取, 客户单位, 找零, 发票金额, 押金, 年份, "
+                                  "月份, 挂单年份, 挂单月份, "
+                                  "时间, 结帐日期, 手牌号, 进店时间, 交款完毕) values (:流水号, :总流水号, :类型, "
+                                  ":姓名, :级别, :卡号, :比率, "
+                                  ":消费金额, :优惠, :抹零, :应收, :实收, :现金收取, :收现金, :会员卡收取, :单位, "
+                                  ":找零, :发票, :押金, :年份, "
                                   ":月份, :挂单年份, :挂单月份, :时间, :日期, :手牌号, :进店时间, :完毕)"),
                    {{QStringLiteral("流水号"), numbers.serial},
                     {QStringLiteral("总流水号"), numbers.running},
@@ -648,49 +659,60 @@ void Tjiezhang::settle(bool deductStock) {
 
         for (const QVariantMap& line : shown) {
             auto text = [&](const char* f) { return line.value(QString::fromUtf8(f)).toString(); };
-            auto amount = [&](const char* f) { return QVariant::fromValue(Currency::fromVariant(line.value(QString::fromUtf8(f)))); };
+            auto amount = [&](const char* f) {
+                return QVariant::fromValue(Currency::fromVariant(line.value(QString::fromUtf8(f))));
+            };
             const QVariant ordered = line.value(QStringLiteral("消费时间"));
-            db.Execute(QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, "
-                                      "退菜, 退菜原因, 库存金额, 消费日期) values (:流水号, :总流水号, :手牌号, :项目, :单价, :数量, :金额, "
-                                      ":技师, :提成, :打折, :退菜, :原因, :库存金额, :日期)"),
-                       {{QStringLiteral("流水号"), numbers.serial},
-                        {QStringLiteral("总流水号"), numbers.running},
-                        {QStringLiteral("手牌号"), text("手牌号")},
-                        {QStringLiteral("项目"), text("消费项目")},
-                        {QStringLiteral("单价"), amount("单价")},
-                        {QStringLiteral("数量"), amount("消费数量")},
-                        {QStringLiteral("金额"), amount("金额")},
-                        {QStringLiteral("技师"), text("技师")},
-                        {QStringLiteral("提成"), amount("提成")},
-                        {QStringLiteral("打折"), text("参与打折")},
-                        {QStringLiteral("退菜"), text("退菜")},
-                        {QStringLiteral("原因"), text("退菜原因")},
-                        {QStringLiteral("库存金额"), amount("库存金额")},
-                        {QStringLiteral("日期"), ordered.isNull() || ordered.toString().isEmpty() ? QVariant(now) : ordered}});
+            db.Execute(
+                QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, "
+                               "提成, 参与打折, "
+                               "退菜, 退菜原因, 库存金额, 消费日期) values (:流水号, :总流水号, :手牌号, :项目, :单价, "
+                               ":数量, :金额, "
+                               ":技师, :提成, :打折, :退菜, :原因, :库存金额, :日期)"),
+                {{QStringLiteral("流水号"), numbers.serial},
+                 {QStringLiteral("总流水号"), numbers.running},
+                 {QStringLiteral("手牌号"), text("手牌号")},
+                 {QStringLiteral("项目"), text("消费项目")},
+                 {QStringLiteral("单价"), amount("单价")},
+                 {QStringLiteral("数量"), amount("消费数量")},
+                 {QStringLiteral("金额"), amount("金额")},
+                 {QStringLiteral("技师"), text("技师")},
+                 {QStringLiteral("提成"), amount("提成")},
+                 {QStringLiteral("打折"), text("参与打折")},
+                 {QStringLiteral("退菜"), text("退菜")},
+                 {QStringLiteral("原因"), text("退菜原因")},
+                 {QStringLiteral("库存金额"), amount("库存金额")},
+                 {QStringLiteral("日期"), ordered.isNull() || ordered.toString().isEmpty() ? QVariant(now) : ordered}});
             if (deductStock)
-                DeductStock(db, text("消费项目"), Currency::fromVariant(line.value(QStringLiteral("消费数量"))), IngredientDeductionMode);
+                DeductStock(db, text("消费项目"), Currency::fromVariant(line.value(QStringLiteral("消费数量"))),
+                            IngredientDeductionMode);
         }
 
         // Exactly the lines shown are settled; one that went elsewhere meanwhile stops it.
         for (const QVariantMap& line : shown) {
-            if (db.Execute(QStringLiteral("delete from 店内消费记录 where id = :id and 主牌 = :主牌"),
-                           {{QStringLiteral("id"), line.value(QStringLiteral("id"))}, {QStringLiteral("主牌"), MainTag}}) != 1)
+            if (db.Execute(
+                    QStringLiteral("delete from 店内消费记录 where id = :id and 主牌 = :主牌"),
+                    {{QStringLiteral("id"), line.value(QStringLiteral("id"))}, {QStringLiteral("主牌"), MainTag}}) != 1)
                 throw SettleRefused(changed);
         }
         // A line ordered after the window opened is not on this bill: its tags stay occupied so
         // that it is settled next. The deposit belongs to this bill either way.
-        const bool linesLeft =
-            db.Scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌 = :主牌"), {{QStringLiteral("主牌"), MainTag}}).toLongLong() > 0;
-        db.Execute(linesLeft ? QStringLiteral("update 手牌表 set 押金 = 0 where 主牌 = :主牌")
-                             : QStringLiteral("update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = :主牌"),
+        const bool linesLeft = db.Scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌 = :主牌"),
+                                         {{QStringLiteral("主牌"), MainTag}})
+                                   .toLongLong() > 0;
+        db.Execute(linesLeft
+                       ? QStringLiteral("update 手牌表 set 押金 = 0 where 主牌 = :主牌")
+                       : QStringLiteral(
+                             "update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = :主牌"),
                    {{QStringLiteral("主牌"), MainTag}});
 
         if (c.tender == Settlement::Tender::Card) {
             if (!c.free && c.cardPayment() != Currency() && !MemberCards::payFromBalance(db, cardNo, c.cardPayment()))
                 throw SettleRefused(QStringLiteral("会员卡余额不足或该卡已不存在，不能结帐，请重新查询会员卡！！"));
         } else if (!cardNo.isEmpty()) {
-            db.Execute(QStringLiteral("update 会员卡表 set 当前积分 = coalesce(当前积分, 0) + :积分 where 卡号 = :卡号"),
-                       {{QStringLiteral("积分"), QVariant::fromValue(c.due())}, {QStringLiteral("卡号"), cardNo}});
+            db.Execute(
+                QStringLiteral("update 会员卡表 set 当前积分 = coalesce(当前积分, 0) + :积分 where 卡号 = :卡号"),
+                {{QStringLiteral("积分"), QVariant::fromValue(c.due())}, {QStringLiteral("卡号"), cardNo}});
         }
         if (!cardNo.isEmpty())
             db.Execute(QStringLiteral("update 会员卡表 set 最后消费时间 = :日期 where 卡号 = :卡号"),
@@ -710,7 +732,8 @@ void Tjiezhang::settle(bool deductStock) {
     }
 
     // The bill is paid and committed; printing comes after and never undoes it.
-    const bool printed = !CheckBox4->isChecked() || shown.isEmpty() || printBill(billRequest(c, numbers.serial, numbers.running));
+    const bool printed =
+        !CheckBox4->isChecked() || shown.isEmpty() || printBill(billRequest(c, numbers.serial, numbers.running));
     RefreshFloor();
     Dialogs::information(kDone);
     if (!printed) {

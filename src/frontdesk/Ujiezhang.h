@@ -30,10 +30,10 @@ public:
     // Read by the guest bill's template: "立即结账" from this window.
     QString PrintOrigin = QStringLiteral("立即结账");
 
-    QLabel* Label1;       // "结帐餐台：" / "结账手牌"
-    QLabel* Label2;       // the tag
-    QLabel* Label3;       // "进店时间："
-    QLabel* Label4;       // the arrival time
+    QLabel* Label1;        // "结帐餐台：" / "结账手牌"
+    QLabel* Label2;        // the tag
+    QLabel* Label3;        // "进店时间："
+    QLabel* Label4;        // the arrival time
     QComboBox* ComboBox1;  // 整体打折, "10" … "1"
     QPushButton* Button3;  // 确定 (overall discount)
     QCheckBox* CheckBox1;  // 会员消费
@@ -95,13 +95,13 @@ protected:
 private:
     void showMemberFields(bool on);
     void loadLines();
-    void showAmounts();   // total, discount, due, 实收 from calc_
-    void showPayment();   // the tender field and the change from calc_
+    void showAmounts();  // total, discount, due, 实收 from calc_
+    void showPayment();  // the tender field and the change from calc_
     void showChange();
     void setPaymentFieldsEnabled(bool on);
     // Suspended (true) or free (false): nothing is taken now, no write-off, no payment.
     void takeNoPayment(bool suspend);
-    bool readAmounts();   // the typed amounts into calc_; false after a message
+    bool readAmounts();  // the typed amounts into calc_; false after a message
     bool managerAllows(int position);
     bool stockCovers(TADOConnection& db);
     void settle(bool deductStock);
@@ -112,7 +112,7 @@ private:
 
     Settlement calc_;
     QList<QLabel*> memberCaptions_;
-    QString arrival_;     // 进店时间 as read
+    QString arrival_;  // 进店时间 as read
     bool cardLocked_ = false;
 };
 

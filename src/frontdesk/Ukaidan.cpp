@@ -114,7 +114,8 @@ void Tkaidan::FormShow() {
     Label2->setText(TagNo);
     Edit1->setText(QStringLiteral("1"));
     Label4->setText(DM->ADOConnection1
-                        .Scalar(QStringLiteral("select 包房区域 from 手牌表 where 手牌号 = :手牌号"), {{QStringLiteral("手牌号"), TagNo}})
+                        .Scalar(QStringLiteral("select 包房区域 from 手牌表 where 手牌号 = :手牌号"),
+                                {{QStringLiteral("手牌号"), TagNo}})
                         .toString());
     ListBox1->clear();
     ListBox2->clear();
@@ -165,9 +166,11 @@ void Tkaidan::Button1Click() {
     try {
         db.BeginTrans();
         auto occupy = [&](const QString& tag, bool withDeposit) {
-            QString sql = QStringLiteral("update 手牌表 set 使用状态 = :占用, 主牌 = :主牌, 进店时间 = :时间, 人数 = :人数");
-            QVariantHash p{{QStringLiteral("占用"), kBusy}, {QStringLiteral("主牌"), TagNo}, {QStringLiteral("时间"), now},
-                           {QStringLiteral("人数"), guests}, {QStringLiteral("手牌号"), tag}, {QStringLiteral("空闲"), kFree}};
+            QString sql =
+                QStringLiteral("update 手牌表 set 使用状态 = :占用, 主牌 = :主牌, 进店时间 = :时间, 人数 = :人数");
+            QVariantHash p{{QStringLiteral("占用"), kBusy}, {QStringLiteral("主牌"), TagNo},
+                           {QStringLiteral("时间"), now},   {QStringLiteral("人数"), guests},
+                           {QStringLiteral("手牌号"), tag}, {QStringLiteral("空闲"), kFree}};
             if (withDeposit) {
                 sql += QStringLiteral(", 押金 = :押金");
                 p.insert(QStringLiteral("押金"), QVariant::fromValue(*deposit));
@@ -178,23 +181,33 @@ void Tkaidan::Button1Click() {
         if (!occupy(TagNo, true)) taken = TagNo;
 
         TADOQuery area(&db);
-        area.setSQL(QStringLiteral("select a.计时标准, a.收取浴资 from 手牌表 t join 包房区域 a on a.包房区域 = t.包房区域 "
-                                   "where t.手牌号 = :手牌号"));
+        area.setSQL(
+            QStringLiteral("select a.计时标准, a.收取浴资 from 手牌表 t join 包房区域 a on a.包房区域 = t.包房区域 "
+                           "where t.手牌号 = :手牌号"));
         area.ParamByName(QStringLiteral("手牌号")) = TagNo;
         area.Open();
         const QString standard = area.IsEmpty() ? QString() : area.FieldByName(QStringLiteral("计时标准")).AsString();
-        const Currency bathFee = area.IsEmpty() ? Currency() : area.FieldByName(QStringLiteral("收取浴资")).AsCurrency();
+        const Currency bathFee =
+            area.IsEmpty() ? Currency() : area.FieldByName(QStringLiteral("收取浴资")).AsCurrency();
         if (taken.isEmpty() && bathFee != Currency()) {
-            db.Execute(QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 金额, 消费数量, 可退数量, 技师, 消费时间, "
-                                      "参与打折, 退菜, 提成, 库存金额, 新老) values (:手牌号, :手牌号, '浴资', :价, :价, 1, 1, '', "
-                                      ":时间, '否', '否', 0, 0, '老单')"),
-                       {{QStringLiteral("手牌号"), TagNo}, {QStringLiteral("价"), QVariant::fromValue(bathFee)}, {QStringLiteral("时间"), now}});
+            db.Execute(
+                QStringLiteral(
+                    "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 金额, 消费数量, 可退数量, 技师, 消费时间, "
+                    "参与打折, 退菜, 提成, 库存金额, 新老) values (:手牌号, :手牌号, '浴资', :价, :价, 1, 1, '', "
+                    ":时间, '否', '否', 0, 0, '老单')"),
+                {{QStringLiteral("手牌号"), TagNo},
+                 {QStringLiteral("价"), QVariant::fromValue(bathFee)},
+                 {QStringLiteral("时间"), now}});
         }
         if (taken.isEmpty() && !standard.isEmpty()) {
-            db.Execute(QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 项目编号, 单价, 消费数量, 金额, 可退数量, 提成, "
-                                      "库存金额, 技师, 消费时间, 参与打折, 时间编码, 新老) values (:手牌号, :手牌号, '房间费', '9999', "
-                                      "0, 0, 0, 0, 0, 0, '', :时间, '否', :时间编码, '老单')"),
-                       {{QStringLiteral("手牌号"), TagNo}, {QStringLiteral("时间"), now}, {QStringLiteral("时间编码"), Clock::tickCount()}});
+            db.Execute(
+                QStringLiteral(
+                    "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 项目编号, 单价, 消费数量, 金额, 可退数量, 提成, "
+                    "库存金额, 技师, 消费时间, 参与打折, 时间编码, 新老) values (:手牌号, :手牌号, '房间费', '9999', "
+                    "0, 0, 0, 0, 0, 0, '', :时间, '否', :时间编码, '老单')"),
+                {{QStringLiteral("手牌号"), TagNo},
+                 {QStringLiteral("时间"), now},
+                 {QStringLiteral("时间编码"), Clock::tickCount()}});
         }
         for (const QString& tag : group) {
             if (!taken.isEmpty()) break;

@@ -27,9 +27,9 @@ public:
     QLabel* Label3;
     QLabel* Label4;  // its area
     QLabel* Label5;
-    QLineEdit* Edit1;  // guests
-    QLabel* Label6;    // "押金收取："
-    QLineEdit* Edit7;  // deposit
+    QLineEdit* Edit1;      // guests
+    QLabel* Label6;        // "押金收取："
+    QLineEdit* Edit7;      // deposit
     QCheckBox* cb1;        // 开单后立刻添加开单项目
     QCheckBox* CheckBox1;  // 开多台
     QTabWidget* PageControl1;

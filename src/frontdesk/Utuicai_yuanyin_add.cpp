@@ -2,8 +2,9 @@
 
 #include "DBGridEh.h"
 #include "Dialogs.h"
-#include "Uxiaofei.h"
+#include "FormParts.h"
 #include "Udm.h"
+#include "Uxiaofei.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -32,7 +33,8 @@ TFtuicai_yuanyin_add::TFtuicai_yuanyin_add(QWidget* parent) : TForm(parent) {
     setWindowTitle(QStringLiteral("退菜原因编辑"));
     DBGridEh1 = new TDBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns({GridColumn(QStringLiteral("退菜编号"), {}, false), GridColumn(QStringLiteral("退菜原因"), {}, false)});
+    DBGridEh1->setColumns(
+        {GridColumn(QStringLiteral("退菜编号"), {}, false), GridColumn(QStringLiteral("退菜原因"), {}, false)});
     DBGridEh1->setItemDelegateForColumn(0, new NumberDelegate(DBGridEh1));
     auto button = [this](const QString& text, const char* name) { return NewButton(this, text, name); };
     Button1 = button(QStringLiteral("新增"), "Button1");

@@ -2,9 +2,10 @@
 
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "FormParts.h"
+#include "Udm.h"
 #include "Utuicai_yuanyin_add.h"
 #include "Uxiaofei.h"
-#include "Udm.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,12 +3,13 @@
 #include "Clock.h"
 #include "DBGridEh.h"
 #include "Dialogs.h"
+#include "FormParts.h"
+#include "Rights.h"
 #include "Stock.h"
+#include "Udm.h"
 #include "Uguadan_mima.h"
 #include "Utuidan_yuanyin.h"
 #include "Uxuanze_jishi.h"
-#include "Rights.h"
-#include "Udm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,10 +52,12 @@ constexpr int kGiftRight = 6;
 constexpr int kReturnRight = 7;
 
 // The items the lists offer: no ingredients, never the reserved room-fee item.
-const QString kItemsShown = QStringLiteral("select * from 服务项目 where coalesce(项目类别, '') <> '配料' and 项目名称 <> '房间费'");
+const QString kItemsShown =
+    QStringLiteral("select * from 服务项目 where coalesce(项目类别, '') <> '配料' and 项目名称 <> '房间费'");
 
 qint64 tickCount() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 QVariant money(Currency c) { return QVariant::fromValue(c); }
@@ -78,7 +81,8 @@ public:
     int tasteColumn = -1;
     int quantityColumn = -1;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         if (index.column() == tasteColumn) {
             auto* box = new QComboBox(parent);
             box->setEditable(true);
@@ -137,7 +141,8 @@ TItemListView::TItemListView(const QStringList& columnTitles, int subItemCount, 
     IconView->setSelectionModel(selection_);
     addWidget(ReportView);
     addWidget(IconView);
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(ReportView), static_cast<QAbstractItemView*>(IconView)})
+    for (QAbstractItemView* v :
+         {static_cast<QAbstractItemView*>(ReportView), static_cast<QAbstractItemView*>(IconView)})
         connect(v, &QAbstractItemView::doubleClicked, this, [this] { emit activated(); });
 }
 
@@ -147,7 +152,8 @@ void TItemListView::setStyle(Style style) {
 }
 
 QAbstractItemView* TItemListView::currentView() const {
-    return style_ == Style::Report ? static_cast<QAbstractItemView*>(ReportView) : static_cast<QAbstractItemView*>(IconView);
+    return style_ == Style::Report ? static_cast<QAbstractItemView*>(ReportView)
+                                   : static_cast<QAbstractItemView*>(IconView);
 }
 
 void TItemListView::Clear() { Items->removeRows(0, Items->rowCount()); }
@@ -160,8 +166,12 @@ void TItemListView::AddItem(const QString& caption, const QStringList& subItems)
 
 int TItemListView::Count() const { return Items->rowCount(); }
 QString TItemListView::Caption(int row) const { return Items->data(Items->index(row, 0)).toString(); }
-QString TItemListView::SubItem(int row, int index) const { return Items->data(Items->index(row, index + 1)).toString(); }
-void TItemListView::setSubItem(int row, int index, const QString& text) { Items->setData(Items->index(row, index + 1), text); }
+QString TItemListView::SubItem(int row, int index) const {
+    return Items->data(Items->index(row, index + 1)).toString();
+}
+void TItemListView::setSubItem(int row, int index, const QString& text) {
+    Items->setData(Items->index(row, index + 1), text);
+}
 
 int TItemListView::Selected() const {
     const QModelIndex current = selection_->currentIndex();
@@ -215,9 +225,12 @@ Txiaofei::Txiaofei(QWidget* parent) : TForm(parent) {
     DBGrid2 = named(new TDBGridEh(this), "DBGrid2");
     DBGrid2->setToolTip(QStringLiteral("新点的单可以立即修改数量，老单不能修改数量"));
     DBGrid2->FooterRow = true;
-    auto ro = [](const char* field, const QString& title = QString()) { return GridColumn(QString::fromUtf8(field), title); };
-    QVector<TColumnEh> columns{ro("状态"), ro("消费项目"), ro("口味"), ro("消费数量", QStringLiteral("数量")), ro("单价"), ro("金额"),
-                               ro("技师"), ro("参与打折", QStringLiteral("打折")), ro("项目编号"), ro("可退数量")};
+    auto ro = [](const char* field, const QString& title = QString()) {
+        return GridColumn(QString::fromUtf8(field), title);
+    };
+    QVector<TColumnEh> columns{ro("状态"),     ro("消费项目"), ro("口味"), ro("消费数量", QStringLiteral("数量")),
+                               ro("单价"),     ro("金额"),     ro("技师"), ro("参与打折", QStringLiteral("打折")),
+                               ro("项目编号"), ro("可退数量")};
     columns[2].ReadOnly = false;  // the taste is picked in the grid
     columns[5].FooterSum = true;
     DBGrid2->setColumns(columns);
@@ -264,12 +277,15 @@ Txiaofei::Txiaofei(QWidget* parent) : TForm(parent) {
     connect(ComboBox2, &QComboBox::activated, this, &Txiaofei::ComboBox2Change);
     connect(ListView2, &QListWidget::itemClicked, this, &Txiaofei::ListView2Click);
     connect(ListView1, &TItemListView::activated, this, &Txiaofei::ListView1DblClick);
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(ListView1->ReportView), static_cast<QAbstractItemView*>(ListView1->IconView)}) {
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(ListView1->ReportView),
+                                 static_cast<QAbstractItemView*>(ListView1->IconView)}) {
         v->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& p) { PopupMenu1->popup(v->viewport()->mapToGlobal(p)); });
+        connect(v, &QWidget::customContextMenuRequested, this,
+                [this, v](const QPoint& p) { PopupMenu1->popup(v->viewport()->mapToGlobal(p)); });
         v->installEventFilter(this);
     }
-    for (QObject* o : {static_cast<QObject*>(Edit1), static_cast<QObject*>(Edit2), static_cast<QObject*>(ListView2)}) o->installEventFilter(this);
+    for (QObject* o : {static_cast<QObject*>(Edit1), static_cast<QObject*>(Edit2), static_cast<QObject*>(ListView2)})
+        o->installEventFilter(this);
     connect(N1, &QAction::triggered, this, &Txiaofei::N1Click);
     connect(N2, &QAction::triggered, this, &Txiaofei::N2Click);
     connect(N3, &QAction::triggered, this, &Txiaofei::N3Click);
@@ -318,7 +334,8 @@ void Txiaofei::FormShow() {
         tastes.Open();
         auto* delegate = static_cast<BillGridDelegate*>(DBGrid2->itemDelegate());
         delegate->tastes.clear();
-        for (tastes.First(); !tastes.Eof(); tastes.Next()) delegate->tastes << tastes.FieldByName(QStringLiteral("口味")).AsString();
+        for (tastes.First(); !tastes.Eof(); tastes.Next())
+            delegate->tastes << tastes.FieldByName(QStringLiteral("口味")).AsString();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }
@@ -354,7 +371,8 @@ void Txiaofei::fillItems(TADOQuery& q) {
         const QString price = q.FieldByName(QStringLiteral("项目价格")).AsCurrency().toString();
         ListView1->AddItem(report ? name : name + u'-' + price + QStringLiteral("元"),
                            {q.FieldByName(QStringLiteral("当前库存")).AsCurrency().toString(), price,
-                            q.FieldByName(QStringLiteral("项目编号")).AsString(), q.FieldByName(QStringLiteral("项目拼音")).AsString(), name});
+                            q.FieldByName(QStringLiteral("项目编号")).AsString(),
+                            q.FieldByName(QStringLiteral("项目拼音")).AsString(), name});
     }
 }
 
@@ -424,8 +442,10 @@ bool Txiaofei::Edit2KeyDown(int key) {
 }
 
 bool Txiaofei::Edit1KeyDown(int key) {
-    if (isEnter(key)) Button1Click();
-    else if (isArrow(key)) focusFirstItem();
+    if (isEnter(key))
+        Button1Click();
+    else if (isArrow(key))
+        focusFirstItem();
     return isEnter(key) || isArrow(key);
 }
 
@@ -510,12 +530,14 @@ void Txiaofei::CheckBox1Click() {
 // ---- Lines ------------------------------------------------------------------------------------
 
 Currency Txiaofei::CommissionPerUnit(TADOConnection& db, const QString& item, const QString& technician) {
-    const QString grade = db.Scalar(QStringLiteral("select 职称 from 服务员列表 where 姓名 = :姓名 order by id") + db.dialect().limit(1),
-                                    {{QStringLiteral("姓名"), technician}})
-                              .toString();
-    const QVariant commission =
-        db.Scalar(QStringLiteral("select 提成 from 服务项目提成 where 项目名称 = :项目 and 技师类型 = :类型 order by id") + db.dialect().limit(1),
-                  {{QStringLiteral("项目"), item}, {QStringLiteral("类型"), grade}});
+    const QString grade =
+        db.Scalar(QStringLiteral("select 职称 from 服务员列表 where 姓名 = :姓名 order by id") + db.dialect().limit(1),
+                  {{QStringLiteral("姓名"), technician}})
+            .toString();
+    const QVariant commission = db.Scalar(
+        QStringLiteral("select 提成 from 服务项目提成 where 项目名称 = :项目 and 技师类型 = :类型 order by id") +
+            db.dialect().limit(1),
+        {{QStringLiteral("项目"), item}, {QStringLiteral("类型"), grade}});
     if (!commission.isValid()) {
         Dialogs::information(QStringLiteral("没有找到该服务和该技术级别对应的提成金额"));
         return Currency();
@@ -550,7 +572,8 @@ void Txiaofei::Button1Click() {
             return;
         }
         TADOQuery category(&db);
-        category.setSQL(QStringLiteral("select * from 美容类别 where 类别 = :类别 order by id") + db.dialect().limit(1));
+        category.setSQL(QStringLiteral("select * from 美容类别 where 类别 = :类别 order by id") +
+                        db.dialect().limit(1));
         category.ParamByName(QStringLiteral("类别")) = item.FieldByName(QStringLiteral("项目类别")).AsString();
         category.Open();
         auto categoryField = [&](const char* field) {
@@ -564,7 +587,8 @@ void Txiaofei::Button1Click() {
             if (technician.isEmpty()) return;
             perUnit = CommissionPerUnit(db, name, technician);
         }
-        if (*quantity > stock && !Dialogs::confirm(QStringLiteral("库存估清数量要小于点单数量，确实要继续吗？"))) return;
+        if (*quantity > stock && !Dialogs::confirm(QStringLiteral("库存估清数量要小于点单数量，确实要继续吗？")))
+            return;
 
         const Currency price = item.FieldByName(QStringLiteral("项目价格")).AsCurrency();
         const QString now = Clock::nowText();
@@ -575,24 +599,30 @@ void Txiaofei::Button1Click() {
                 db.Execute(QStringLiteral("update 服务员列表 set 状态 = '忙', 开始时间 = :时间 where 姓名 = :姓名"),
                            {{QStringLiteral("时间"), now}, {QStringLiteral("姓名"), technician}});
             }
-            db.Execute(QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 项目编号, 单价, 消费数量, 可退数量, 金额, 库存金额, "
-                                      "提成, 技师, 退菜, 状态, 新老, 参与打折, 打印机, 消费时间, 时间编码) values (:手牌号, :主牌, :项目, "
-                                      ":编号, :单价, :数量, :数量, :金额, :库存金额, :提成, :技师, '否', '即起', '新单', :打折, :打印机, "
-                                      ":时间, :编码)"),
-                       {{QStringLiteral("手牌号"), TagNo},
-                        {QStringLiteral("主牌"), MainTag},
-                        {QStringLiteral("项目"), name},
-                        {QStringLiteral("编号"), code},
-                        {QStringLiteral("单价"), money(price)},
-                        {QStringLiteral("数量"), money(*quantity)},
-                        {QStringLiteral("金额"), money(*quantity * price)},
-                        {QStringLiteral("库存金额"), money(*quantity * item.FieldByName(QStringLiteral("单位成本")).AsCurrency())},
-                        {QStringLiteral("提成"), money(*quantity * perUnit)},
-                        {QStringLiteral("技师"), technician},
-                        {QStringLiteral("打折"), categoryField("是否参与打折") == QStringLiteral("否") ? QStringLiteral("否") : kYes},
-                        {QStringLiteral("打印机"), categoryField("后厨打印机")},
-                        {QStringLiteral("时间"), now},
-                        {QStringLiteral("编码"), tickCount()}});
+            db.Execute(
+                QStringLiteral(
+                    "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 项目编号, 单价, 消费数量, 可退数量, 金额, "
+                    "库存金额, "
+                    "提成, 技师, 退菜, 状态, 新老, 参与打折, 打印机, 消费时间, 时间编码) values (:手牌号, :主牌, "
+                    ":项目, "
+                    ":编号, :单价, :数量, :数量, :金额, :库存金额, :提成, :技师, '否', '即起', '新单', :打折, :打印机, "
+                    ":时间, :编码)"),
+                {{QStringLiteral("手牌号"), TagNo},
+                 {QStringLiteral("主牌"), MainTag},
+                 {QStringLiteral("项目"), name},
+                 {QStringLiteral("编号"), code},
+                 {QStringLiteral("单价"), money(price)},
+                 {QStringLiteral("数量"), money(*quantity)},
+                 {QStringLiteral("金额"), money(*quantity * price)},
+                 {QStringLiteral("库存金额"),
+                  money(*quantity * item.FieldByName(QStringLiteral("单位成本")).AsCurrency())},
+                 {QStringLiteral("提成"), money(*quantity * perUnit)},
+                 {QStringLiteral("技师"), technician},
+                 {QStringLiteral("打折"),
+                  categoryField("是否参与打折") == QStringLiteral("否") ? QStringLiteral("否") : kYes},
+                 {QStringLiteral("打印机"), categoryField("后厨打印机")},
+                 {QStringLiteral("时间"), now},
+                 {QStringLiteral("编码"), tickCount()}});
         });
     } catch (const DbError& e) {
         Dialogs::error(e.message());
@@ -650,36 +680,41 @@ void Txiaofei::Button2Click() {
         const Currency perUnit = technician.isEmpty() ? Currency() : CommissionPerUnit(db, item, technician);
         const Currency left = field("可退数量").AsCurrency() - returned;
         const Currency price = field("单价").AsCurrency();
-        const QString printer =
-            db.Scalar(QStringLiteral("select b.后厨打印机 from 服务项目 a join 美容类别 b on b.类别 = a.项目类别 where a.项目名称 = :名称"),
-                      {{QStringLiteral("名称"), item}})
-                .toString();
+        const QString printer = db.Scalar(QStringLiteral("select b.后厨打印机 from 服务项目 a join 美容类别 b on "
+                                                         "b.类别 = a.项目类别 where a.项目名称 = :名称"),
+                                          {{QStringLiteral("名称"), item}})
+                                    .toString();
         // The return's cost is the returned quantity at the item's unit cost now: the value the
         // stock gets back when the return is put back into stock.
         const Currency unitCost = Currency::fromVariant(db.Scalar(
             QStringLiteral("select 单位成本 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
         appendLines([&](TADOConnection& db) {
             db.Execute(QStringLiteral("update 店内消费记录 set 可退数量 = :可退, 提成 = :提成 where id = :id"),
-                       {{QStringLiteral("可退"), money(left)}, {QStringLiteral("提成"), money(left * perUnit)},
+                       {{QStringLiteral("可退"), money(left)},
+                        {QStringLiteral("提成"), money(left * perUnit)},
                         {QStringLiteral("id"), field("id").AsLargeInt()}});
-            db.Execute(QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 技师, 参与打折, 项目编号, 消费数量, 可退数量, "
-                                      "金额, 口味, 退菜, 状态, 新老, 打印机, 提成, 消费时间, 库存金额, 时间编码) values (:手牌号, :主牌, "
-                                      ":项目, :单价, :技师, :打折, :编号, :数量, :数量, :金额, :原因, '退菜', '退菜', '新单', :打印机, 0, "
-                                      ":时间, :库存金额, :编码)"),
-                       {{QStringLiteral("手牌号"), field("手牌号").AsString()},
-                        {QStringLiteral("主牌"), field("主牌").AsString()},
-                        {QStringLiteral("项目"), item},
-                        {QStringLiteral("单价"), money(price)},
-                        {QStringLiteral("技师"), technician},
-                        {QStringLiteral("打折"), field("参与打折").AsString()},
-                        {QStringLiteral("编号"), field("项目编号").AsString()},
-                        {QStringLiteral("数量"), money(-returned)},
-                        {QStringLiteral("金额"), money(-(price * returned))},
-                        {QStringLiteral("原因"), Ftuidan_yuanyin->ReturnReason},
-                        {QStringLiteral("打印机"), printer},
-                        {QStringLiteral("时间"), Clock::nowText()},
-                        {QStringLiteral("库存金额"), money(-(unitCost * returned))},
-                        {QStringLiteral("编码"), tickCount()}});
+            db.Execute(
+                QStringLiteral(
+                    "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 技师, 参与打折, 项目编号, 消费数量, "
+                    "可退数量, "
+                    "金额, 口味, 退菜, 状态, 新老, 打印机, 提成, 消费时间, 库存金额, 时间编码) values (:手牌号, :主牌, "
+                    ":项目, :单价, :技师, :打折, :编号, :数量, :数量, :金额, :原因, '退菜', '退菜', '新单', :打印机, "
+                    "0, "
+                    ":时间, :库存金额, :编码)"),
+                {{QStringLiteral("手牌号"), field("手牌号").AsString()},
+                 {QStringLiteral("主牌"), field("主牌").AsString()},
+                 {QStringLiteral("项目"), item},
+                 {QStringLiteral("单价"), money(price)},
+                 {QStringLiteral("技师"), technician},
+                 {QStringLiteral("打折"), field("参与打折").AsString()},
+                 {QStringLiteral("编号"), field("项目编号").AsString()},
+                 {QStringLiteral("数量"), money(-returned)},
+                 {QStringLiteral("金额"), money(-(price * returned))},
+                 {QStringLiteral("原因"), Ftuidan_yuanyin->ReturnReason},
+                 {QStringLiteral("打印机"), printer},
+                 {QStringLiteral("时间"), Clock::nowText()},
+                 {QStringLiteral("库存金额"), money(-(unitCost * returned))},
+                 {QStringLiteral("编码"), tickCount()}});
         });
     } catch (const DbError& e) {
         Dialogs::error(e.message());
@@ -756,41 +791,18 @@ void Txiaofei::ADOQuery2QuantityChange(const QString& text) {
             QStringLiteral("select 单位成本 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
         // A gift stays free whatever its quantity.
         const Currency amount = field("赠单").AsString() == kYes ? Currency() : *quantity * field("单价").AsCurrency();
-        db.Execute(QStringLiteral("update 店内消费记录 set 消费数量 = :数量, 可退数量 = :数量, 金额 = :金额, 库存金额 = :库存金额, "
-                                  "提成 = :提成 where id = :id"),
-                   {{QStringLiteral("数量"), money(*quantity)},
-                    {QStringLiteral("金额"), money(amount)},
-                    {QStringLiteral("库存金额"), money(*quantity * unitCost)},
-                    {QStringLiteral("提成"), money(*quantity * perUnit)},
-                    {QStringLiteral("id"), field("id").AsLargeInt()}});
+        db.Execute(
+            QStringLiteral(
+                "update 店内消费记录 set 消费数量 = :数量, 可退数量 = :数量, 金额 = :金额, 库存金额 = :库存金额, "
+                "提成 = :提成 where id = :id"),
+            {{QStringLiteral("数量"), money(*quantity)},
+             {QStringLiteral("金额"), money(amount)},
+             {QStringLiteral("库存金额"), money(*quantity * unitCost)},
+             {QStringLiteral("提成"), money(*quantity * perUnit)},
+             {QStringLiteral("id"), field("id").AsLargeInt()}});
         ADOQuery2.Requery();
         DBGrid2->refresh();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }
-}
-
-TColumnEh GridColumn(const QString& field, const QString& title, bool readOnly) {
-    TColumnEh c;
-    c.FieldName = field;
-    c.Title = title.isEmpty() ? field : title;
-    c.ReadOnly = readOnly;
-    return c;
-}
-
-QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void PostGridEdit(QAbstractItemView* grid) {
-    QPointer<QWidget> editor = grid->indexWidget(grid->currentIndex());
-    if (!editor) return;
-    QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget*, editor));
-    // Posting may have reloaded the grid, which drops its editors itself.
-    if (editor && grid->indexWidget(grid->currentIndex()) == editor)
-        QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }

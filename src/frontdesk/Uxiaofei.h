@@ -5,6 +5,7 @@
 #include "Currency.h"
 #include "DBGridEh.h"
 #include "Dataset.h"
+#include "FormParts.h"
 #include "TForm.h"
 
 #include <QStackedWidget>
@@ -86,12 +87,12 @@ public:
     // dialog's unit.
     static std::function<std::optional<QString>(const QString& itemName)> SoldOutCount;
 
-    QLabel* Label1;  // "餐台号：" / "手牌号"
-    QLabel* Label2;  // the tag
-    QLabel* Label3;  // "主牌："
-    QLabel* Label4;  // the main tag
-    QComboBox* ComboBox2;    // categories
-    QListWidget* ListView2;  // category icons
+    QLabel* Label1;            // "餐台号：" / "手牌号"
+    QLabel* Label2;            // the tag
+    QLabel* Label3;            // "主牌："
+    QLabel* Label4;            // the main tag
+    QComboBox* ComboBox2;      // categories
+    QListWidget* ListView2;    // category icons
     TItemListView* ListView1;  // items: 当前库存, 项目价格, 项目编号, 项目拼音, 项目名称
     QMenu* PopupMenu1;
     QAction* N1;  // 列表显示
@@ -100,9 +101,9 @@ public:
     QLabel* Label5;
     QLineEdit* Edit2;  // search
     QLabel* Label6;
-    QLineEdit* Edit1;  // quantity
+    QLineEdit* Edit1;      // quantity
     QPushButton* Button1;  // 添加>>
-    TADOQuery ADOQuery2;  // the tag's lines
+    TADOQuery ADOQuery2;   // the tag's lines
     TDBGridEh* DBGrid2;
     QListWidget* ListBox1;  // installed printers (hidden)
     QCheckBox* CheckBox1;   // 结束点菜后立刻打印新菜账单
@@ -163,10 +164,3 @@ private:
 };
 
 extern Txiaofei* xiaofei;
-
-// Hands an open cell editor's text to the grid (which posts it) and closes the editor.
-void PostGridEdit(QAbstractItemView* grid);
-// A grid column on `field` titled `title` (the field's name when empty).
-TColumnEh GridColumn(const QString& field, const QString& title = QString(), bool readOnly = true);
-// A button of a window built in code, named as its member; Enter in the window never presses it.
-QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name);

@@ -1,8 +1,9 @@
 #include "Uxuanze_jishi.h"
+#include "FormParts.h"
 
 #include "DBGridEh.h"
-#include "Uxiaofei.h"
 #include "Udm.h"
+#include "Uxiaofei.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -46,7 +47,8 @@ void Txuanze_jishi::FormShow() {
 
 void Txuanze_jishi::Button1Click() {
     DBGridEh1->syncCursor();
-    if (ADOQuery1.Active() && !ADOQuery1.IsEmpty()) ChosenName = ADOQuery1.FieldByName(QStringLiteral("姓名")).AsString();
+    if (ADOQuery1.Active() && !ADOQuery1.IsEmpty())
+        ChosenName = ADOQuery1.FieldByName(QStringLiteral("姓名")).AsString();
     setModalResult(mrOk);
 }
 

@@ -366,8 +366,7 @@ void Ttb_ocx::showMessage(com::IControlSite::MessageKind kind, const QString& ca
             else
                 Dialogs::error(text);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     --busy_;
     resumeLater();
 }
@@ -505,24 +504,24 @@ void Ttb_ocx::openMenuLayoutDialog() {
 
 // ---- properties --------------------------------------------------------------------------
 
-#define TB_GET(Name, Type, ...)                            \
-    com::HResult Ttb_ocx::get_##Name(Type* value) {        \
-        if (!value) return com::NullPointer;               \
-        try {                                              \
-            *value = (__VA_ARGS__);                        \
-            return com::Ok;                                \
-        } catch (...) {                                    \
-            return com::Exception;                         \
-        }                                                  \
+#define TB_GET(Name, Type, ...)                     \
+    com::HResult Ttb_ocx::get_##Name(Type* value) { \
+        if (!value) return com::NullPointer;        \
+        try {                                       \
+            *value = (__VA_ARGS__);                 \
+            return com::Ok;                         \
+        } catch (...) {                             \
+            return com::Exception;                  \
+        }                                           \
     }
-#define TB_PUT(Name, Arg, ...)                             \
-    com::HResult Ttb_ocx::put_##Name(Arg value) {          \
-        try {                                              \
-            __VA_ARGS__;                                   \
-            return com::Ok;                                \
-        } catch (...) {                                    \
-            return com::Exception;                         \
-        }                                                  \
+#define TB_PUT(Name, Arg, ...)                    \
+    com::HResult Ttb_ocx::put_##Name(Arg value) { \
+        try {                                     \
+            __VA_ARGS__;                          \
+            return com::Ok;                       \
+        } catch (...) {                           \
+            return com::Exception;                \
+        }                                         \
     }
 
 // The standard form properties.
@@ -537,11 +536,12 @@ TB_PUT(AxBorderStyle, TxActiveFormBorderStyle, borderStyle_ = value)
 TB_GET(Caption, QString, form_ ? form_->windowTitle() : caption_)
 TB_PUT(Caption, const QString&, caption_ = value; if (form_) form_->setWindowTitle(value))
 TB_GET(Color, uint32_t, color_)
-TB_PUT(Color, uint32_t, color_ = value; if (form_) {
-    QPalette p = form_->palette();
-    p.setColor(QPalette::Window, QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF)));
-    form_->setPalette(p);
-})
+TB_PUT(
+    Color, uint32_t, color_ = value; if (form_) {
+        QPalette p = form_->palette();
+        p.setColor(QPalette::Window, QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF)));
+        form_->setPalette(p);
+    })
 TB_GET(Font, QFont, form_ ? form_->font() : font_)
 TB_PUT(Font, const QFont&, font_ = value; if (form_) form_->setFont(value))
 com::HResult Ttb_ocx::putref_Font(const QFont& value) { return put_Font(value); }
@@ -598,11 +598,12 @@ TB_PUT(Input, const QString&, core_.input(toGbk(value)))
 TB_GET(IsDebug, int32_t, core_.isDebug ? 1 : 0)
 TB_PUT(IsDebug, int32_t, core_.isDebug = value != 0)
 TB_GET(Clear, int32_t, 0)
-TB_PUT(Clear, int32_t, if (value > 0) {
-    statusLines_.clear();
-    logLines_.clear();
-    showMemos();
-})
+TB_PUT(
+    Clear, int32_t, if (value > 0) {
+        statusLines_.clear();
+        logLines_.clear();
+        showMemos();
+    })
 TB_GET(Channel, int32_t, channel_)
 TB_PUT(Channel, int32_t, channel_ = value)
 TB_GET(RFRate, int32_t, rfRate_)
@@ -638,12 +639,13 @@ TB_PUT(FieldItem, const QString&, (void)value)
 TB_GET(Index, int32_t, 0)
 TB_PUT(Index, int32_t, (void)value)
 TB_GET(Opened, int32_t, port_->isOpen() ? -1 : 0)
-TB_PUT(Opened, int32_t, if (!enabled_) return com::Ok; if (value <= 0) {
-    if (port_->isOpen()) {
-        closePort();
-        setStatus(QStringLiteral("串行口已关闭"));
-    }
-} else if (!port_->isOpen()) openPort(value))
+TB_PUT(
+    Opened, int32_t, if (!enabled_) return com::Ok; if (value <= 0) {
+        if (port_->isOpen()) {
+            closePort();
+            setStatus(QStringLiteral("串行口已关闭"));
+        }
+    } else if (!port_->isOpen()) openPort(value))
 TB_GET(LocalPort, int32_t, localPort_)
 TB_PUT(LocalPort, int32_t, if (value > 10000) localPort_ = value)
 TB_GET(RemotePort, int32_t, remotePort_)
@@ -676,8 +678,7 @@ TB_GET(OrderItem, QString, QString())
 TB_PUT(OrderItem, const QString&, (void)value)
 TB_GET(DataPath, QString, QFile::decodeName(QByteArray::fromStdString(core_.dataPath)))
 TB_PUT(DataPath, const QString&, if (value.isEmpty()) return com::Ok; QString p = value;
-       if (!p.endsWith(u'/')) p += u'/';
-       core_.setDataPath(QFile::encodeName(p).toStdString());
+       if (!p.endsWith(u'/')) p += u'/'; core_.setDataPath(QFile::encodeName(p).toStdString());
        addLog(QStringLiteral("控件默认数据文件路径： ") + p, kMemoCap))
 TB_GET(TableNo, QString, fromGbk(core_.current().TableText))
 TB_PUT(TableNo, const QString&, (void)value)
@@ -755,6 +756,7 @@ com::HResult setVariant(C& c, com::HResult (C::*setter)(A), const QVariant& in) 
 }  // namespace
 
 // The properties with their value types; RO marks the read-only ones.
+// clang-format off
 #define TB_PROPERTIES(RW, RO)                                                                        \
     RW(Visible, bool) RW(AutoScroll, bool) RW(AutoSize, bool) RW(AxBorderStyle, TxActiveFormBorderStyle) \
     RW(Caption, QString) RW(Color, uint32_t) RW(Font, QFont) RW(KeyPreview, bool) RW(PixelsPerInch, int32_t) \
@@ -769,27 +771,33 @@ com::HResult setVariant(C& c, com::HResult (C::*setter)(A), const QVariant& in) 
     RW(Account, QString) RW(CanDownloadMenu, int32_t) RW(CheckInfo, QString) RW(ToDemo, int32_t)            \
     RW(NoteExit, int32_t) RW(ToBeep, int32_t) RW(OrderItem, QString) RW(DataPath, QString)                  \
     RW(TableNo, QString) RW(WaiterID, QString)
+// clang-format on
 
 com::HResult Ttb_ocx::GetPropertyById(int32_t dispid, QVariant* value) {
     switch (dispid) {
 #define TB_CASE_GET(Name, Type) \
-    case ev::Name: return getVariant<Type>(*this, &Ttb_ocx::get_##Name, value);
+    case ev::Name:              \
+        return getVariant<Type>(*this, &Ttb_ocx::get_##Name, value);
         TB_PROPERTIES(TB_CASE_GET, TB_CASE_GET)
 #undef TB_CASE_GET
-    default: return com::MemberNotFound;
+        default:
+            return com::MemberNotFound;
     }
 }
 
 com::HResult Ttb_ocx::SetPropertyById(int32_t dispid, const QVariant& value) {
     switch (dispid) {
 #define TB_CASE_SET(Name, Type) \
-    case ev::Name: return setVariant<Type>(*this, &Ttb_ocx::put_##Name, value);
+    case ev::Name:              \
+        return setVariant<Type>(*this, &Ttb_ocx::put_##Name, value);
 #define TB_CASE_RO(Name, Type) \
-    case ev::Name: return com::MemberNotFound;
+    case ev::Name:             \
+        return com::MemberNotFound;
         TB_PROPERTIES(TB_CASE_SET, TB_CASE_RO)
 #undef TB_CASE_SET
 #undef TB_CASE_RO
-    default: return com::MemberNotFound;
+        default:
+            return com::MemberNotFound;
     }
 }
 

@@ -231,11 +231,11 @@ private:
 
     std::atomic<uint32_t> refs_{1};
     int callDepth_ = 0;
-    int busy_ = 0;        // event handlers and boxes of the control in progress
+    int busy_ = 0;  // event handlers and boxes of the control in progress
     bool pumping_ = false;
     bool dying_ = false;       // the deletion is pending
     bool destroying_ = false;  // inside the destructor
-    QByteArray pending_;  // received bytes not yet parsed
+    QByteArray pending_;       // received bytes not yet parsed
 
     tallobox::LinkCore core_;
     QSerialPort* port_ = nullptr;

@@ -264,68 +264,135 @@ class Itb_ocxEvents : public com::IUnknown {
 public:
     virtual com::HResult Invoke(int32_t dispid) {
         switch (dispid) {
-        case tb_ocx_dispid::OnActivate: OnActivate(); return com::Ok;
-        case tb_ocx_dispid::OnCreate: OnCreate(); return com::Ok;
-        case tb_ocx_dispid::OnDestroy: OnDestroy(); return com::Ok;
-        case tb_ocx_dispid::OnDeactivate: OnDeactivate(); return com::Ok;
-        case tb_ocx_dispid::OnPaint: OnPaint(); return com::Ok;
-        case tb_ocx_dispid::OnOpenTable: return OnOpenTable();
-        case tb_ocx_dispid::OnGetSystemTime: return OnGetSystemTime();
-        case tb_ocx_dispid::OnSetBase: return OnSetBase();
-        case tb_ocx_dispid::OnGetBase: return OnGetBase();
-        case tb_ocx_dispid::OnConfig: return OnConfig();
-        case tb_ocx_dispid::OnDownloadReason: return OnDownloadReason();
-        case tb_ocx_dispid::OnDownloadNote: return OnDownloadNote();
-        case tb_ocx_dispid::OnTableChange: return OnTableChange();
-        case tb_ocx_dispid::OnTableCombine: return OnTableCombine();
-        case tb_ocx_dispid::OnTableCancel: return OnTableCancel();
-        case tb_ocx_dispid::OnAccountCombine: return OnAccountCombine();
-        case tb_ocx_dispid::OnCheckOut: return OnCheckOut();
-        case tb_ocx_dispid::OnOrder: return OnOrder();
-        case tb_ocx_dispid::OnPluDelete: return OnPluDelete();
-        case tb_ocx_dispid::OnPluPush: return OnPluPush();
-        case tb_ocx_dispid::OnPluMarks: return OnPluMarks();
-        case tb_ocx_dispid::OnNote: return OnNote();
-        case tb_ocx_dispid::OnLogin: return OnLogin();
-        case tb_ocx_dispid::OnAgreements: return OnAgreements();
-        case tb_ocx_dispid::OnAudit: return OnAudit();
-        case tb_ocx_dispid::OnOrderEnd: return OnOrderEnd();
-        case tb_ocx_dispid::OnShortMessage: return OnShortMessage();
-        case tb_ocx_dispid::OnDownloadTable: return OnDownloadTable();
-        case tb_ocx_dispid::OnDownloadPlu: return OnDownloadPlu();
-        case tb_ocx_dispid::OnDownloadSmell: return OnDownloadSmell();
-        case tb_ocx_dispid::OnChangePassword: return OnChangePassword();
-        case tb_ocx_dispid::OnMemo: return OnMemo();
-        case tb_ocx_dispid::OnAllVacants: return OnAllVacants();
-        case tb_ocx_dispid::OnTypeVacants: return OnTypeVacants();
-        case tb_ocx_dispid::OnAllBooked: return OnAllBooked();
-        case tb_ocx_dispid::OnBookedByTable: return OnBookedByTable();
-        case tb_ocx_dispid::OnLogout: return OnLogout();
-        case tb_ocx_dispid::OnTableVacants: return OnTableVacants();
-        case tb_ocx_dispid::OnSelectTable: return OnSelectTable();
-        case tb_ocx_dispid::OnAllOpened: return OnAllOpened();
-        case tb_ocx_dispid::OnOrderItemTemp: return OnOrderItemTemp();
-        case tb_ocx_dispid::OnSuspendPlu: return OnSuspendPlu();
-        case tb_ocx_dispid::OnSuspendOrder: return OnSuspendOrder();
-        case tb_ocx_dispid::OnToPrint: return OnToPrint();
-        case tb_ocx_dispid::OnCallupPlu: return OnCallupPlu();
-        case tb_ocx_dispid::OnDelayUp: return OnDelayUp();
-        case tb_ocx_dispid::OnDownloadIndex: return OnDownloadIndex();
-        case tb_ocx_dispid::OnTableEdit: return OnTableEdit();
-        case tb_ocx_dispid::OnDownloadMenu: return OnDownloadMenu();
-        case tb_ocx_dispid::OnDownloadHZK: return OnDownloadHZK();
-        case tb_ocx_dispid::OnDownloadLogo: return OnDownloadLogo();
-        case tb_ocx_dispid::OnDefineCommand1: return OnDefineCommand1();
-        case tb_ocx_dispid::OnDefineCommand2: return OnDefineCommand2();
-        case tb_ocx_dispid::OnDefineCommand3: return OnDefineCommand3();
-        case tb_ocx_dispid::OnDownloadNew: return OnDownloadNew();
-        case tb_ocx_dispid::OnOneOrder: return OnOneOrder();
-        case tb_ocx_dispid::OnDownloadSmellIndex: return OnDownloadSmellIndex();
-        case tb_ocx_dispid::OnQuit: return OnQuit();
-        case tb_ocx_dispid::OnChangePlu: return OnChangePlu();
-        case tb_ocx_dispid::OnSetStatus: return OnSetStatus();
-        case tb_ocx_dispid::OnSendOrder: return OnSendOrder();
-        default: return com::MemberNotFound;
+            case tb_ocx_dispid::OnActivate:
+                OnActivate();
+                return com::Ok;
+            case tb_ocx_dispid::OnCreate:
+                OnCreate();
+                return com::Ok;
+            case tb_ocx_dispid::OnDestroy:
+                OnDestroy();
+                return com::Ok;
+            case tb_ocx_dispid::OnDeactivate:
+                OnDeactivate();
+                return com::Ok;
+            case tb_ocx_dispid::OnPaint:
+                OnPaint();
+                return com::Ok;
+            case tb_ocx_dispid::OnOpenTable:
+                return OnOpenTable();
+            case tb_ocx_dispid::OnGetSystemTime:
+                return OnGetSystemTime();
+            case tb_ocx_dispid::OnSetBase:
+                return OnSetBase();
+            case tb_ocx_dispid::OnGetBase:
+                return OnGetBase();
+            case tb_ocx_dispid::OnConfig:
+                return OnConfig();
+            case tb_ocx_dispid::OnDownloadReason:
+                return OnDownloadReason();
+            case tb_ocx_dispid::OnDownloadNote:
+                return OnDownloadNote();
+            case tb_ocx_dispid::OnTableChange:
+                return OnTableChange();
+            case tb_ocx_dispid::OnTableCombine:
+                return OnTableCombine();
+            case tb_ocx_dispid::OnTableCancel:
+                return OnTableCancel();
+            case tb_ocx_dispid::OnAccountCombine:
+                return OnAccountCombine();
+            case tb_ocx_dispid::OnCheckOut:
+                return OnCheckOut();
+            case tb_ocx_dispid::OnOrder:
+                return OnOrder();
+            case tb_ocx_dispid::OnPluDelete:
+                return OnPluDelete();
+            case tb_ocx_dispid::OnPluPush:
+                return OnPluPush();
+            case tb_ocx_dispid::OnPluMarks:
+                return OnPluMarks();
+            case tb_ocx_dispid::OnNote:
+                return OnNote();
+            case tb_ocx_dispid::OnLogin:
+                return OnLogin();
+            case tb_ocx_dispid::OnAgreements:
+                return OnAgreements();
+            case tb_ocx_dispid::OnAudit:
+                return OnAudit();
+            case tb_ocx_dispid::OnOrderEnd:
+                return OnOrderEnd();
+            case tb_ocx_dispid::OnShortMessage:
+                return OnShortMessage();
+            case tb_ocx_dispid::OnDownloadTable:
+                return OnDownloadTable();
+            case tb_ocx_dispid::OnDownloadPlu:
+                return OnDownloadPlu();
+            case tb_ocx_dispid::OnDownloadSmell:
+                return OnDownloadSmell();
+            case tb_ocx_dispid::OnChangePassword:
+                return OnChangePassword();
+            case tb_ocx_dispid::OnMemo:
+                return OnMemo();
+            case tb_ocx_dispid::OnAllVacants:
+                return OnAllVacants();
+            case tb_ocx_dispid::OnTypeVacants:
+                return OnTypeVacants();
+            case tb_ocx_dispid::OnAllBooked:
+                return OnAllBooked();
+            case tb_ocx_dispid::OnBookedByTable:
+                return OnBookedByTable();
+            case tb_ocx_dispid::OnLogout:
+                return OnLogout();
+            case tb_ocx_dispid::OnTableVacants:
+                return OnTableVacants();
+            case tb_ocx_dispid::OnSelectTable:
+                return OnSelectTable();
+            case tb_ocx_dispid::OnAllOpened:
+                return OnAllOpened();
+            case tb_ocx_dispid::OnOrderItemTemp:
+                return OnOrderItemTemp();
+            case tb_ocx_dispid::OnSuspendPlu:
+                return OnSuspendPlu();
+            case tb_ocx_dispid::OnSuspendOrder:
+                return OnSuspendOrder();
+            case tb_ocx_dispid::OnToPrint:
+                return OnToPrint();
+            case tb_ocx_dispid::OnCallupPlu:
+                return OnCallupPlu();
+            case tb_ocx_dispid::OnDelayUp:
+                return OnDelayUp();
+            case tb_ocx_dispid::OnDownloadIndex:
+                return OnDownloadIndex();
+            case tb_ocx_dispid::OnTableEdit:
+                return OnTableEdit();
+            case tb_ocx_dispid::OnDownloadMenu:
+                return OnDownloadMenu();
+            case tb_ocx_dispid::OnDownloadHZK:
+                return OnDownloadHZK();
+            case tb_ocx_dispid::OnDownloadLogo:
+                return OnDownloadLogo();
+            case tb_ocx_dispid::OnDefineCommand1:
+                return OnDefineCommand1();
+            case tb_ocx_dispid::OnDefineCommand2:
+                return OnDefineCommand2();
+            case tb_ocx_dispid::OnDefineCommand3:
+                return OnDefineCommand3();
+            case tb_ocx_dispid::OnDownloadNew:
+                return OnDownloadNew();
+            case tb_ocx_dispid::OnOneOrder:
+                return OnOneOrder();
+            case tb_ocx_dispid::OnDownloadSmellIndex:
+                return OnDownloadSmellIndex();
+            case tb_ocx_dispid::OnQuit:
+                return OnQuit();
+            case tb_ocx_dispid::OnChangePlu:
+                return OnChangePlu();
+            case tb_ocx_dispid::OnSetStatus:
+                return OnSetStatus();
+            case tb_ocx_dispid::OnSendOrder:
+                return OnSendOrder();
+            default:
+                return com::MemberNotFound;
         }
     }
 

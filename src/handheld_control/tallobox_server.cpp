@@ -103,7 +103,8 @@ TALLOBOX_EXPORT com::HResult DllRegisterServer() {
         const QString tlb = QStringLiteral("TypeLib\\") + lib + QStringLiteral("\\1.0");
         const bool ok =
             put(cls, {{"", QStringLiteral("tb_ocx Control")}}) &&
-            put(cls + QStringLiteral("\\InprocServer32"), {{"", path}, {"ThreadingModel", QStringLiteral("Apartment")}}) &&
+            put(cls + QStringLiteral("\\InprocServer32"),
+                {{"", path}, {"ThreadingModel", QStringLiteral("Apartment")}}) &&
             put(cls + QStringLiteral("\\Control"), {{"", QString()}}) &&
             put(cls + QStringLiteral("\\MiscStatus"), {{"", QStringLiteral("0")}}) &&
             put(cls + QStringLiteral("\\MiscStatus\\1"), {{"", QLatin1String(kMiscStatus)}}) &&

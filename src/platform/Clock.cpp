@@ -26,10 +26,14 @@ qint64 tickCount() {
 }
 QVariant asText(const QVariant& v) {
     switch (v.metaType().id()) {
-    case QMetaType::QDateTime: return v.toDateTime().toString(QLatin1String(DateTimeFormat));
-    case QMetaType::QDate: return v.toDate().toString(QLatin1String(DateFormat));
-    case QMetaType::QTime: return v.toTime().toString(QLatin1String(TimeFormat));
-    default: return v;
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QLatin1String(DateTimeFormat));
+        case QMetaType::QDate:
+            return v.toDate().toString(QLatin1String(DateFormat));
+        case QMetaType::QTime:
+            return v.toTime().toString(QLatin1String(TimeFormat));
+        default:
+            return v;
     }
 }
 QString todayText() { return today().toString(QLatin1String(DateFormat)); }

@@ -7,8 +7,8 @@ namespace Clock {
 QDateTime now();
 QDate today();
 void setFixed(const QDateTime& at);  // freeze the clock at `at`
-void advance(qint64 seconds);         // move a frozen clock on
-void reset();                         // back to the machine's clock
+void advance(qint64 seconds);        // move a frozen clock on
+void reset();                        // back to the machine's clock
 
 // The program's fixed text forms of dates and times (text order is time order).
 inline constexpr const char* DateTimeFormat = "yyyy-MM-dd hh:mm:ss";

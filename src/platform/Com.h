@@ -40,8 +40,8 @@ struct Guid {
     // Upper-case text with braces.
     std::string toString() const {
         char buf[40];
-        std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", d1, d2, d3, d4[0],
-                      d4[1], d4[2], d4[3], d4[4], d4[5], d4[6], d4[7]);
+        std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", d1, d2, d3, d4[0], d4[1],
+                      d4[2], d4[3], d4[4], d4[5], d4[6], d4[7]);
         return buf;
     }
 
@@ -103,7 +103,7 @@ constexpr HResult NoConnection = static_cast<HResult>(0x80040201u);       // unk
 constexpr HResult MemberNotFound = static_cast<HResult>(0x80020003u);     // read-only, or no such accessor
 constexpr HResult TypeMismatch = static_cast<HResult>(0x80020005u);
 constexpr HResult UnknownName = static_cast<HResult>(0x80020006u);
-constexpr HResult Exception = static_cast<HResult>(0x80020009u);          // raised inside the call
+constexpr HResult Exception = static_cast<HResult>(0x80020009u);  // raised inside the call
 
 constexpr bool succeeded(HResult r) { return r >= 0; }
 constexpr bool failed(HResult r) { return r < 0; }

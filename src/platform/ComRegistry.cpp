@@ -134,8 +134,7 @@ bool removeKey(const QString& key, QString* error) {
         [&](QJsonObject& keys) {
             const QStringList all = keys.keys();
             for (const QString& s : all)
-                if (s.compare(k, Qt::CaseInsensitive) == 0 ||
-                    s.startsWith(k + u'\\', Qt::CaseInsensitive))
+                if (s.compare(k, Qt::CaseInsensitive) == 0 || s.startsWith(k + u'\\', Qt::CaseInsensitive))
                     keys.remove(s);
         },
         error);
@@ -159,17 +158,16 @@ QString classKey(const com::Guid& clsid) {
     return QStringLiteral("CLSID\\") + QString::fromStdString(clsid.toString());
 }
 
-QString libraryPath(const com::Guid& clsid) {
-    return value(classKey(clsid) + QStringLiteral("\\InprocServer32"));
-}
+QString libraryPath(const com::Guid& clsid) { return value(classKey(clsid) + QStringLiteral("\\InprocServer32")); }
 
 com::HResult getClassObject(const com::Guid& clsid, const com::Guid& iid, void** out, QString* error) {
     if (!out) return com::NullPointer;
     *out = nullptr;
     const QString path = libraryPath(clsid);
     if (path.isEmpty()) {
-        if (error) *error = QStringLiteral("class %1 is not registered in %2")
-                                .arg(QString::fromStdString(clsid.toString()), filePath());
+        if (error)
+            *error = QStringLiteral("class %1 is not registered in %2")
+                         .arg(QString::fromStdString(clsid.toString()), filePath());
         return com::ClassNotRegistered;
     }
     QString why;
@@ -225,27 +223,69 @@ com::HResult registerServer(const QString& path, bool unregister, QString* error
 QString describe(com::HResult r) {
     const char* what = nullptr;
     switch (r) {
-    case com::Ok: what = "success"; break;
-    case com::False: what = "false"; break;
-    case com::NotImplemented: what = "not implemented"; break;
-    case com::NoInterface: what = "no such interface"; break;
-    case com::NullPointer: what = "null pointer"; break;
-    case com::Fail: what = "failure"; break;
-    case com::Unexpected: what = "unexpected failure"; break;
-    case com::InvalidArg: what = "invalid argument"; break;
-    case com::NoAggregation: what = "aggregation not supported"; break;
-    case com::ClassNotAvailable: what = "class not available"; break;
-    case com::ClassNotRegistered: what = "class not registered"; break;
-    case com::LibraryNotLoaded: what = "library could not be loaded"; break;
-    case com::EntryPointMissing: what = "entry point missing"; break;
-    case com::RegistryWriteFailed: what = "registration file could not be written"; break;
-    case com::ConnectionRefused: what = "sink does not implement the event interface"; break;
-    case com::NoConnection: what = "no such connection"; break;
-    case com::MemberNotFound: what = "member not found"; break;
-    case com::TypeMismatch: what = "type mismatch"; break;
-    case com::UnknownName: what = "unknown name"; break;
-    case com::Exception: what = "exception in the call"; break;
-    default: what = "error"; break;
+        case com::Ok:
+            what = "success";
+            break;
+        case com::False:
+            what = "false";
+            break;
+        case com::NotImplemented:
+            what = "not implemented";
+            break;
+        case com::NoInterface:
+            what = "no such interface";
+            break;
+        case com::NullPointer:
+            what = "null pointer";
+            break;
+        case com::Fail:
+            what = "failure";
+            break;
+        case com::Unexpected:
+            what = "unexpected failure";
+            break;
+        case com::InvalidArg:
+            what = "invalid argument";
+            break;
+        case com::NoAggregation:
+            what = "aggregation not supported";
+            break;
+        case com::ClassNotAvailable:
+            what = "class not available";
+            break;
+        case com::ClassNotRegistered:
+            what = "class not registered";
+            break;
+        case com::LibraryNotLoaded:
+            what = "library could not be loaded";
+            break;
+        case com::EntryPointMissing:
+            what = "entry point missing";
+            break;
+        case com::RegistryWriteFailed:
+            what = "registration file could not be written";
+            break;
+        case com::ConnectionRefused:
+            what = "sink does not implement the event interface";
+            break;
+        case com::NoConnection:
+            what = "no such connection";
+            break;
+        case com::MemberNotFound:
+            what = "member not found";
+            break;
+        case com::TypeMismatch:
+            what = "type mismatch";
+            break;
+        case com::UnknownName:
+            what = "unknown name";
+            break;
+        case com::Exception:
+            what = "exception in the call";
+            break;
+        default:
+            what = "error";
+            break;
     }
     return QStringLiteral("0x%1 %2").arg(static_cast<uint32_t>(r), 8, 16, QLatin1Char('0')).arg(QLatin1String(what));
 }

@@ -70,7 +70,10 @@ std::optional<Currency> Currency::parse(const QString& input) {
         return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
-    while (fracDigits < 4) { frac *= 10; ++fracDigits; }
+    while (fracDigits < 4) {
+        frac *= 10;
+        ++fracDigits;
+    }
     __int128 v = whole * Scale + frac;
     if (extraDigit >= 0) {
         bool up = extraDigit > 5 || (extraDigit == 5 && (extraNonZero || (v % 2 != 0)));
@@ -82,24 +85,22 @@ std::optional<Currency> Currency::parse(const QString& input) {
 
 Currency Currency::fromString(const QString& text) { return parse(text).value_or(Currency()); }
 
-Currency Currency::fromString(const QString& text, Currency fallback) {
-    return parse(text).value_or(fallback);
-}
+Currency Currency::fromString(const QString& text, Currency fallback) { return parse(text).value_or(fallback); }
 
 Currency Currency::fromVariant(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return Currency();
     if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
     switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromRaw(v.toLongLong() * Scale);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(v.toDouble());
-    default:
-        return fromString(v.toString());
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return fromRaw(v.toLongLong() * Scale);
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return fromDouble(v.toDouble());
+        default:
+            return fromString(v.toString());
     }
 }
 
@@ -138,17 +139,17 @@ Currency Currency::rounded(int decimals, Rounding mode) const {
     int sign = v_ < 0 ? -1 : 1;
     int64_t ar = r < 0 ? -r : r;
     switch (mode) {
-    case Rounding::Down:
-        break;
-    case Rounding::Up:
-        q += sign;
-        break;
-    case Rounding::HalfUp:
-        if (ar * 2 >= unit) q += sign;
-        break;
-    case Rounding::HalfEven:
-        if (ar * 2 > unit || (ar * 2 == unit && q % 2 != 0)) q += sign;
-        break;
+        case Rounding::Down:
+            break;
+        case Rounding::Up:
+            q += sign;
+            break;
+        case Rounding::HalfUp:
+            if (ar * 2 >= unit) q += sign;
+            break;
+        case Rounding::HalfEven:
+            if (ar * 2 > unit || (ar * 2 == unit && q % 2 != 0)) q += sign;
+            break;
     }
     return fromRaw(q * unit);
 }
@@ -162,6 +163,9 @@ Currency operator/(Currency a, Currency b) {
     if (b.v_ == 0) return Currency();
     __int128 n = static_cast<__int128>(a.v_) * Currency::Scale;
     __int128 d = b.v_;
-    if (d < 0) { n = -n; d = -d; }
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
     return Currency::fromRaw(static_cast<int64_t>(divRoundEven(n, d)));
 }

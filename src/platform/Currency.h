@@ -40,8 +40,14 @@ public:
     bool hasFraction() const { return v_ % Scale != 0; }
 
     Currency operator-() const { return fromRaw(-v_); }
-    Currency& operator+=(Currency o) { v_ += o.v_; return *this; }
-    Currency& operator-=(Currency o) { v_ -= o.v_; return *this; }
+    Currency& operator+=(Currency o) {
+        v_ += o.v_;
+        return *this;
+    }
+    Currency& operator-=(Currency o) {
+        v_ -= o.v_;
+        return *this;
+    }
     friend Currency operator+(Currency a, Currency b) { return fromRaw(a.v_ + b.v_); }
     friend Currency operator-(Currency a, Currency b) { return fromRaw(a.v_ - b.v_); }
     // Product and quotient rounded half to even to four decimals. Division by zero gives 0.

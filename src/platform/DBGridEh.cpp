@@ -17,7 +17,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     TADOQuery* q = grid_->dataset_;
     const TColumnEh& col = grid_->Columns[index.column()];
-    if (grid_->FooterRow && index.row() == q->RecordCount()) return col.FooterSum ? grid_->footerText(index.column()) : QVariant();
+    if (grid_->FooterRow && index.row() == q->RecordCount())
+        return col.FooterSum ? grid_->footerText(index.column()) : QVariant();
     int f = q->FieldIndex(col.FieldName);
     if (f < 0) return {};
     const QVariant& v = q->valueAt(index.row(), f);
@@ -26,7 +27,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (role != Qt::DisplayRole || o != Qt::Horizontal || section >= grid_->Columns.size()) return QAbstractTableModel::headerData(section, o, role);
+    if (role != Qt::DisplayRole || o != Qt::Horizontal || section >= grid_->Columns.size())
+        return QAbstractTableModel::headerData(section, o, role);
     const TColumnEh& c = grid_->Columns[section];
     QString title = c.Title.isEmpty() ? c.FieldName : c.Title;
     if (c.Marker == SortMarker::Up) title += QStringLiteral(" ▲");
@@ -101,13 +103,17 @@ QString TDBGridEh::footerText(int column) const {
 
 void TDBGridEh::refresh() {
     if (Columns.isEmpty() && dataset_ && dataset_->Active()) {
-        for (const QString& f : dataset_->FieldNames()) Columns.push_back(TColumnEh{f, f});
+        for (const QString& f : dataset_->FieldNames()) {
+            TColumnEh c;
+            c.FieldName = f;
+            c.Title = f;
+            Columns.push_back(c);
+        }
     }
     model_->reload();
     for (int i = 0; i < Columns.size(); ++i)
         if (Columns[i].Width > 0) setColumnWidth(i, Columns[i].Width);
-    if (dataset_ && dataset_->RecordCount() > 0 && dataset_->RecNo() > 0)
-        selectRow(dataset_->RecNo() - 1);
+    if (dataset_ && dataset_->RecordCount() > 0 && dataset_->RecNo() > 0) selectRow(dataset_->RecNo() - 1);
 }
 
 void TDBGridEh::syncCursor() {

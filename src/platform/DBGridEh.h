@@ -16,11 +16,11 @@ struct TColumnEh {
     QString Title;
     SortMarker Marker = SortMarker::None;
     FieldKind Kind = FieldKind::Data;
-    QString KeyFields;          // a lookup column's key fields ("a" or "a;b")
+    QString KeyFields;  // a lookup column's key fields ("a" or "a;b")
     bool ReadOnly = false;
-    bool FooterSum = false;     // show the column's sum in the footer row
-    QStringList PickList;       // values offered when the cell is edited
-    int Width = 0;              // pixels; 0 = default
+    bool FooterSum = false;  // show the column's sum in the footer row
+    QStringList PickList;    // values offered when the cell is edited
+    int Width = 0;           // pixels; 0 = default
 };
 
 class DatasetModel : public QAbstractTableModel {

@@ -32,18 +32,18 @@ QString errorText(const QSqlError& e) {
 QVariant normalize(QVariant v, int fieldTypeId) {
     if (v.isNull()) return v;
     switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Currency::fromDouble(v.toDouble()).toDouble();
-    case QMetaType::QString:
-        if (fieldTypeId == QMetaType::Double) {  // PostgreSQL numeric read exactly as text
-            if (auto c = Currency::parse(v.toString())) {
-                return c->toDouble();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Currency::fromDouble(v.toDouble()).toDouble();
+        case QMetaType::QString:
+            if (fieldTypeId == QMetaType::Double) {  // PostgreSQL numeric read exactly as text
+                if (auto c = Currency::parse(v.toString())) {
+                    return c->toDouble();
+                }
             }
-        }
-        return v;
-    default:
-        return Clock::asText(v);
+            return v;
+        default:
+            return Clock::asText(v);
     }
 }
 
@@ -132,9 +132,7 @@ TADOConnection::~TADOConnection() {
 
 QSqlDatabase TADOConnection::database() const { return QSqlDatabase::database(name_, false); }
 
-bool TADOConnection::Connected() const {
-    return QSqlDatabase::contains(name_) && database().isOpen();
-}
+bool TADOConnection::Connected() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
 
 void TADOConnection::Close() {
     statements_.clear();
@@ -172,8 +170,8 @@ void TADOConnection::OpenSqlite(const QString& file) {
     }
 }
 
-void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QString& user,
-                                  const QString& password, const QString& databaseName) {
+void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QString& user, const QString& password,
+                                  const QString& databaseName) {
     Close();
     dialect_ = &SqlDialect::forEngine(DbEngine::Postgres);
     file_.clear();
@@ -283,9 +281,7 @@ void TADOQuery::setSQL(const QString& sql) {
     params_.clear();
 }
 
-void TADOQuery::SQLAdd(const QString& line) {
-    setSQL(sql_.isEmpty() ? line : sql_ + u'\n' + line);
-}
+void TADOQuery::SQLAdd(const QString& line) { setSQL(sql_.isEmpty() ? line : sql_ + u'\n' + line); }
 
 QVariant& TADOQuery::ParamByName(const QString& name) {
     if (!parsed_.names.contains(name)) throw DbError(QStringLiteral("参数 ") + name + QStringLiteral(" 不存在"));
@@ -358,7 +354,8 @@ void TADOQuery::exec(bool forRows) {
 
 QVariant* TADOQuery::newRow() {
     const int cols = std::max<int>(1, fields_.size());
-    if (rows_ % kBlockRows == 0) blocks_.push_back(std::make_unique<QVariant[]>(static_cast<size_t>(kBlockRows) * cols));
+    if (rows_ % kBlockRows == 0)
+        blocks_.push_back(std::make_unique<QVariant[]>(static_cast<size_t>(kBlockRows) * cols));
     QVariant* row = &blocks_.back()[(rows_ % kBlockRows) * cols];
     ++rows_;
     return row;
@@ -421,7 +418,10 @@ void TADOQuery::Last() {
 }
 
 void TADOQuery::Next() {
-    if (order_.empty()) { eof_ = true; return; }
+    if (order_.empty()) {
+        eof_ = true;
+        return;
+    }
     bof_ = false;
     if (cursor_ + 1 >= static_cast<int>(order_.size())) {
         eof_ = true;
@@ -431,7 +431,10 @@ void TADOQuery::Next() {
 }
 
 void TADOQuery::Prior() {
-    if (order_.empty()) { bof_ = true; return; }
+    if (order_.empty()) {
+        bof_ = true;
+        return;
+    }
     eof_ = false;
     if (cursor_ <= 0) {
         bof_ = true;
@@ -470,10 +473,11 @@ bool TADOQuery::Locate(const QString& field, const QVariant& value, int options)
     if (c < 0) return false;
     const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString want = value.metaType().id() == QMetaType::Double ? Currency::fromDouble(value.toDouble()).toString()
-                                                                     : value.toString();
+                                                                    : value.toString();
     for (size_t r = 0; r < order_.size(); ++r) {
         const QVariant& v = cellAt(order_[r], c);
-        QString have = v.metaType().id() == QMetaType::Double ? Currency::fromDouble(v.toDouble()).toString() : v.toString();
+        QString have =
+            v.metaType().id() == QMetaType::Double ? Currency::fromDouble(v.toDouble()).toString() : v.toString();
         bool hit = (options & PartialKey) ? have.startsWith(want, cs) : have.compare(want, cs) == 0;
         if (hit) {
             cursor_ = static_cast<int>(r);
@@ -509,7 +513,10 @@ void TADOQuery::setSort(const QString& sort) {
     order_.resize(static_cast<size_t>(rows_));
     for (int r = 0; r < rows_; ++r) order_[static_cast<size_t>(r)] = r;
     if (!sort_.isEmpty()) {
-        struct Key { int col; bool desc; };
+        struct Key {
+            int col;
+            bool desc;
+        };
         std::vector<Key> keys;
         for (const QString& part : sort_.split(u',', Qt::SkipEmptyParts)) {
             QStringList w = part.trimmed().split(u' ', Qt::SkipEmptyParts);
@@ -600,7 +607,8 @@ void TADOQuery::Post() {
         }
         QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(editTable_) +
                       (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                      : QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')');
+                                      : QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") +
+                                            marks.join(u',') + u')');
         sql = d.insertReturning(sql, keyField_);
         if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
         for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
@@ -655,8 +663,8 @@ void TADOQuery::Delete() {
     const int keyCol = FieldIndex(keyField_);
     if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
     QSqlQuery q(Connection->database());
-    q.prepare(QStringLiteral("DELETE FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") + quoteIdent(keyField_) +
-              QStringLiteral(" = ?"));
+    q.prepare(QStringLiteral("DELETE FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") +
+              quoteIdent(keyField_) + QStringLiteral(" = ?"));
     q.bindValue(0, cellAt(r, keyCol));
     if (!q.exec()) throw DbError(errorText(q.lastError()));
     order_.erase(order_.begin() + cursor_);
@@ -688,13 +696,13 @@ QString TField::AsString() const {
     const QVariant& v = Value();
     if (v.isNull()) return QString();
     switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Currency::fromDouble(v.toDouble()).toString();
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Currency::fromDouble(v.toDouble()).toString();
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return v.toString();
     }
 }
 
@@ -723,7 +731,8 @@ bool TField::AsBoolean() const {
     if (v.isNull()) return false;
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QStringLiteral("是") || s == QStringLiteral("1");
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QStringLiteral("是") ||
+               s == QStringLiteral("1");
     }
     return v.toBool();
 }

@@ -33,8 +33,8 @@ private:
 // Named parameters (":手牌号") rewritten to positional ones. A colon inside a quoted literal,
 // a quoted identifier or a comment, and a "::" cast, is not a parameter.
 struct ParsedSql {
-    QString sql;          // with "?" in place of each parameter
-    QStringList names;    // parameter names in order of appearance (a name may repeat)
+    QString sql;        // with "?" in place of each parameter
+    QStringList names;  // parameter names in order of appearance (a name may repeat)
 };
 ParsedSql parseNamedParameters(const QString& sql);
 
@@ -93,16 +93,19 @@ public:
     QString FieldName() const;
     const QVariant& Value() const;
     bool IsNull() const;
-    QString AsString() const;          // null: ""; numbers exact ("12.5"); dates ISO text
-    int AsInteger() const;             // not a number: 0
+    QString AsString() const;  // null: ""; numbers exact ("12.5"); dates ISO text
+    int AsInteger() const;     // not a number: 0
     qint64 AsLargeInt() const;
     double AsFloat() const;
     Currency AsCurrency() const;
-    bool AsBoolean() const;            // true, non-zero, "true", "是"
-    QDateTime AsDateTime() const;      // from ISO text
+    bool AsBoolean() const;        // true, non-zero, "true", "是"
+    QDateTime AsDateTime() const;  // from ISO text
     // Editable mode: sets the value in the row being appended or edited.
     void setValue(const QVariant& v) const;
-    TField& operator=(const QVariant& v) { setValue(v); return *this; }
+    TField& operator=(const QVariant& v) {
+        setValue(v);
+        return *this;
+    }
 
 private:
     TADOQuery* q_;
@@ -171,7 +174,7 @@ public:
     State state() const { return state_; }
     void Append();
     void Edit();
-    void Post();    // throws DbError; the change stays pending so the user can correct it
+    void Post();  // throws DbError; the change stays pending so the user can correct it
     void Cancel();
     void Delete();  // deletes the current row from the table
 
@@ -183,16 +186,20 @@ private:
     void requireConnection() const;
     void exec(bool forRows);
     void updateFlags();
-    void notify() { if (onChanged) onChanged(); }
+    void notify() {
+        if (onChanged) onChanged();
+    }
     int rowIndex() const;  // storage index of the current row, -1
     // Rows live in blocks of kBlockRows, so reading many rows never moves the ones read.
     static constexpr int kBlockRows = 1024;
     QVariant* newRow();  // storage for one more row (rows_ grows by one)
     QVariant& cell(int storageRow, int column) {
-        return blocks_[static_cast<size_t>(storageRow / kBlockRows)][(storageRow % kBlockRows) * fields_.size() + column];
+        return blocks_[static_cast<size_t>(storageRow / kBlockRows)]
+                      [(storageRow % kBlockRows) * fields_.size() + column];
     }
     const QVariant& cellAt(int storageRow, int column) const {
-        return blocks_[static_cast<size_t>(storageRow / kBlockRows)][(storageRow % kBlockRows) * fields_.size() + column];
+        return blocks_[static_cast<size_t>(storageRow / kBlockRows)]
+                      [(storageRow % kBlockRows) * fields_.size() + column];
     }
 
     QString sql_;
@@ -200,10 +207,10 @@ private:
     QHash<QString, QVariant> params_;
     bool active_ = false;
     QStringList fields_;
-    QHash<QString, int> fieldIndex_;   // lower-case name -> column
+    QHash<QString, int> fieldIndex_;                   // lower-case name -> column
     std::vector<std::unique_ptr<QVariant[]>> blocks_;  // row-major within a block
     int rows_ = 0;
-    std::vector<int> order_;           // storage rows in display order
+    std::vector<int> order_;  // storage rows in display order
     int rowsAffected_ = 0;
     int cursor_ = -1;
     bool eof_ = true;

@@ -18,36 +18,39 @@ public:
         box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
         box.setText(text);
         switch (kind) {
-        case Dialogs::Kind::Error:
-            box.setIcon(QMessageBox::Critical);
-            box.setStandardButtons(QMessageBox::Ok);
-            box.exec();
-            return true;
-        case Dialogs::Kind::Confirm:
-            box.setIcon(QMessageBox::Question);
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-            box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-            return box.exec() == QMessageBox::Ok;
-        case Dialogs::Kind::Question:
-            box.setIcon(QMessageBox::Question);
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-            box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-            return box.exec() == QMessageBox::Yes;
-        default:
-            box.setIcon(QMessageBox::Information);
-            box.setStandardButtons(QMessageBox::Ok);
-            box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-            box.exec();
-            return true;
+            case Dialogs::Kind::Error:
+                box.setIcon(QMessageBox::Critical);
+                box.setStandardButtons(QMessageBox::Ok);
+                box.exec();
+                return true;
+            case Dialogs::Kind::Confirm:
+                box.setIcon(QMessageBox::Question);
+                box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+                box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+                box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+                return box.exec() == QMessageBox::Ok;
+            case Dialogs::Kind::Question:
+                box.setIcon(QMessageBox::Question);
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+                box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+                box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+                return box.exec() == QMessageBox::Yes;
+            default:
+                box.setIcon(QMessageBox::Information);
+                box.setStandardButtons(QMessageBox::Ok);
+                box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+                box.exec();
+                return true;
         }
     }
     QString pick(Dialogs::Kind kind, const QString& caption, const QString& start, const QString& filter) override {
         switch (kind) {
-        case Dialogs::Kind::OpenFile: return QFileDialog::getOpenFileName(activeParent(), caption, start, filter);
-        case Dialogs::Kind::SaveFile: return QFileDialog::getSaveFileName(activeParent(), caption, start, filter);
-        default: return QFileDialog::getExistingDirectory(activeParent(), caption, start);
+            case Dialogs::Kind::OpenFile:
+                return QFileDialog::getOpenFileName(activeParent(), caption, start, filter);
+            case Dialogs::Kind::SaveFile:
+                return QFileDialog::getSaveFileName(activeParent(), caption, start, filter);
+            default:
+                return QFileDialog::getExistingDirectory(activeParent(), caption, start);
         }
     }
 };
@@ -74,7 +77,9 @@ QString openFile(const QString& caption, const QString& start, const QString& fi
 QString saveFile(const QString& caption, const QString& start, const QString& filter) {
     return g_handler->pick(Kind::SaveFile, caption, start, filter);
 }
-QString folder(const QString& caption, const QString& start) { return g_handler->pick(Kind::Folder, caption, start, QString()); }
+QString folder(const QString& caption, const QString& start) {
+    return g_handler->pick(Kind::Folder, caption, start, QString());
+}
 
 Handler* setHandler(Handler* handler) {
     Handler* old = g_handler == &g_real ? nullptr : g_handler;

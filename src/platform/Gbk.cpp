@@ -11,8 +11,8 @@ namespace {
 
 // Runs iconv over the whole input; on an invalid or unconvertible sequence writes
 // `replacement` and skips `skip` input bytes. Returns false when any replacement was made.
-bool convert(const char* to, const char* from, const QByteArray& in, QByteArray& out,
-             const QByteArray& replacement, int skip) {
+bool convert(const char* to, const char* from, const QByteArray& in, QByteArray& out, const QByteArray& replacement,
+             int skip) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         out = in;

@@ -21,8 +21,8 @@ public:
     void reload();
 
 private:
-    int findSection(const QString& section) const;           // line index of the header, -1
-    int findValue(int sectionLine, const QString& name) const; // line index, -1
+    int findSection(const QString& section) const;              // line index of the header, -1
+    int findValue(int sectionLine, const QString& name) const;  // line index, -1
     bool save() const;
 
     QString path_;

@@ -18,7 +18,8 @@ QString hash(const QString& plain) {
     init();
     const QByteArray p = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, p.constData(), static_cast<unsigned long long>(p.size()), kOps, kMem) != 0) return QString();
+    if (crypto_pwhash_str(out, p.constData(), static_cast<unsigned long long>(p.size()), kOps, kMem) != 0)
+        return QString();
     return QString::fromLatin1(out);
 }
 

@@ -44,9 +44,8 @@ public:
         QPrintPreviewDialog dialog(&printer);
         dialog.setWindowTitle(job.jobTitle());
         bool drawn = true;
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
-            drawn = Report::render(job.report, *p, 1, error) && drawn;
-        });
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [&](QPrinter* p) { drawn = Report::render(job.report, *p, 1, error) && drawn; });
         dialog.exec();
         return drawn;
     }
@@ -72,8 +71,10 @@ QString choose(const QStringList& installed, const QString& def, const QString& 
 QString safeFilePart(const QString& text) {
     QString out;
     for (QChar c : text) {
-        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) out += u'_';
-        else out += c;
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            out += u'_';
+        else
+            out += c;
     }
     return out.left(60).trimmed();
 }
@@ -107,7 +108,8 @@ Outcome failed(const Job& job, const QString& printer, const QString& error) {
 
 }  // namespace
 
-Job::Job(const Report::Document& document, const Report::Data& data, Output output_, const QString& printer_, int copies_)
+Job::Job(const Report::Document& document, const Report::Data& data, Output output_, const QString& printer_,
+         int copies_)
     : report(Report::prepare(document, data)), printer(printer_), copies(copies_), output(output_) {}
 
 QStringList printers() { return current->printers(); }

@@ -21,7 +21,7 @@ struct Job {
     QString printer;          // asked for by name; empty: the default printer
     int copies = 0;           // 0: the report's own copy count
     Output output = Output::Direct;
-    QString title;            // job name; empty: the report's title
+    QString title;  // job name; empty: the report's title
     // Shown when `printer` names no installed printer (the job then goes to the default
     // printer); empty: the fall-back is silent.
     QString notFoundMessage;
@@ -44,7 +44,9 @@ struct Outcome {
     QString printer;  // the printer used (after fall-back); empty for the default or none
     QString file;     // WrittenToPdf: the file
     QString error;
-    bool ok() const { return status == Status::Printed || status == Status::Previewed || status == Status::WrittenToPdf; }
+    bool ok() const {
+        return status == Status::Printed || status == Status::Previewed || status == Status::WrittenToPdf;
+    }
 };
 
 Outcome submit(const Job& job);

@@ -16,7 +16,5 @@ QString path() {
     return QDir::currentPath();
 }
 QString file(const QString& name) { return path() + u'/' + name; }
-void setOverride(const QString& folder) {
-    g_override = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
-}
+void setOverride(const QString& folder) { g_override = folder.isEmpty() ? QString() : QDir(folder).absolutePath(); }
 }  // namespace ProgramFolder

@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace ProgramFolder {
-QString path();                          // absolute, no trailing slash
-QString file(const QString& name);       // path() + "/" + name
-void setOverride(const QString& folder); // empty: back to TAVORA_HOME / the executable's folder
+QString path();                           // absolute, no trailing slash
+QString file(const QString& name);        // path() + "/" + name
+void setOverride(const QString& folder);  // empty: back to TAVORA_HOME / the executable's folder
 }  // namespace ProgramFolder

@@ -104,8 +104,7 @@ QFont qtFont(const Font& f, double dpi) {
 }
 
 void drawItem(QPainter& p, const Placed& item, double pxX, double pxY) {
-    const QRectF r(item.rectMm.x() * pxX, item.rectMm.y() * pxY, item.rectMm.width() * pxX,
-                   item.rectMm.height() * pxY);
+    const QRectF r(item.rectMm.x() * pxX, item.rectMm.y() * pxY, item.rectMm.width() * pxX, item.rectMm.height() * pxY);
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, item.penMm * pxX));
     p.setPen(pen);
@@ -122,9 +121,11 @@ void drawItem(QPainter& p, const Placed& item, double pxX, double pxY) {
     const double lineH = lineHeightMm(item.font) * pxY;
     const double block = lineH * item.lines.size();
     double top = r.top();
-    if (item.valign == VAlign::Center) top += (r.height() - block) / 2;
-    else if (item.valign == VAlign::Bottom) top = r.bottom() - block;
-    const Qt::Alignment h = item.align == HAlign::Center ? Qt::AlignHCenter
+    if (item.valign == VAlign::Center)
+        top += (r.height() - block) / 2;
+    else if (item.valign == VAlign::Bottom)
+        top = r.bottom() - block;
+    const Qt::Alignment h = item.align == HAlign::Center  ? Qt::AlignHCenter
                             : item.align == HAlign::Right ? Qt::AlignRight
                                                           : Qt::AlignLeft;
     // A small inset keeps text off the cell rules.
@@ -142,7 +143,8 @@ void drawItem(QPainter& p, const Placed& item, double pxX, double pxY) {
 Band& Document::band(BandKind kind) {
     for (Band& b : bands)
         if (b.kind == kind) return b;
-    auto at = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return bandRank(b.kind) > bandRank(kind); });
+    auto at =
+        std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return bandRank(b.kind) > bandRank(kind); });
     Band added;
     added.kind = kind;
     return *bands.insert(at, added);
@@ -205,17 +207,17 @@ QString valueText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QString();
     if (value.metaType() == QMetaType::fromType<Currency>()) return value.value<Currency>().toString();
     switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QString::fromLatin1(Clock::DateTimeFormat));
-    case QMetaType::QDate:
-        return value.toDate().toString(QString::fromLatin1(Clock::DateFormat));
-    case QMetaType::QTime:
-        return value.toTime().toString(QString::fromLatin1(Clock::TimeFormat));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        return value.toString();
+        case QMetaType::QDateTime:
+            return value.toDateTime().toString(QString::fromLatin1(Clock::DateTimeFormat));
+        case QMetaType::QDate:
+            return value.toDate().toString(QString::fromLatin1(Clock::DateFormat));
+        case QMetaType::QTime:
+            return value.toTime().toString(QString::fromLatin1(Clock::TimeFormat));
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(value.toDouble(), 'g', 15);
+        default:
+            return value.toString();
     }
 }
 

@@ -61,8 +61,8 @@ struct Item {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Center;
     unsigned borders = Border::None;
-    int wrapBytes = 0;        // > 0: the text is cut into lines of at most this many GBK bytes
-    double penMm = 0.2;       // width of lines and borders
+    int wrapBytes = 0;   // > 0: the text is cut into lines of at most this many GBK bytes
+    double penMm = 0.2;  // width of lines and borders
     friend bool operator==(const Item&, const Item&) = default;
 };
 
@@ -92,7 +92,7 @@ struct Document {
     QString title;   // default print-job title
     int copies = 1;  // default copy count
     Page page;
-    Font font;       // the font new items start with
+    Font font;  // the font new items start with
     std::vector<Band> bands;
 
     // The band of that kind, added (in band order) when absent.
@@ -131,8 +131,8 @@ struct Placed {
     ItemKind kind = ItemKind::Text;
     BandKind band = BandKind::Title;
     QString name;
-    QRectF rectMm;       // on the page; a line runs from topLeft to bottomRight
-    QStringList lines;   // text after filling and wrapping
+    QRectF rectMm;      // on the page; a line runs from topLeft to bottomRight
+    QStringList lines;  // text after filling and wrapping
     Font font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Center;

@@ -57,8 +57,10 @@ public:
             if (i < n && line[i] == u'"') return fail(QStringLiteral("引号的位置不对"));
             if (i >= n || line[i] != u'=') {
                 if (!attrs_.isEmpty()) return fail(QStringLiteral("“%1”应写成 名称=值").arg(word));
-                if (keyword.isEmpty()) keyword = word;
-                else words << word;
+                if (keyword.isEmpty())
+                    keyword = word;
+                else
+                    words << word;
                 continue;
             }
             if (word.isEmpty()) return fail(QStringLiteral("等号前缺少名称"));
@@ -79,10 +81,14 @@ public:
                     }
                     if (i >= n) break;
                     const QChar e = line[i++];
-                    if (e == u'n') value += u'\n';
-                    else if (e == u'r') value += u'\r';
-                    else if (e == u'"' || e == u'\\') value += e;
-                    else return fail(QStringLiteral("未知的转义 \\%1").arg(e));
+                    if (e == u'n')
+                        value += u'\n';
+                    else if (e == u'r')
+                        value += u'\r';
+                    else if (e == u'"' || e == u'\\')
+                        value += e;
+                    else
+                        return fail(QStringLiteral("未知的转义 \\%1").arg(e));
                 }
                 if (!closed) return fail(QStringLiteral("引号没有结束"));
                 if (i < n && line[i] != u' ' && line[i] != u'\t') return fail(QStringLiteral("引号后应有空格"));
@@ -192,8 +198,11 @@ unsigned parseBorders(Statement& st) {
     if (v == u"all") return Border::All;
     unsigned out = 0;
     for (QChar c : v) {
-        const unsigned bit = c == u'l' ? Border::Left : c == u't' ? Border::Top : c == u'r' ? Border::Right
-                           : c == u'b' ? Border::Bottom : 0u;
+        const unsigned bit = c == u'l'   ? Border::Left
+                             : c == u't' ? Border::Top
+                             : c == u'r' ? Border::Right
+                             : c == u'b' ? Border::Bottom
+                                         : 0u;
         if (!bit || (out & bit)) {
             st.fail(QStringLiteral("边框“%1”无效（可用 none、all 或 l、t、r、b 的组合）").arg(v));
             return Border::None;
@@ -243,8 +252,8 @@ std::optional<Document> parseTemplate(const QByteArray& bytes, const QString& fi
         if (error) *error = why;
         return std::nullopt;
     };
-    const QString notOurs =
-        QStringLiteral("“%1”不是本系统的报表模板（第一行应为“%2”），不能使用。").arg(fileName, QLatin1String(TemplateMagic));
+    const QString notOurs = QStringLiteral("“%1”不是本系统的报表模板（第一行应为“%2”），不能使用。")
+                                .arg(fileName, QLatin1String(TemplateMagic));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar(0))) return refuse(notOurs);
@@ -271,8 +280,10 @@ std::optional<Document> parseTemplate(const QByteArray& bytes, const QString& fi
         const QString& kw = st.keyword;
         const bool header = kw == u"report" || kw == u"page" || kw == u"grow" || kw == u"font";
         if (header) {
-            if (band) return refuse(formatError(fileName, lineNo, QStringLiteral("“%1”应写在第一个 band 之前").arg(kw)));
-            if (!seenHeaders.insert(kw).second) return refuse(formatError(fileName, lineNo, QStringLiteral("“%1”重复").arg(kw)));
+            if (band)
+                return refuse(formatError(fileName, lineNo, QStringLiteral("“%1”应写在第一个 band 之前").arg(kw)));
+            if (!seenHeaders.insert(kw).second)
+                return refuse(formatError(fileName, lineNo, QStringLiteral("“%1”重复").arg(kw)));
         }
         if (!st.words.isEmpty() && kw != u"band")
             return refuse(formatError(fileName, lineNo, QStringLiteral("多余的“%1”").arg(st.words.first())));
@@ -299,14 +310,17 @@ std::optional<Document> parseTemplate(const QByteArray& bytes, const QString& fi
         } else if (kw == u"band") {
             if (!seenHeaders.count(QStringLiteral("page")))
                 return refuse(formatError(fileName, lineNo, QStringLiteral("缺少 page 行")));
-            if (st.words.size() != 1) return refuse(formatError(fileName, lineNo, QStringLiteral("band 后应写一种带区")));
+            if (st.words.size() != 1)
+                return refuse(formatError(fileName, lineNo, QStringLiteral("band 后应写一种带区")));
             std::optional<BandKind> kind;
             for (const BandName& b : BandNames)
                 if (st.words[0] == QLatin1String(b.name)) kind = b.kind;
             if (!kind)
-                return refuse(formatError(fileName, lineNo,
-                                          QStringLiteral("未知的带区“%1”（可用 title、header、detail、summary、footer）").arg(st.words[0])));
-            if (doc.findBand(*kind)) return refuse(formatError(fileName, lineNo, QStringLiteral("带区“%1”重复").arg(st.words[0])));
+                return refuse(formatError(
+                    fileName, lineNo,
+                    QStringLiteral("未知的带区“%1”（可用 title、header、detail、summary、footer）").arg(st.words[0])));
+            if (doc.findBand(*kind))
+                return refuse(formatError(fileName, lineNo, QStringLiteral("带区“%1”重复").arg(st.words[0])));
             const double height = st.number(QStringLiteral("height"), 0, true);
             band = &doc.band(*kind);
             band->height = height;
@@ -332,10 +346,14 @@ namespace {
 QString quoted(const QString& s) {
     QString out = QStringLiteral("\"");
     for (QChar c : s) {
-        if (c == u'"' || c == u'\\') out += u'\\' + QString(c);
-        else if (c == u'\n') out += QStringLiteral("\\n");
-        else if (c == u'\r') out += QStringLiteral("\\r");
-        else out += c;
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
     }
     return out + u'"';
 }
@@ -370,14 +388,16 @@ QByteArray writeTemplate(const Document& doc) {
     const Page& p = doc.page;
     const QString unit = p.unitMm == PixelMm ? QStringLiteral("px") : num(p.unitMm) + QStringLiteral("mm");
     out << QStringLiteral("page width=%1 length=%2 left=%3 top=%4 right=%5 bottom=%6 unit=%7")
-               .arg(num(p.widthMm), num(p.lengthMm), num(p.leftMm), num(p.topMm), num(p.rightMm), num(p.bottomMm), unit);
+               .arg(num(p.widthMm), num(p.lengthMm), num(p.leftMm), num(p.topMm), num(p.rightMm), num(p.bottomMm),
+                    unit);
     if (p.growPerRow != 0 || !p.growVariable.isEmpty()) {
         QString g = QStringLiteral("grow per-row=") + num(p.growPerRow);
         if (!p.growVariable.isEmpty()) g += QStringLiteral(" by=") + quoted(p.growVariable);
         if (p.growDefault != 0) g += QStringLiteral(" default=") + num(p.growDefault);
         out << g;
     }
-    out << QStringLiteral("font") + fontAttrs(doc.font, Font{QString(), -1, !doc.font.bold, !doc.font.italic}, "family");
+    out << QStringLiteral("font") +
+               fontAttrs(doc.font, Font{QString(), -1, !doc.font.bold, !doc.font.italic}, "family");
     const Item plain;
     for (const Band& band : doc.bands) {
         out << QString();
@@ -385,12 +405,14 @@ QByteArray writeTemplate(const Document& doc) {
         for (const Item& item : band.items) {
             QString s = item.kind == ItemKind::Line ? QStringLiteral("  line") : QStringLiteral("  text");
             if (!item.name.isEmpty()) s += QStringLiteral(" name=") + quoted(item.name);
-            s += QStringLiteral(" x=%1 y=%2 w=%3 h=%4").arg(num(item.x), num(item.y), num(item.width), num(item.height));
+            s +=
+                QStringLiteral(" x=%1 y=%2 w=%3 h=%4").arg(num(item.x), num(item.y), num(item.width), num(item.height));
             if (item.penMm != plain.penMm) s += QStringLiteral(" pen=") + num(item.penMm);
             if (item.kind == ItemKind::Text) {
                 s += fontAttrs(item.font, doc.font, "font");
                 if (item.align != HAlign::Left)
-                    s += item.align == HAlign::Center ? QStringLiteral(" align=center") : QStringLiteral(" align=right");
+                    s +=
+                        item.align == HAlign::Center ? QStringLiteral(" align=center") : QStringLiteral(" align=right");
                 if (item.valign != VAlign::Center)
                     s += item.valign == VAlign::Top ? QStringLiteral(" valign=top") : QStringLiteral(" valign=bottom");
                 if (item.borders) s += QStringLiteral(" border=") + borderText(item.borders);

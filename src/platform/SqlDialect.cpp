@@ -24,14 +24,22 @@ public:
     QString patchEngineWord() const override { return QStringLiteral("access"); }
     QString columnType(ColumnKind k) const override {
         switch (k) {
-        case ColumnKind::Text: return QStringLiteral("TEXT");
-        case ColumnKind::Memo: return QStringLiteral("TEXT");
-        case ColumnKind::Integer: return QStringLiteral("INTEGER");
-        case ColumnKind::Money: return QStringLiteral("NUMERIC(19,4)");
-        case ColumnKind::Real: return QStringLiteral("REAL");
-        case ColumnKind::DateTime: return QStringLiteral("TEXT");
-        case ColumnKind::Boolean: return QStringLiteral("BOOLEAN");
-        case ColumnKind::AutoId: return QStringLiteral("INTEGER");
+            case ColumnKind::Text:
+                return QStringLiteral("TEXT");
+            case ColumnKind::Memo:
+                return QStringLiteral("TEXT");
+            case ColumnKind::Integer:
+                return QStringLiteral("INTEGER");
+            case ColumnKind::Money:
+                return QStringLiteral("NUMERIC(19,4)");
+            case ColumnKind::Real:
+                return QStringLiteral("REAL");
+            case ColumnKind::DateTime:
+                return QStringLiteral("TEXT");
+            case ColumnKind::Boolean:
+                return QStringLiteral("BOOLEAN");
+            case ColumnKind::AutoId:
+                return QStringLiteral("INTEGER");
         }
         return QStringLiteral("TEXT");
     }
@@ -60,14 +68,22 @@ public:
     QString patchEngineWord() const override { return QStringLiteral("sql"); }
     QString columnType(ColumnKind k) const override {
         switch (k) {
-        case ColumnKind::Text: return QStringLiteral("TEXT");
-        case ColumnKind::Memo: return QStringLiteral("TEXT");
-        case ColumnKind::Integer: return QStringLiteral("BIGINT");
-        case ColumnKind::Money: return QStringLiteral("NUMERIC(19,4)");
-        case ColumnKind::Real: return QStringLiteral("DOUBLE PRECISION");
-        case ColumnKind::DateTime: return QStringLiteral("TIMESTAMP(0)");
-        case ColumnKind::Boolean: return QStringLiteral("BOOLEAN");
-        case ColumnKind::AutoId: return QStringLiteral("BIGINT");
+            case ColumnKind::Text:
+                return QStringLiteral("TEXT");
+            case ColumnKind::Memo:
+                return QStringLiteral("TEXT");
+            case ColumnKind::Integer:
+                return QStringLiteral("BIGINT");
+            case ColumnKind::Money:
+                return QStringLiteral("NUMERIC(19,4)");
+            case ColumnKind::Real:
+                return QStringLiteral("DOUBLE PRECISION");
+            case ColumnKind::DateTime:
+                return QStringLiteral("TIMESTAMP(0)");
+            case ColumnKind::Boolean:
+                return QStringLiteral("BOOLEAN");
+            case ColumnKind::AutoId:
+                return QStringLiteral("BIGINT");
         }
         return QStringLiteral("TEXT");
     }

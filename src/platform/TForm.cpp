@@ -7,9 +7,7 @@ namespace {
 TForm::ModalHook g_modalHook;
 }
 
-TForm::TForm(QWidget* parent) : QDialog(parent) {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-}
+TForm::TForm(QWidget* parent) : QDialog(parent) { setWindowFlag(Qt::WindowContextHelpButtonHint, false); }
 
 void TForm::setModalHook(ModalHook hook) { g_modalHook = std::move(hook); }
 bool TForm::hasModalHook() { return static_cast<bool>(g_modalHook); }
@@ -64,9 +62,7 @@ void TForm::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) FormShow();
 }
 
-void TForm::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
-}
+void TForm::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }
 
 void TForm::done(int r) {
     if (ModalResult == mrNone) ModalResult = (r == QDialog::Accepted) ? mrOk : (r == QDialog::Rejected ? mrCancel : r);

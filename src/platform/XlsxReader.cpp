@@ -44,11 +44,15 @@ QString stringItem(QXmlStreamReader& x) {
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
-            if (x.name() == u"rPh") ++phonetic;
-            else if (x.name() == u"t" && phonetic == 0) text += x.readElementText();
+            if (x.name() == u"rPh")
+                ++phonetic;
+            else if (x.name() == u"t" && phonetic == 0)
+                text += x.readElementText();
         } else if (x.isEndElement()) {
-            if (x.name() == u"rPh") --phonetic;
-            else if (x.name() == end) break;
+            if (x.name() == u"rPh")
+                --phonetic;
+            else if (x.name() == end)
+                break;
         }
     }
     return text;
@@ -58,8 +62,10 @@ QString stringItem(QXmlStreamReader& x) {
 int columnOf(const QString& ref) {
     int col = 0, letters = 0;
     for (QChar c : ref) {
-        if (c >= u'A' && c <= u'Z') col = col * 26 + (c.unicode() - u'A' + 1), ++letters;
-        else break;
+        if (c >= u'A' && c <= u'Z')
+            col = col * 26 + (c.unicode() - u'A' + 1), ++letters;
+        else
+            break;
     }
     return letters ? col - 1 : -1;
 }
@@ -86,7 +92,8 @@ std::optional<ReadSheet> readSheet(const QString& path, int index, QString* erro
     QHash<QString, QString> targets;
     for (QXmlStreamReader x(*rels); !x.atEnd();) {
         if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship")
-            targets.insert(x.attributes().value(QLatin1String("Id")).toString(), x.attributes().value(QLatin1String("Target")).toString());
+            targets.insert(x.attributes().value(QLatin1String("Id")).toString(),
+                           x.attributes().value(QLatin1String("Target")).toString());
     }
     QStringList names, parts;
     for (QXmlStreamReader x(*workbook); !x.atEnd();) {
@@ -126,9 +133,12 @@ std::optional<ReadSheet> readSheet(const QString& path, int index, QString* erro
             QString text;
             while (!x.atEnd()) {
                 x.readNext();
-                if (x.isStartElement() && x.name() == u"v") text = x.readElementText();
-                else if (x.isStartElement() && x.name() == u"is") text = stringItem(x);
-                else if (x.isEndElement() && x.name() == u"c") break;
+                if (x.isStartElement() && x.name() == u"v")
+                    text = x.readElementText();
+                else if (x.isStartElement() && x.name() == u"is")
+                    text = stringItem(x);
+                else if (x.isEndElement() && x.name() == u"c")
+                    break;
             }
             if (type == u"s") {
                 bool ok = false;

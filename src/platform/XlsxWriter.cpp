@@ -78,7 +78,8 @@ Sheet fromDataset(TADOQuery& dataset, const QString& title) {
 }
 
 bool exportDataset(TADOQuery& dataset, const QString& title) {
-    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(title + QStringLiteral(".xlsx"));
+    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(title + QStringLiteral(".xlsx"));
     QString path = Dialogs::saveFile(title, start, QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty()) return false;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");

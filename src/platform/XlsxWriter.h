@@ -12,9 +12,9 @@ class TADOQuery;
 namespace Xlsx {
 
 struct Sheet {
-    QString title;                 // the workbook's title and, when it is a valid name, the sheet's
-    QStringList header;            // row 1
-    QVector<QStringList> rows;     // from row 2
+    QString title;              // the workbook's title and, when it is a valid name, the sheet's
+    QStringList header;         // row 1
+    QVector<QStringList> rows;  // from row 2
 };
 
 // Writes the sheet to `path` (replacing the file). False with the reason in `error`.

@@ -65,7 +65,8 @@ void PrintCardReceipt(const CardReceiptValues& values) {
     // The template beside the program; the built-in layout when it is missing or unusable.
     Report::LoadedTemplate loaded = Report::loadTemplate(ProgramFolder::file(kTemplate));
     if (loaded.status == Report::TemplateStatus::Invalid) Dialogs::error(loaded.message);
-    const Report::Document document = loaded.status == Report::TemplateStatus::Ok ? loaded.document : CardReceiptLayout();
+    const Report::Document document =
+        loaded.status == Report::TemplateStatus::Ok ? loaded.document : CardReceiptLayout();
     Report::Data data;
     data.values = values.variables();
     PrintSpooler::submit(PrintSpooler::Job(document, data, PrintSpooler::Output::Preview));

@@ -88,8 +88,8 @@ void Thuiyuanka_banli::Button1Click() {
         Dialogs::information(QStringLiteral("请输入卡号"));
         return;
     }
-    const auto card = CardBoxes{Edit2, Edit3, Edit4, DateTimePicker1, Edit5, Edit6}.lookUp(DM->ADOConnection1, cardNo,
-                                                                                          QStringLiteral("没有该卡信息！！"));
+    const auto card = CardBoxes{Edit2, Edit3, Edit4, DateTimePicker1, Edit5, Edit6}.lookUp(
+        DM->ADOConnection1, cardNo, QStringLiteral("没有该卡信息！！"));
     if (!card) return;
     CardId = card->id;
 }

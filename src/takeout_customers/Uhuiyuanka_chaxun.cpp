@@ -49,8 +49,9 @@ void showQuery(TADOQuery& q, TDBGridEh* grid, const QString& sql, const QVariant
     grid->refresh();
 }
 
-const QString kIssueLog = QStringLiteral("select 姓名, 性别, 联系电话, 卡号, 会员卡类型, 折扣率, 储值金额, 办卡人, 出生日期, 办卡时间 "
-                                         "from 会员卡明细表");
+const QString kIssueLog = QStringLiteral(
+    "select 姓名, 性别, 联系电话, 卡号, 会员卡类型, 折扣率, 储值金额, 办卡人, 出生日期, 办卡时间 "
+    "from 会员卡明细表");
 const QString kDeleteLog = QStringLiteral("select 卡号, 姓名, 储值金额, 删除时间 from 会员卡删除记录");
 }  // namespace
 
@@ -98,7 +99,9 @@ Thuiyuanka_chaxun::Thuiyuanka_chaxun(QWidget* parent) : TForm(parent) {
     Button2 = named(new QPushButton(QStringLiteral("查询"), TabSheet2), "Button2");
     DBGridEh3 = readOnlyGrid(TabSheet2, "DBGridEh3");
     auto* bar2 = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, Label1, SpinEdit1, SpinEdit2, Button2}) bar2->addWidget(w);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RadioButton1, RadioButton2, Label1, SpinEdit1, SpinEdit2, Button2})
+        bar2->addWidget(w);
     bar2->addStretch();
     auto* p2 = new QVBoxLayout(TabSheet2);
     p2->addLayout(bar2);
@@ -113,7 +116,9 @@ Thuiyuanka_chaxun::Thuiyuanka_chaxun(QWidget* parent) : TForm(parent) {
     Button3 = named(new QPushButton(QStringLiteral("查询"), TabSheet3), "Button3");
     DBGridEh4 = readOnlyGrid(TabSheet3, "DBGridEh4");
     auto* bar3 = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton3, RadioButton4, DateTimePicker2, DateTimePicker3, Button3}) bar3->addWidget(w);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RadioButton3, RadioButton4, DateTimePicker2, DateTimePicker3, Button3})
+        bar3->addWidget(w);
     bar3->addStretch();
     auto* p3 = new QVBoxLayout(TabSheet3);
     p3->addLayout(bar3);
@@ -156,11 +161,11 @@ void Thuiyuanka_chaxun::PageControl1Change(int index) {
 void Thuiyuanka_chaxun::Button1Click() {
     const QString cardNo = Edit1->text().trimmed();
     if (!CardBoxes{Edit2, Edit3, Edit4, DateTimePicker1, Edit5, Edit6}.lookUp(DM->ADOConnection1, cardNo,
-                                                                             QStringLiteral("没有该会员卡信息！！")))
+                                                                              QStringLiteral("没有该会员卡信息！！")))
         return;
     showQuery(ADOQuery1, DBGridEh1,
-         QStringLiteral("select 流水号, 应收, 实收 from 消费主表 where 会员卡号 = :卡号 order by 流水号"),
-         {{QStringLiteral("卡号"), cardNo}});
+              QStringLiteral("select 流水号, 应收, 实收 from 消费主表 where 会员卡号 = :卡号 order by 流水号"),
+              {{QStringLiteral("卡号"), cardNo}});
     ADOQuery2.Close();
     DBGridEh2->refresh();
 }
@@ -168,8 +173,10 @@ void Thuiyuanka_chaxun::Button1Click() {
 void Thuiyuanka_chaxun::DBGridEh1CellClick() {
     if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
     DBGridEh1->syncCursor();
-    showQuery(ADOQuery2, DBGridEh2, QStringLiteral("select 消费项目, 单价, 消费数量, 金额, 技师 from 消费详细 where 流水号 = :流水号 order by id"),
-         {{QStringLiteral("流水号"), ADOQuery1.FieldByName(QStringLiteral("流水号")).AsString()}});
+    showQuery(
+        ADOQuery2, DBGridEh2,
+        QStringLiteral("select 消费项目, 单价, 消费数量, 金额, 技师 from 消费详细 where 流水号 = :流水号 order by id"),
+        {{QStringLiteral("流水号"), ADOQuery1.FieldByName(QStringLiteral("流水号")).AsString()}});
 }
 
 void Thuiyuanka_chaxun::RadioButton1Click() {
@@ -191,10 +198,12 @@ void Thuiyuanka_chaxun::Button2Click() {
         return;
     }
     showQuery(ADOQuery3, DBGridEh3, kIssueLog + QStringLiteral(" where 年份 = :年 and 月份 = :月 order by id desc"),
-         {{QStringLiteral("年"), SpinEdit1->value()}, {QStringLiteral("月"), SpinEdit2->value()}});
+              {{QStringLiteral("年"), SpinEdit1->value()}, {QStringLiteral("月"), SpinEdit2->value()}});
 }
 
-void Thuiyuanka_chaxun::RadioButton3Click() { showQuery(ADOQuery4, DBGridEh4, kDeleteLog + QStringLiteral(" order by id")); }
+void Thuiyuanka_chaxun::RadioButton3Click() {
+    showQuery(ADOQuery4, DBGridEh4, kDeleteLog + QStringLiteral(" order by id"));
+}
 
 void Thuiyuanka_chaxun::Button3Click() {
     if (!RadioButton4->isChecked()) {
@@ -202,7 +211,8 @@ void Thuiyuanka_chaxun::Button3Click() {
         return;
     }
     const QString format = QString::fromLatin1(Clock::DateFormat);
-    showQuery(ADOQuery4, DBGridEh4, kDeleteLog + QStringLiteral(" where 删除时间 >= :从 and 删除时间 < :到 order by id"),
-         {{QStringLiteral("从"), DateTimePicker2->date().toString(format)},
-          {QStringLiteral("到"), DateTimePicker3->date().addDays(1).toString(format)}});
+    showQuery(ADOQuery4, DBGridEh4,
+              kDeleteLog + QStringLiteral(" where 删除时间 >= :从 and 删除时间 < :到 order by id"),
+              {{QStringLiteral("从"), DateTimePicker2->date().toString(format)},
+               {QStringLiteral("到"), DateTimePicker3->date().addDays(1).toString(format)}});
 }

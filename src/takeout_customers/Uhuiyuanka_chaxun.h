@@ -22,35 +22,35 @@ public:
     QTabWidget* PageControl1;
     // 单一查询
     QWidget* TabSheet1;
-    QLineEdit* Edit1;              // card number
-    QPushButton* Button1;          // 查询
-    QLineEdit* Edit2;              // 姓名
-    QLineEdit* Edit3;              // 性别
-    QLineEdit* Edit4;              // 联系电话
-    QDateEdit* DateTimePicker1;    // 出生日期
-    QLineEdit* Edit5;              // 还剩金额
-    QLineEdit* Edit6;              // 会员卡类型
-    TADOQuery ADOQuery1;           // the card's bills
+    QLineEdit* Edit1;            // card number
+    QPushButton* Button1;        // 查询
+    QLineEdit* Edit2;            // 姓名
+    QLineEdit* Edit3;            // 性别
+    QLineEdit* Edit4;            // 联系电话
+    QDateEdit* DateTimePicker1;  // 出生日期
+    QLineEdit* Edit5;            // 还剩金额
+    QLineEdit* Edit6;            // 会员卡类型
+    TADOQuery ADOQuery1;         // the card's bills
     TDBGridEh* DBGridEh1;
-    TADOQuery ADOQuery2;           // the lines of the bill clicked
+    TADOQuery ADOQuery2;  // the lines of the bill clicked
     TDBGridEh* DBGridEh2;
     // 会员卡办理详细查询
     QWidget* TabSheet2;
-    QRadioButton* RadioButton1;    // 全部
-    QRadioButton* RadioButton2;    // 时间
-    QLabel* Label1;                // 办卡时间
-    QSpinBox* SpinEdit1;           // year
-    QSpinBox* SpinEdit2;           // month
-    QPushButton* Button2;          // 查询
+    QRadioButton* RadioButton1;  // 全部
+    QRadioButton* RadioButton2;  // 时间
+    QLabel* Label1;              // 办卡时间
+    QSpinBox* SpinEdit1;         // year
+    QSpinBox* SpinEdit2;         // month
+    QPushButton* Button2;        // 查询
     TADOQuery ADOQuery3;
     TDBGridEh* DBGridEh3;
     // 会员卡删除查询
     QWidget* TabSheet3;
-    QRadioButton* RadioButton3;    // 全部
-    QRadioButton* RadioButton4;    // 时间
-    QDateEdit* DateTimePicker2;    // from
-    QDateEdit* DateTimePicker3;    // to (inclusive)
-    QPushButton* Button3;          // 查询
+    QRadioButton* RadioButton3;  // 全部
+    QRadioButton* RadioButton4;  // 时间
+    QDateEdit* DateTimePicker2;  // from
+    QDateEdit* DateTimePicker3;  // to (inclusive)
+    QPushButton* Button3;        // 查询
     TADOQuery ADOQuery4;
     TDBGridEh* DBGridEh4;
 

@@ -105,8 +105,8 @@ Tkehu_add::Tkehu_add(QWidget* parent) : TForm(parent) {
     layout->addLayout(buttons);
 
     // Enter moves on to the next box.
-    const std::pair<QLineEdit*, QWidget*> enterOrder[] = {{Edit8, Edit1}, {Edit1, Edit5}, {Edit5, Edit6}, {Edit6, Edit2},
-                                                          {Edit2, Edit3}, {Edit7, Edit6}, {Edit4, Edit3}};
+    const std::pair<QLineEdit*, QWidget*> enterOrder[] = {
+        {Edit8, Edit1}, {Edit1, Edit5}, {Edit5, Edit6}, {Edit6, Edit2}, {Edit2, Edit3}, {Edit7, Edit6}, {Edit4, Edit3}};
     for (const auto& [from, to] : enterOrder) connect(from, &QLineEdit::returnPressed, to, [to] { to->setFocus(); });
     connect(Edit3, &QLineEdit::returnPressed, Button1, [this] { Button1->setFocus(); });
 
@@ -158,8 +158,9 @@ void Tkehu_add::FormClose() {
 
 void Tkehu_add::ComboBox2Change() {
     if (!Customers) return;
-    const QVariant rate = DM->ADOConnection1.Scalar(QStringLiteral("select 折扣率 from 会员卡类型 where 会员卡类型 = :类型"),
-                                                    {{QStringLiteral("类型"), ComboBox2->currentText()}});
+    const QVariant rate =
+        DM->ADOConnection1.Scalar(QStringLiteral("select 折扣率 from 会员卡类型 where 会员卡类型 = :类型"),
+                                  {{QStringLiteral("类型"), ComboBox2->currentText()}});
     setField(Customers, u"折扣率", rate.isValid() ? rate.toString() : QStringLiteral("10"));
 }
 
@@ -226,21 +227,23 @@ void Tkehu_add::Button1Click() {
         storeControls();
         if (isNew) {
             const QDateTime at = Clock::now();
-            db.Execute(QStringLiteral("insert into 会员卡明细表 (姓名, 性别, 联系电话, 出生日期, 卡号, 储值金额, 会员卡类型, 折扣率, "
-                                      "年份, 月份, 办卡人, 办卡时间) values (:姓名, :性别, :电话, :生日, :卡号, :储值, :类型, :折扣, "
-                                      ":年, :月, :办卡人, :时间)"),
-                       {{QStringLiteral("姓名"), field(Customers, u"姓名")},
-                        {QStringLiteral("性别"), field(Customers, u"性别")},
-                        {QStringLiteral("电话"), field(Customers, u"联系电话")},
-                        {QStringLiteral("生日"), DateTimePicker1->date().toString(QString::fromLatin1(Clock::DateFormat))},
-                        {QStringLiteral("卡号"), cardNo},
-                        {QStringLiteral("储值"), QVariant::fromValue(*credited)},
-                        {QStringLiteral("类型"), field(Customers, u"会员卡类型")},
-                        {QStringLiteral("折扣"), field(Customers, u"折扣率")},
-                        {QStringLiteral("年"), at.date().year()},
-                        {QStringLiteral("月"), at.date().month()},
-                        {QStringLiteral("办卡人"), field(Customers, u"办卡人")},
-                        {QStringLiteral("时间"), now}});
+            db.Execute(
+                QStringLiteral(
+                    "insert into 会员卡明细表 (姓名, 性别, 联系电话, 出生日期, 卡号, 储值金额, 会员卡类型, 折扣率, "
+                    "年份, 月份, 办卡人, 办卡时间) values (:姓名, :性别, :电话, :生日, :卡号, :储值, :类型, :折扣, "
+                    ":年, :月, :办卡人, :时间)"),
+                {{QStringLiteral("姓名"), field(Customers, u"姓名")},
+                 {QStringLiteral("性别"), field(Customers, u"性别")},
+                 {QStringLiteral("电话"), field(Customers, u"联系电话")},
+                 {QStringLiteral("生日"), DateTimePicker1->date().toString(QString::fromLatin1(Clock::DateFormat))},
+                 {QStringLiteral("卡号"), cardNo},
+                 {QStringLiteral("储值"), QVariant::fromValue(*credited)},
+                 {QStringLiteral("类型"), field(Customers, u"会员卡类型")},
+                 {QStringLiteral("折扣"), field(Customers, u"折扣率")},
+                 {QStringLiteral("年"), at.date().year()},
+                 {QStringLiteral("月"), at.date().month()},
+                 {QStringLiteral("办卡人"), field(Customers, u"办卡人")},
+                 {QStringLiteral("时间"), now}});
             if (*credited != Currency()) bookCardMoney(db, IssueKind, *cash);
             setField(Customers, u"支付金额", QVariant::fromValue(*cash));
             setField(Customers, u"储值金额", QVariant::fromValue(*credited));

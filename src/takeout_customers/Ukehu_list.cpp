@@ -30,10 +30,10 @@ struct PickField {
     QString CustomerPick::*field;
 };
 const PickField kPickFields[] = {
-    {u"id", &CustomerPick::CustomerId},     {u"姓名", &CustomerPick::Name},
-    {u"联系电话", &CustomerPick::Phone},     {u"联系地址", &CustomerPick::Address},
-    {u"客户地区", &CustomerPick::District},  {u"客户备注", &CustomerPick::Note},
-    {u"职位", &CustomerPick::Position},      {u"客户单位", &CustomerPick::Company},
+    {u"id", &CustomerPick::CustomerId},       {u"姓名", &CustomerPick::Name},
+    {u"联系电话", &CustomerPick::Phone},      {u"联系地址", &CustomerPick::Address},
+    {u"客户地区", &CustomerPick::District},   {u"客户备注", &CustomerPick::Note},
+    {u"职位", &CustomerPick::Position},       {u"客户单位", &CustomerPick::Company},
     {u"会员卡类型", &CustomerPick::CardType}, {u"卡号", &CustomerPick::CardNo},
     {u"当前积分", &CustomerPick::Points},
 };
@@ -67,9 +67,9 @@ Tkehu_list::Tkehu_list(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADO
     DBGridEh1->FooterRow = true;
 
     QVector<TColumnEh> cols;
-    for (const char16_t* f : {u"会员卡类型", u"卡号", u"姓名", u"性别", u"职位", u"联系电话", u"出生日期", u"支付金额",
-                              u"储值金额", u"当前积分", u"折扣率", u"身份证号", u"客户单位", u"联系地址", u"客户地区",
-                              u"客户备注", u"办卡人"}) {
+    for (const char16_t* f :
+         {u"会员卡类型", u"卡号", u"姓名", u"性别", u"职位", u"联系电话", u"出生日期", u"支付金额", u"储值金额",
+          u"当前积分", u"折扣率", u"身份证号", u"客户单位", u"联系地址", u"客户地区", u"客户备注", u"办卡人"}) {
         TColumnEh c;
         c.FieldName = QString::fromUtf16(f);
         c.Title = c.FieldName == QStringLiteral("储值金额") ? QStringLiteral("账户余额") : c.FieldName;
@@ -136,7 +136,8 @@ void Tkehu_list::openList(const QString& where, const QVariantHash& params) {
 }
 
 void Tkehu_list::showCount() {
-    Label3->setText(QStringLiteral("查询结果：共有") + QString::number(ADOQuery1.RecordCount()) + QStringLiteral("条记录符合查询条件"));
+    Label3->setText(QStringLiteral("查询结果：共有") + QString::number(ADOQuery1.RecordCount()) +
+                    QStringLiteral("条记录符合查询条件"));
 }
 
 void Tkehu_list::fillBoxes() {
@@ -154,8 +155,9 @@ void Tkehu_list::fillBoxes() {
 void Tkehu_list::Button1Click() {
     const QString like = DM->ADOConnection1.dialect().likeOperator();
     try {
-        openList(QStringLiteral(" where coalesce(姓名, '') ") + like + QStringLiteral(" :姓名") + SqlDialect::likeEscape() +
-                     QStringLiteral(" and coalesce(联系电话, '') ") + like + QStringLiteral(" :电话") + SqlDialect::likeEscape(),
+        openList(QStringLiteral(" where coalesce(姓名, '') ") + like + QStringLiteral(" :姓名") +
+                     SqlDialect::likeEscape() + QStringLiteral(" and coalesce(联系电话, '') ") + like +
+                     QStringLiteral(" :电话") + SqlDialect::likeEscape(),
                  {{QStringLiteral("姓名"), likeContains(ComboBox1->currentText())},
                   {QStringLiteral("电话"), likeContains(ComboBox2->currentText())}});
     } catch (const DbError& e) {
@@ -203,10 +205,12 @@ void Tkehu_list::Button4Click() {
         const QVariantHash id{{QStringLiteral("id"), ADOQuery1.FieldByName(QStringLiteral("id")).AsLargeInt()}};
         db.BeginTrans();
         // The balance as stored now, not as listed: a top-up elsewhere may have changed it.
-        const Currency balance = Currency::fromVariant(db.Scalar(QStringLiteral("select 储值金额 from 会员卡表 where id = :id"), id));
+        const Currency balance =
+            Currency::fromVariant(db.Scalar(QStringLiteral("select 储值金额 from 会员卡表 where id = :id"), id));
         db.Execute(QStringLiteral("insert into 会员卡删除记录 (卡号, 姓名, 储值金额, 删除时间) "
                                   "select 卡号, 姓名, :余额, :时间 from 会员卡表 where id = :id"),
-                   {{QStringLiteral("余额"), balance.toString()}, {QStringLiteral("时间"), Clock::nowText()},
+                   {{QStringLiteral("余额"), balance.toString()},
+                    {QStringLiteral("时间"), Clock::nowText()},
                     {QStringLiteral("id"), id.value(QStringLiteral("id"))}});
         ADOQuery1.Delete();
         db.CommitTrans();

@@ -58,19 +58,19 @@ public:
 
     TADOQuery ADOQuery1;
     TDBGridEh* DBGridEh1;
-    QLabel* Label1;          // 客户姓名
-    QComboBox* ComboBox1;    // name box
-    QLabel* Label2;          // 客户电话
-    QComboBox* ComboBox2;    // phone box
-    QLabel* Label3;          // count line
-    QPushButton* Button1;    // 查询
-    QPushButton* Button2;    // 新建
-    QPushButton* Button3;    // 修改
-    QPushButton* Button4;    // 删除
-    QPushButton* Button5;    // 导出至excel文件
-    QPushButton* Button6;    // 退出
-    QPushButton* Button7;    // import (hidden)
-    QPushButton* Button8;    // import instructions (hidden)
+    QLabel* Label1;        // 客户姓名
+    QComboBox* ComboBox1;  // name box
+    QLabel* Label2;        // 客户电话
+    QComboBox* ComboBox2;  // phone box
+    QLabel* Label3;        // count line
+    QPushButton* Button1;  // 查询
+    QPushButton* Button2;  // 新建
+    QPushButton* Button3;  // 修改
+    QPushButton* Button4;  // 删除
+    QPushButton* Button5;  // 导出至excel文件
+    QPushButton* Button6;  // 退出
+    QPushButton* Button7;  // import (hidden)
+    QPushButton* Button8;  // import instructions (hidden)
 
     void FormShow() override;
     void Button1Click();

@@ -4,8 +4,8 @@
 // Runs on the embedded SQLite files and on the network edition's PostgreSQL server.
 #include "Harness.h"
 #include "IniFile.h"
-#include "TextScrambler.h"
 #include "Program.h"
+#include "TextScrambler.h"
 #include "Udm.h"
 #include "Ulogin.h"
 #include "Umain.h"
@@ -66,10 +66,12 @@ protected:
     QString value(const QString& sql, const QVariantHash& params = {}) { return db().Scalar(sql, params).toString(); }
     void addOperator(const QString& user, const QString& password, const QStringList& rights) {
         QVariantHash p{{"用户", user}, {"密码", password}};
-        for (int k = 0; k < 9; ++k) p.insert(QString("right%1").arg(k + 1), k < rights.size() ? rights[k] : QString(34, '1'));
-        db().Execute("insert into 登陆 (用户,密码,right1,right2,right3,right4,right5,right6,right7,right8,right9) values "
-                     "(:用户,:密码,:right1,:right2,:right3,:right4,:right5,:right6,:right7,:right8,:right9)",
-                     p);
+        for (int k = 0; k < 9; ++k)
+            p.insert(QString("right%1").arg(k + 1), k < rights.size() ? rights[k] : QString(34, '1'));
+        db().Execute(
+            "insert into 登陆 (用户,密码,right1,right2,right3,right4,right5,right6,right7,right8,right9) values "
+            "(:用户,:密码,:right1,:right2,:right3,:right4,:right5,:right6,:right7,:right8,:right9)",
+            p);
     }
 
     testing_support::TempProgramFolder folder;

@@ -52,11 +52,13 @@ protected:
             dm.dm.ADOConnection1.OpenSqlite(main_.folder->file("main.db"));
         } else {
             main_.conn.reset();
-            dm.dm.ADOConnection1.OpenPostgres(main_.pg->host(), main_.pg->port(), main_.pg->user(), {}, main_.pg->name());
+            dm.dm.ADOConnection1.OpenPostgres(main_.pg->host(), main_.pg->port(), main_.pg->user(), {},
+                                              main_.pg->name());
         }
         dm.dm.ADOConnection1.Execute("create table 版本号 (版本号 text)");
         dm.dm.ADObuding.OpenSqlite(buding_.file("buding.mdb"));
-        dm.dm.ADObuding.Execute("create table 命令表 (id integer primary key autoincrement, 版本号 text, 数据库 text, sql语句 text)");
+        dm.dm.ADObuding.Execute(
+            "create table 命令表 (id integer primary key autoincrement, 版本号 text, 数据库 text, sql语句 text)");
         word = dm.dm.ADOConnection1.dialect().patchEngineWord();
     }
     void patch(const QString& version, const QString& sql, const QString& engine = QString()) {
@@ -124,8 +126,9 @@ TEST(DataModuleCreate, FreshFolderGetsAllThreeDatabasesForTheVenueType) {
 
 TEST(DataModuleCreate, MainFileByVenueType) {
     const std::pair<const char*, const char*> cases[] = {
-        {"餐饮", "mr.mdb"}, {"茶楼", "cl.mdb"}, {"洗浴", "xy.mdb"}, {"麻将馆", "xy.mdb"}, {"保健按摩", "保健按摩.mdb"},
-        {"酒吧", "酒吧.mdb"}, {"咖啡厅", "咖啡厅.mdb"}, {"体育场馆", "体育场馆.mdb"}, {"别的", "cl.mdb"},
+        {"餐饮", "mr.mdb"},       {"茶楼", "cl.mdb"},           {"洗浴", "xy.mdb"},
+        {"麻将馆", "xy.mdb"},     {"保健按摩", "保健按摩.mdb"}, {"酒吧", "酒吧.mdb"},
+        {"咖啡厅", "咖啡厅.mdb"}, {"体育场馆", "体育场馆.mdb"}, {"别的", "cl.mdb"},
     };
     for (auto [venue, file] : cases) EXPECT_EQ(TDM::MainDatabaseFile(venue), file) << venue;
 }
@@ -146,11 +149,19 @@ TEST(DataModuleCreate, AFileThatIsNotADatabaseIsReportedAndNotWritten) {
 
 TEST(DataModuleCreate, NetworkFailureShowsTheMessageAndStartsTheSettingsProgram) {
     TempProgramFolder dir;
-    writeIni(dir.file("kf.ini"), {{"运行模式", "网络版"}, {"服务器", "127.0.0.1:1"}, {"用户名", "u"},
-                                  {"密码", EncodeText("pw")}, {"数据库名", "db"}}, "值");
+    writeIni(dir.file("kf.ini"),
+             {{"运行模式", "网络版"},
+              {"服务器", "127.0.0.1:1"},
+              {"用户名", "u"},
+              {"密码", EncodeText("pw")},
+              {"数据库名", "db"}},
+             "值");
     QStringList started;
     auto saved = TDM::StartProgram;
-    TDM::StartProgram = [&](const QString& p) { started << p; return true; };
+    TDM::StartProgram = [&](const QString& p) {
+        started << p;
+        return true;
+    };
     DialogRecorder dialogs;
     DataModule dm;
     EXPECT_FALSE(dm.dm.DataModuleCreate());
@@ -164,8 +175,13 @@ TEST(DataModuleCreate, NetworkEditionOpensThePostgresDatabaseNamedInKfIni) {
     auto pg = PgDatabase::create();
     if (!pg) GTEST_SKIP() << "no PostgreSQL server";
     TempProgramFolder dir;
-    writeIni(dir.file("kf.ini"), {{"运行模式", "网络版"}, {"服务器", pg->host() + ":" + QString::number(pg->port())},
-                                  {"用户名", pg->user()}, {"密码", EncodeText("")}, {"数据库名", pg->name()}}, "值");
+    writeIni(dir.file("kf.ini"),
+             {{"运行模式", "网络版"},
+              {"服务器", pg->host() + ":" + QString::number(pg->port())},
+              {"用户名", pg->user()},
+              {"密码", EncodeText("")},
+              {"数据库名", pg->name()}},
+             "值");
     DataModule dm;
     ASSERT_TRUE(dm.dm.DataModuleCreate());
     EXPECT_EQ(RunMode, "网络版");
@@ -200,13 +216,22 @@ TEST(LoadSettings, DefaultsEmptyValuesAndHooks) {
     EXPECT_EQ(QApplication::applicationName(), "湫柘餐饮管理系统");
     EXPECT_EQ(Dialogs::confirmCaption(), "湫柘餐饮管理系统");
 
-    writeIni(dir.file("sz.ini"), {{"计算精度", ""}, {"打印幅面", "default"}, {"小票内容", "开锁"}, {"公司简称", "松"},
-                                  {"公司类型", "茶楼"}, {"电话", ""}}, "类型");
+    writeIni(dir.file("sz.ini"),
+             {{"计算精度", ""},
+              {"打印幅面", "default"},
+              {"小票内容", "开锁"},
+              {"公司简称", "松"},
+              {"公司类型", "茶楼"},
+              {"电话", ""}},
+             "类型");
     writeIni(dir.file("sz.ini"), {{"点菜宝", "4"}}, "端口");
     QStringList order;
     bool hidden = false;
     LoadSettings({[&] { order << "icons:" + IconSet; }, [&] { order << "venue:" + VenueType; },
-                  [&](bool hide) { hidden = hide; order << "help:" + AboutCompany; }});
+                  [&](bool hide) {
+                      hidden = hide;
+                      order << "help:" + AboutCompany;
+                  }});
     EXPECT_EQ(RoundingMode, "");  // an empty value is not replaced
     EXPECT_EQ(BillPaperWidth, "120");
     EXPECT_EQ(ReceiptTitleLock, "开锁");
@@ -226,7 +251,11 @@ TEST(LoadSettings, DefaultsEmptyValuesAndHooks) {
 
 TEST(WrapText, CutsAtGbkByteWidthNeverInsideACharacter) {
     const QChar cr(13);
-    struct Case { int width; QString text; QString want; };
+    struct Case {
+        int width;
+        QString text;
+        QString want;
+    };
     const Case cases[] = {
         {10, "五个汉字呀ab", QString("五个汉字呀") + cr + "ab"},
         {10, "abcdefghi汉字", QString("abcdefghi") + cr + "汉字"},  // would end at byte 11: moves whole

@@ -7,11 +7,11 @@
 #include "Uxiugai_mima.h"
 #include "Uyonghu_shezhi.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QAction>
-#include <QApplication>
 
 using testing_support::ModalScripts;
 using testing_support::TempProgramFolder;
@@ -37,7 +37,8 @@ class Login : public AppWindows {
 protected:
     QStringList rightsRow(const QString& user) {
         QStringList out;
-        for (int k = 1; k <= 9; ++k) out << value(QString("select right%1 from 登陆 where 用户=:u").arg(k), {{"u", user}});
+        for (int k = 1; k <= 9; ++k)
+            out << value(QString("select right%1 from 登陆 where 用户=:u").arg(k), {{"u", user}});
         return out;
     }
 };
@@ -102,7 +103,8 @@ TEST_P(Login, FixUpsAndShiftSuccessorRunOncePerNeed) {
     ASSERT_TRUE(logIn("admin", "admin"));
     EXPECT_EQ(value("select count(*) from 服务项目 where 项目名称='房间费' and 项目编号='9999'"), "1");
     EXPECT_EQ(value("select count(*) from 预定时间段"), "4");
-    EXPECT_EQ(value("select 时段名称 || 开始时间 || 结束时间 from 预定时间段 order by 编号 limit 1"), "早餐06:00:0009:59:59");
+    EXPECT_EQ(value("select 时段名称 || 开始时间 || 结束时间 from 预定时间段 order by 编号 limit 1"),
+              "早餐06:00:0009:59:59");
     EXPECT_EQ(value("select 使用状态 from 手牌表 where 手牌号='A1'"), "空闲");
     EXPECT_EQ(value("select 押金 from 手牌表 where 手牌号='A1'"), "0");
     EXPECT_TRUE(Password::verify(value("select 高级管理密码 from 酒店设置"), "540618"));
@@ -200,9 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, Login, ::testing::Values(DbEngine::Sqlite, DbE
 // The program's start as a whole, with the data module it makes from the program folder.
 class MainBlockLogin : public ::testing::TestWithParam<DbEngine> {
 protected:
-    void SetUp() override {
-        prepareDataModuleEngine(dir, GetParam(), pg);
-    }
+    void SetUp() override { prepareDataModuleEngine(dir, GetParam(), pg); }
     TempProgramFolder dir;
     std::unique_ptr<testing_support::PgDatabase> pg;
 };

@@ -9,15 +9,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QDateEdit>
-#include <QListWidget>
 #include <QTreeWidget>
 #include "DBGridEh.h"
 
@@ -44,8 +44,9 @@ void openBackup(DbEngine engine, const QString& path, BackupCopy& out) {
     out.restored = testing_support::PgDatabase::create();
     ASSERT_NE(out.restored, nullptr);
     QProcess p;
-    p.start("pg_restore", {"--no-owner", "--host", out.restored->host(), "--port", QString::number(out.restored->port()),
-                           "--username", out.restored->user(), "--dbname", out.restored->name(), path});
+    p.start("pg_restore",
+            {"--no-owner", "--host", out.restored->host(), "--port", QString::number(out.restored->port()),
+             "--username", out.restored->user(), "--dbname", out.restored->name(), path});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     out.conn = out.restored->connect("backup_copy");
@@ -88,16 +89,17 @@ TEST_P(MainWindow, RightsEnableMenusAndToolButtons) {
         {"group 7 all denied",
          {All, All, All, All, All, All, QString(9, '0'), All, All},
          {"外卖订单删除日志", "基础资料设置", "用户设置", "关于"},
-         {"销售帐单查询", "销售菜品流水查询", "销售菜品汇总查询", "提成查询", "收支明细表", "外卖订单查询", "堂食退菜明细查询",
-          "日销售汇总查询", "日销售统计图", "来电记录查询"},
+         {"销售帐单查询", "销售菜品流水查询", "销售菜品汇总查询", "提成查询", "收支明细表", "外卖订单查询",
+          "堂食退菜明细查询", "日销售汇总查询", "日销售统计图", "来电记录查询"},
          {"外卖F2", "选台F1"},
          {"营业查询", "外卖查询"}},
         {"a new operator",
          {QString(31, '0'), QString(31, '0'), QString(31, '0'), QString(31, '0'), QString(31, '0'), QString(31, '0'),
           QString(31, '0'), QString(31, '0'), QString(31, '0')},
-         {"退单原因设置", "送餐员设置", "提醒设置", "菜品估清", "配料估清", "外卖订单删除日志", "密码修改", "点菜宝设置"},
-         {"基础资料设置", "技师设置", "供货商设置", "口味设置", "挂单管理", "商品采购", "会员卡续费", "存茶管理", "积分兑换查询",
-          "客户回访录入", "用户设置", "自动备份设置", "帮助", "关于"},
+         {"退单原因设置", "送餐员设置", "提醒设置", "菜品估清", "配料估清", "外卖订单删除日志", "密码修改",
+          "点菜宝设置"},
+         {"基础资料设置", "技师设置", "供货商设置", "口味设置", "挂单管理", "商品采购", "会员卡续费", "存茶管理",
+          "积分兑换查询", "客户回访录入", "用户设置", "自动备份设置", "帮助", "关于"},
          {"结账F5", "交班管理", "退出系统"},
          {"选台F1", "外卖F2", "员工设置", "挂单管理", "商品采购", "会员卡储值", "会员查询", "营业查询"}},
         {"short strings deny the missing positions",
@@ -248,7 +250,8 @@ TEST_P(MainWindow, ExitAsksClosesTheLinkBacksUpAndEnds) {
         BackupCopy backup;
         ASSERT_NO_FATAL_FAILURE(openBackup(GetParam(), copy, backup));
         EXPECT_EQ(backup.conn->Scalar("select count(*) from 口味 where 口味='备份前'").toInt(), 1);
-        EXPECT_EQ(backup.conn->Scalar("select count(*) from 登陆").toInt(), db().Scalar("select count(*) from 登陆").toInt());
+        EXPECT_EQ(backup.conn->Scalar("select count(*) from 登陆").toInt(),
+                  db().Scalar("select count(*) from 登陆").toInt());
         backup.conn->Close();
     }
 

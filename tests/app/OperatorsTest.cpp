@@ -19,7 +19,8 @@ protected:
     }
     QTreeWidgetItem* operatorNode(const QString& user) {
         for (int i = 0; i < yonghu_shezhi->TreeView1->topLevelItemCount(); ++i)
-            if (yonghu_shezhi->TreeView1->topLevelItem(i)->text(0) == user) return yonghu_shezhi->TreeView1->topLevelItem(i);
+            if (yonghu_shezhi->TreeView1->topLevelItem(i)->text(0) == user)
+                return yonghu_shezhi->TreeView1->topLevelItem(i);
         return nullptr;
     }
     QString rights(const QString& user, int group) {
@@ -131,7 +132,7 @@ TEST_P(Operators, EditorAddsRenamesAndRefuses) {
     EXPECT_EQ(rights("丁", 3), QString(31, '0'));
     EXPECT_TRUE(Password::verify(value("select 密码 from 登陆 where 用户='丁'"), "秘密"));
     EXPECT_EQ(yonghu_shezhi->ADOQuery1.RecordCount(), 2);  // the operator table was read again
-    EXPECT_NE(operatorNode(user), nullptr);  // the tree shows the new name only at the next showing
+    EXPECT_NE(operatorNode(user), nullptr);                // the tree shows the new name only at the next showing
 }
 
 TEST_P(Operators, DeleteNeedsAnOperatorNodeAndConfirmation) {

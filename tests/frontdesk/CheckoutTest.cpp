@@ -36,11 +36,16 @@ protected:
             printed.push_back(r);
             return printWorks;
         };
-        exec("insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间, 人数, 押金) values "
-             "('A1', '占用', 'A1', '2026-12-17 18:00:00', 2, 20), ('A2', '占用', 'A1', '2026-12-17 18:00:00', 2, 0), "
-             "('B1', '占用', 'B1', '2026-12-17 18:30:00', 1, 0), ('C1', '空闲', '', null, 0, 0)");
-        exec("insert into 服务项目 (项目名称, 项目价格, 单位成本, 当前库存, 库存总额) values ('宫保鸡丁', 28, 10, 10, 100), ('啤酒', 10, 4, 5, 20)");
-        exec("insert into 会员卡表 (卡号, 姓名, 会员卡类型, 折扣率, 储值金额, 当前积分) values ('8888', '王五', '金卡', '8', 500, 0)");
+        exec(
+            "insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间, 人数, 押金) values "
+            "('A1', '占用', 'A1', '2026-12-17 18:00:00', 2, 20), ('A2', '占用', 'A1', '2026-12-17 18:00:00', 2, 0), "
+            "('B1', '占用', 'B1', '2026-12-17 18:30:00', 1, 0), ('C1', '空闲', '', null, 0, 0)");
+        exec(
+            "insert into 服务项目 (项目名称, 项目价格, 单位成本, 当前库存, 库存总额) values ('宫保鸡丁', 28, 10, 10, "
+            "100), ('啤酒', 10, 4, 5, 20)");
+        exec(
+            "insert into 会员卡表 (卡号, 姓名, 会员卡类型, 折扣率, 储值金额, 当前积分) values ('8888', '王五', '金卡', "
+            "'8', 500, 0)");
         line("A1", "A1", "宫保鸡丁", "28", "2", "是");
         line("A2", "A1", "啤酒", "10", "1", "否");
         line("B1", "B1", "啤酒", "10", "3", "否");
@@ -58,12 +63,19 @@ protected:
     QString tag(const QString& t, const QString& col) {
         return dm.ADOConnection1.Scalar("select " + col + " from 手牌表 where 手牌号 = :t", {{"t", t}}).toString();
     }
-    void line(const QString& tagNo, const QString& mainTag, const QString& item, const QString& price, const QString& qty,
-              const QString& discount) {
-        exec("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 退菜, 技师, 提成, 库存金额, 消费时间, 新老) "
-             "values (:t, :m, :i, :p, :q, :a, :d, '否', '', 0, 0, '2026-12-17 18:10:00', '老单')",
-             {{"t", tagNo}, {"m", mainTag}, {"i", item}, {"p", price.toInt()}, {"q", qty.toInt()},
-              {"a", price.toInt() * qty.toInt()}, {"d", discount}});
+    void line(const QString& tagNo, const QString& mainTag, const QString& item, const QString& price,
+              const QString& qty, const QString& discount) {
+        exec(
+            "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 退菜, 技师, 提成, "
+            "库存金额, 消费时间, 新老) "
+            "values (:t, :m, :i, :p, :q, :a, :d, '否', '', 0, 0, '2026-12-17 18:10:00', '老单')",
+            {{"t", tagNo},
+             {"m", mainTag},
+             {"i", item},
+             {"p", price.toInt()},
+             {"q", qty.toInt()},
+             {"a", price.toInt() * qty.toInt()},
+             {"d", discount}});
     }
     std::unique_ptr<Tjiezhang> open(const QString& tagNo) {
         auto w = std::make_unique<Tjiezhang>();
@@ -77,8 +89,8 @@ protected:
         w.Edit1->setText(cardNo);  // looked up once longer than three characters
     }
     bool untouched() {
-        return count("消费主表") == 0 && count("消费详细") == 0 && count("店内消费记录") == 3 && tag("A1", "使用状态") == "占用" &&
-               money("select 储值金额 from 会员卡表") == "500";
+        return count("消费主表") == 0 && count("消费详细") == 0 && count("店内消费记录") == 3 &&
+               tag("A1", "使用状态") == "占用" && money("select 储值金额 from 会员卡表") == "500";
     }
 
     TempProgramFolder folder;
@@ -128,7 +140,8 @@ TEST_P(Checkout, CashSettlementWritesTheBillFreesTheGroupAndNumbersCountUp) {
     EXPECT_TRUE(f("挂单年份").IsNull());
     EXPECT_EQ(f("手牌号").AsString(), "A2");
     EXPECT_EQ(f("进店时间").AsString(), "2026-12-17 18:00:00");
-    EXPECT_EQ(f("结帐日期").AsDateTime(), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));  // the day only, on both engines
+    EXPECT_EQ(f("结帐日期").AsDateTime(),
+              QDateTime(QDate(2026, 12, 17), QTime(0, 0)));  // the day only, on both engines
     EXPECT_TRUE(f("交款完毕").AsBoolean());
     EXPECT_EQ(f("交班完毕").AsString(), "否");
 
@@ -180,7 +193,7 @@ TEST_P(Checkout, CardPaymentWithTheMemberRateChargesTheCardInsideTheTransaction)
     EXPECT_EQ(w->Label11->text(), "储值支付");
     EXPECT_EQ(w->Edit4->text(), "8");
     EXPECT_EQ(w->Edit7->text(), "11.2");
-    EXPECT_EQ(w->Edit9->text(), "55");  // 44.8 + 10, rounded
+    EXPECT_EQ(w->Edit9->text(), "55");   // 44.8 + 10, rounded
     EXPECT_EQ(w->Edit11->text(), "20");  // the balance, short of 35
     EXPECT_EQ(w->Label12->text(), "-15");
     w->Button1Click();

@@ -29,23 +29,27 @@ protected:
         TagOrder = "手牌号";
         db().Execute("insert into 包房区域 (包房区域, 计时标准) values ('大厅', ''), ('包厢', '标准A')");
         db().Execute("insert into 计时设置 (名称, 不足计费单位的计算方法) values ('标准A', '按一个计费单位')");
-        db().Execute("insert into 计费时间段 (名称, 开始时间, 结束时间, 单价) values ('标准A', '00:00:00', '24:00:00', 30)");
-        db().Execute("insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌, 进店时间, 人数) values "
-                     "('A2', '大厅', '占用', 'A2', '2026-12-17 17:00:00', 4), ('A1', '大厅', '空闲', '', null, 0), "
-                     "('A3', '大厅', '占用', 'A3', '2026-12-17 18:00:00', 2), ('A4', '大厅', '停用', '', null, 0), "
-                     "('A5', '大厅', '脏台', '', null, 0), ('V1', '包厢', '占用', 'V1', '2026-12-17 18:00:00', 6)");
-        db().Execute("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 金额, 消费数量, 单价) values "
-                     "('A2', 'A2', '茶', 100.25, 1, 100.25), ('A2', 'A2', '饭', 28.25, 1, 28.25), "
-                     "('V1', 'V1', '房间费', 0, 0, 0), ('V1', 'V1', '果盘', 10, 1, 10)");
-        db().Execute("insert into 预定信息 (手牌号, 预定日期, 时间段, 宾客姓名, 宾客电话, 人数) values "
-                     "('A1', '2026-12-17 00:00:00', '晚上', '王先生', '13800000000', '5'), "
-                     "('A3', '2026-12-18 00:00:00', '晚上', '李女士', '', '2')");
+        db().Execute(
+            "insert into 计费时间段 (名称, 开始时间, 结束时间, 单价) values ('标准A', '00:00:00', '24:00:00', 30)");
+        db().Execute(
+            "insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌, 进店时间, 人数) values "
+            "('A2', '大厅', '占用', 'A2', '2026-12-17 17:00:00', 4), ('A1', '大厅', '空闲', '', null, 0), "
+            "('A3', '大厅', '占用', 'A3', '2026-12-17 18:00:00', 2), ('A4', '大厅', '停用', '', null, 0), "
+            "('A5', '大厅', '脏台', '', null, 0), ('V1', '包厢', '占用', 'V1', '2026-12-17 18:00:00', 6)");
+        db().Execute(
+            "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 金额, 消费数量, 单价) values "
+            "('A2', 'A2', '茶', 100.25, 1, 100.25), ('A2', 'A2', '饭', 28.25, 1, 28.25), "
+            "('V1', 'V1', '房间费', 0, 0, 0), ('V1', 'V1', '果盘', 10, 1, 10)");
+        db().Execute(
+            "insert into 预定信息 (手牌号, 预定日期, 时间段, 宾客姓名, 宾客电话, 人数) values "
+            "('A1', '2026-12-17 00:00:00', '晚上', '王先生', '13800000000', '5'), "
+            "('A3', '2026-12-18 00:00:00', '晚上', '李女士', '', '2')");
         mainForm = new Tmain;
         mainForm->ComboBox1->clear();
         mainForm->ComboBox1->addItems({"中午", "晚上"});
         mainForm->dp1->setDate(QDate(2026, 12, 17));
         mainForm->ComboBox1->setCurrentIndex(1);
-        floor = new TFloorView(mainForm);
+        floor = new TFloorView(mainForm->floorHost());
         floor->open.openBill = [this](const QString& t) { opened << "开单:" + t; };
         floor->open.ordering = [this](const QString& t, const QString& m) { opened << "点菜:" + t + "/" + m; };
         floor->open.checkout = [this](const QString& t, const QString& m) { opened << "结帐:" + t + "/" + m; };
@@ -82,13 +86,16 @@ TEST_P(Floor, TilesShowStateIconAndOpenTotal) {
     EXPECT_EQ(floor->PageControl1->tabText(0), "大厅");
     EXPECT_EQ(floor->PageControl1->tabText(1), "包厢");
     EXPECT_FALSE(floor->PageControl1->isTabVisible(2));
-    struct Case { const char* tag; const char* caption; int icon; const char* state; };
+    struct Case {
+        const char* tag;
+        const char* caption;
+        int icon;
+        const char* state;
+    };
     const Case cases[] = {
-        {"A1", "A1", 1, "预定"},  // free and reserved for today's evening
-        {"A2", "A2:128.5元", 2, "占用"},
-        {"A3", "A3", 2, "占用"},  // occupied without lines keeps its plain caption
-        {"A4", "A4", 21, "停用"},
-        {"A5", "A5", 20, "脏台"},
+        {"A1", "A1", 1, "预定"},                                   // free and reserved for today's evening
+        {"A2", "A2:128.5元", 2, "占用"}, {"A3", "A3", 2, "占用"},  // occupied without lines keeps its plain caption
+        {"A4", "A4", 21, "停用"},        {"A5", "A5", 20, "脏台"},
     };
     for (const auto& c : cases) {
         QListWidgetItem* it = item(c.tag);
@@ -162,7 +169,12 @@ TEST_P(Floor, DoubleClickOpensByStoredStateAfterTheStaleCheck) {
 }
 
 TEST_P(Floor, PopupCommandsRefuseTheWrongState) {
-    struct Case { const char* tag; void (TFloorView::*command)(); const char* message; const char* opens; };
+    struct Case {
+        const char* tag;
+        void (TFloorView::*command)();
+        const char* message;
+        const char* opens;
+    };
     const Case cases[] = {
         {"A2", &TFloorView::N1Click, "该餐台目前状态为：占用，无法开餐台", nullptr},
         {"A5", &TFloorView::N3Click, "该餐台目前状态为：脏台，无法结帐", nullptr},
@@ -176,8 +188,10 @@ TEST_P(Floor, PopupCommandsRefuseTheWrongState) {
         opened.clear();
         select(c.tag);
         (floor->*c.command)();
-        if (c.message) EXPECT_EQ(dialogs.lastText(), c.message);
-        else EXPECT_TRUE(dialogs.entries().empty());
+        if (c.message)
+            EXPECT_EQ(dialogs.lastText(), c.message);
+        else
+            EXPECT_TRUE(dialogs.entries().empty());
         EXPECT_EQ(opened, c.opens ? QStringList{c.opens} : QStringList{});
     }
     hall()->setCurrentItem(nullptr);

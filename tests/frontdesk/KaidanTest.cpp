@@ -22,9 +22,12 @@ protected:
         ASSERT_TRUE(dm.DataModuleCreate());
         Rights.fill(QString(34, u'1'));
         VenueType = "洗浴";
-        db().Execute("insert into 包房区域 (包房区域, 计时标准, 收取浴资) values ('男宾', '标准A', 38), ('大厅', '', 0)");
-        db().Execute("insert into 手牌表 (手牌号, 包房区域, 使用状态, 押金) values ('M1', '男宾', '空闲', 5), ('M2', '男宾', '空闲', 5), "
-                     "('M3', '男宾', '空闲', 5), ('D1', '大厅', '空闲', 0), ('X1', '大厅', '停用', 0)");
+        db().Execute(
+            "insert into 包房区域 (包房区域, 计时标准, 收取浴资) values ('男宾', '标准A', 38), ('大厅', '', 0)");
+        db().Execute(
+            "insert into 手牌表 (手牌号, 包房区域, 使用状态, 押金) values ('M1', '男宾', '空闲', 5), ('M2', '男宾', "
+            "'空闲', 5), "
+            "('M3', '男宾', '空闲', 5), ('D1', '大厅', '空闲', 0), ('X1', '大厅', '停用', 0)");
         Tkaidan::OpenOrdering = [this](const QString& tag) { ordered << tag; };
         w.TagNo = "M1";
         w.show();
@@ -109,7 +112,10 @@ TEST_P(Kaidan, AreaWithoutFeesOpensWithNoLines) {
 }
 
 TEST_P(Kaidan, RefusalsWriteNothing) {
-    struct Case { std::function<void()> arrange; QString message; };
+    struct Case {
+        std::function<void()> arrange;
+        QString message;
+    };
     const Case cases[] = {
         {[&] { Rights[1] = "1011"; }, "该操作员没有该权限"},
         {[&] { w.Edit1->setText("三"); }, "人数请输入数字"},

@@ -3,6 +3,7 @@
 // undoes whole; closing the ordering window, "结帐F5" and "催菜"; one ticket drawn to PDF.
 #include "Dataset.h"
 #include "FloorRefresh.h"
+#include "FrontDesk.h"
 #include "Harness.h"
 #include "KitchenTickets.h"
 #include "SpoolerCapture.h"
@@ -24,7 +25,9 @@ using testing_support::DialogRecorder;
 using testing_support::SpoolerCapture;
 using testing_support::TempProgramFolder;
 
-QString templatesDir() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../data/templates")); }
+QString templatesDir() {
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../data/templates"));
+}
 
 // On the embedded SQLite files and on the network edition's PostgreSQL server.
 class Kitchen : public ::testing::TestWithParam<DbEngine> {
@@ -52,9 +55,10 @@ protected:
         for (const QString& f : QDir(templatesDir()).entryList({"*.frf"}))
             QFile::copy(templatesDir() + "/" + f, dir.file(f));
         exec("insert into 美容类别 (类别, 后厨打印机) values ('热菜', '厨房A'), ('主食', '厨房B'), ('饮料', '')");
-        exec("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 单位成本, 当前库存, 库存总额) values "
-             "('宫保鸡丁', '01', '热菜', 28, 10, 10, 100), ('鱼香肉丝', '02', '热菜', 20, 5, 10, 50), "
-             "('米饭', '03', '主食', 2, 1, 10, 10), ('茶', '04', '饮料', 5, 1, 10, 10)");
+        exec(
+            "insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 单位成本, 当前库存, 库存总额) values "
+            "('宫保鸡丁', '01', '热菜', 28, 10, 10, 100), ('鱼香肉丝', '02', '热菜', 20, 5, 10, 50), "
+            "('米饭', '03', '主食', 2, 1, 10, 10), ('茶', '04', '饮料', 5, 1, 10, 10)");
     }
     void TearDown() override {
         delete xiaofei;
@@ -66,17 +70,27 @@ protected:
     void exec(const QString& sql, const QVariantHash& p = {}) { dm.ADOConnection1.Execute(sql, p); }
     QVariant scalar(const QString& sql) { return dm.ADOConnection1.Scalar(sql); }
     QString stock(const QString& item) {
-        return Currency::fromVariant(dm.ADOConnection1.Scalar("select 当前库存 from 服务项目 where 项目名称 = :n", {{"n", item}})).toString();
+        return Currency::fromVariant(
+                   dm.ADOConnection1.Scalar("select 当前库存 from 服务项目 where 项目名称 = :n", {{"n", item}}))
+            .toString();
     }
     int newLines() { return scalar("select count(*) from 店内消费记录 where 新老 = '新单'").toInt(); }
     // A line of tag A1 as ordering writes it; a return line has a negative quantity.
-    qint64 line(const QString& item, const QString& printer, int qty, const QString& age = "新单", bool isReturn = false,
-                const QString& taste = QString(), const QString& tag = "A1") {
-        exec("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 可退数量, 金额, 口味, 退菜, 状态, 新老, 打印机, 消费时间) "
-             "select :tag, :tag, :item, 项目价格, :qty, :qty, 项目价格 * :qty, :taste, :ret, :ret, :age, :printer, '2024-05-01 12:00:00' "
-             "from 服务项目 where 项目名称 = :item",
-             {{"tag", tag}, {"item", item}, {"qty", qty}, {"taste", taste}, {"ret", isReturn ? "退菜" : "否"},
-              {"age", age}, {"printer", printer}});
+    qint64 line(const QString& item, const QString& printer, int qty, const QString& age = "新单",
+                bool isReturn = false, const QString& taste = QString(), const QString& tag = "A1") {
+        exec(
+            "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 可退数量, 金额, 口味, 退菜, 状态, 新老, "
+            "打印机, 消费时间) "
+            "select :tag, :tag, :item, 项目价格, :qty, :qty, 项目价格 * :qty, :taste, :ret, :ret, :age, :printer, "
+            "'2024-05-01 12:00:00' "
+            "from 服务项目 where 项目名称 = :item",
+            {{"tag", tag},
+             {"item", item},
+             {"qty", qty},
+             {"taste", taste},
+             {"ret", isReturn ? "退菜" : "否"},
+             {"age", age},
+             {"printer", printer}});
         return scalar("select max(id) from 店内消费记录").toLongLong();
     }
     void showOrdering(const QString& tag = "A1", const QString& mainTag = "A1") {
@@ -105,7 +119,7 @@ TEST_P(Kitchen, TicketsAreGroupedByModeOverThePrintersOfTheNewLines) {
     line("宫保鸡丁", "厨房A", 2);
     line("鱼香肉丝", "厨房A", 1);
     line("米饭", "厨房B", 3);
-    line("茶", "", 1);                    // no printer: never printed
+    line("茶", "", 1);                     // no printer: never printed
     line("宫保鸡丁", "厨房A", 5, "老单");  // already sent
     KitchenCopies = "2";
     struct Ticket {
@@ -255,7 +269,8 @@ TEST_P(Kitchen, ClosingTheOrderingPrintsDeductsMarksAndRefreshes) {
 TEST_P(Kitchen, ADatabaseErrorLeavesEveryLineNewAndLinesAddedMeanwhileStayNew) {
     line("宫保鸡丁", "厨房A", 2);
     line("米饭", "厨房B", 3);
-    createFailingTrigger(dm.ADOConnection1, "full_disk", "before update", "服务项目", "new.项目名称 = '米饭'", "磁盘已满");
+    createFailingTrigger(dm.ADOConnection1, "full_disk", "before update", "服务项目", "new.项目名称 = '米饭'",
+                         "磁盘已满");
     showOrdering();
     xiaofei->Button6Click();
     EXPECT_EQ(cap.jobs().size(), 2u);  // printed before the transaction

@@ -43,11 +43,15 @@ protected:
         ItemListStyle = "列表";
         ShowTechnician = "显示";
         PrintBillAfterOrdering = "不打印";
-        exec("insert into 美容类别 (类别, 是否参与打折, 后厨打印机, 是否需要服务生) values ('热菜', '是', '厨房', '不需要')");
+        exec(
+            "insert into 美容类别 (类别, 是否参与打折, 后厨打印机, 是否需要服务生) values ('热菜', '是', '厨房', "
+            "'不需要')");
         exec("insert into 美容类别 (类别, 是否参与打折, 后厨打印机, 是否需要服务生) values ('足疗', '否', '', '需要')");
-        exec("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 单位成本, 项目拼音, 当前库存) values "
-             "('宫保鸡丁', '0001', '热菜', 28, 10, 'gbjd', 2), ('足底按摩', '0002', '足疗', 100, 0, 'zdam', 99), "
-             "('无码菜', '', '热菜', 5, 0, 'wmc', 9), ('葱', '0003', '配料', 1, 0, 'c', 9), ('百分%', '0004', '热菜', 1, 0, 'bf', 9)");
+        exec(
+            "insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 单位成本, 项目拼音, 当前库存) values "
+            "('宫保鸡丁', '0001', '热菜', 28, 10, 'gbjd', 2), ('足底按摩', '0002', '足疗', 100, 0, 'zdam', 99), "
+            "('无码菜', '', '热菜', 5, 0, 'wmc', 9), ('葱', '0003', '配料', 1, 0, 'c', 9), ('百分%', '0004', '热菜', "
+            "1, 0, 'bf', 9)");
         exec("insert into 服务员列表 (姓名, 职称, 状态) values ('张三', '高级技师', '闲'), ('李四', '中级技师', '闲')");
         exec("insert into 服务项目提成 (项目名称, 技师类型, 提成) values ('足底按摩', '高级技师', 5)");
         exec("insert into 口味 (口味编号, 口味) values (1, '微辣')");
@@ -55,7 +59,9 @@ protected:
         open();
     }
     void TearDown() override {
-        for (TForm* w : std::initializer_list<TForm*>{xiaofei, xuanze_jishi, guadan_mima, Ftuidan_yuanyin, Ftuicai_yuanyin_add}) delete w;
+        for (TForm* w :
+             std::initializer_list<TForm*>{xiaofei, xuanze_jishi, guadan_mima, Ftuidan_yuanyin, Ftuicai_yuanyin_add})
+            delete w;
         xiaofei = nullptr;
         xuanze_jishi = nullptr;
         guadan_mima = nullptr;
@@ -94,8 +100,10 @@ protected:
     }
     // An already sent line of 足底按摩 × 3 served by 张三.
     qint64 sentLine() {
-        exec("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 项目编号, 单价, 消费数量, 可退数量, 金额, 技师, 提成, 退菜, 状态, 新老, 参与打折) "
-             "values ('A1', 'A1', '足底按摩', '0002', 100, 3, 3, 300, '张三', 15, '否', '即起', '老单', '否')");
+        exec(
+            "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 项目编号, 单价, 消费数量, 可退数量, 金额, 技师, 提成, "
+            "退菜, 状态, 新老, 参与打折) "
+            "values ('A1', 'A1', '足底按摩', '0002', 100, 3, 3, 300, '张三', 15, '否', '即起', '老单', '否')");
         xiaofei->OpenLines();
         xiaofei->DBGrid2->selectRow(xiaofei->ADOQuery2.RecordCount() - 1);
         return scalar("select max(id) from 店内消费记录").toLongLong();
@@ -117,7 +125,7 @@ TEST_P(Ordering, ListsSearchAndStyle) {
     // At show: no ingredients, never the room-fee item.
     EXPECT_EQ(names(), QStringList({"宫保鸡丁", "无码菜", "百分%", "足底按摩"}));
     EXPECT_EQ(xiaofei->ComboBox2->count(), 3);  // 全部, 热菜, 足疗
-    xiaofei->Edit2->setText("ZD");             // pinyin, any case
+    xiaofei->Edit2->setText("ZD");              // pinyin, any case
     EXPECT_EQ(names(), QStringList({"足底按摩"}));
     xiaofei->Edit2->setText("000");  // code
     EXPECT_EQ(names(), QStringList({"宫保鸡丁", "百分%", "足底按摩"}));
@@ -200,7 +208,9 @@ TEST_P(Ordering, AddsLinesWithTechnicianCommissionAndBusyState) {
 }
 
 TEST_P(Ordering, RefusalsWriteNothing) {
-    struct Case { QString mainTag, item, quantity, message; };
+    struct Case {
+        QString mainTag, item, quantity, message;
+    };
     const Case cases[] = {
         {"", "宫保鸡丁", "1", "主牌不能为空"},
         {"A1", "无码菜", "1", "该项目编号为空"},
@@ -218,7 +228,14 @@ TEST_P(Ordering, RefusalsWriteNothing) {
 }
 
 TEST_P(Ordering, SoldOutChecksOfTheStockRule) {
-    struct Case { const char* mode; const char* negative; const char* quantity; bool answer; QStringList messages; int added; };
+    struct Case {
+        const char* mode;
+        const char* negative;
+        const char* quantity;
+        bool answer;
+        QStringList messages;
+        int added;
+    };
     const QString question = "库存估清数量要小于点单数量，确实要继续吗？";
     const Case cases[] = {
         {"点单", "否", "3", true, {"点单数量大于库存数量"}, 0},
@@ -353,7 +370,12 @@ TEST_P(Ordering, ReturnWithoutTheRightAsksTheManagerPassword) {
 }
 
 TEST_P(Ordering, ManagerPasswordDialog) {
-    struct Case { const char* label; QVariant stored; QString typed; bool passes; };
+    struct Case {
+        const char* label;
+        QVariant stored;
+        QString typed;
+        bool passes;
+    };
     const Case cases[] = {
         {"shipped hash", QVariant(), "540618", true},
         {"shipped hash, wrong", QVariant(), "54061", false},
@@ -375,8 +397,10 @@ TEST_P(Ordering, ManagerPasswordDialog) {
         EXPECT_EQ(AskManagerPassword(), c.passes) << c.label;
         EXPECT_EQ(dialogs.saw("密码错误！！"), !c.passes) << c.label;
         const QString stored = scalar("select 高级管理密码 from 酒店设置").toString();
-        if (c.passes) EXPECT_TRUE(Password::isHash(stored)) << c.label;  // a plain value is hashed after the match
-        if (c.passes) EXPECT_TRUE(Password::verify(stored, c.typed)) << c.label;
+        if (c.passes) {
+            EXPECT_TRUE(Password::isHash(stored)) << c.label;  // a plain value is hashed after the match
+            EXPECT_TRUE(Password::verify(stored, c.typed)) << c.label;
+        }
     }
 }
 

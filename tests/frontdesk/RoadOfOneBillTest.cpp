@@ -52,12 +52,17 @@ protected:
         PrintBillAfterOrdering = "不打印";
         exec("insert into 包房区域 (包房区域, 计时标准, 收取浴资) values ('大厅', '', 0)");
         exec("insert into 手牌表 (手牌号, 包房区域, 使用状态) values ('A1', '大厅', '空闲')");
-        exec("insert into 美容类别 (类别, 是否参与打折, 后厨打印机, 是否需要服务生) values ('热菜', '是', '厨房', '不需要')");
-        exec("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 单位成本, 项目拼音, 当前库存, 库存总额) values "
-             "('宫保鸡丁', '0001', '热菜', 28.5, 10, 'gbjd', 10, 100)");
+        exec(
+            "insert into 美容类别 (类别, 是否参与打折, 后厨打印机, 是否需要服务生) values ('热菜', '是', '厨房', "
+            "'不需要')");
+        exec(
+            "insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 单位成本, 项目拼音, 当前库存, 库存总额) "
+            "values "
+            "('宫保鸡丁', '0001', '热菜', 28.5, 10, 'gbjd', 10, 100)");
     }
     void TearDown() override {
-        for (TForm* w : std::initializer_list<TForm*>{kaidan, xiaofei, xuanze_jishi, guadan_mima, Ftuidan_yuanyin, Ftuicai_yuanyin_add})
+        for (TForm* w : std::initializer_list<TForm*>{kaidan, xiaofei, xuanze_jishi, guadan_mima, Ftuidan_yuanyin,
+                                                      Ftuicai_yuanyin_add})
             delete w;
         kaidan = nullptr;
         xiaofei = nullptr;
@@ -113,7 +118,8 @@ TEST_P(RoadOfOneBill, OpenOrderSendSettleAndTheTagIsFreeAgain) {
     EXPECT_EQ(cap.jobs()[0].asked, "厨房");
     EXPECT_EQ(cap.jobs()[1].used, "收银台");
     // Stock moved once, the tag is free, the open lines are gone, the bill is written.
-    EXPECT_EQ(Currency::fromVariant(scalar("select 当前库存 from 服务项目 where 项目名称 = '宫保鸡丁'")).toString(), "8");
+    EXPECT_EQ(Currency::fromVariant(scalar("select 当前库存 from 服务项目 where 项目名称 = '宫保鸡丁'")).toString(),
+              "8");
     EXPECT_EQ(scalar("select 使用状态 from 手牌表 where 手牌号 = 'A1'").toString(), "空闲");
     EXPECT_EQ(scalar("select count(*) from 店内消费记录").toInt(), 0);
     EXPECT_EQ(scalar("select 流水号 from 消费主表").toString(), "202612170001");

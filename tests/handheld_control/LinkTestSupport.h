@@ -36,10 +36,14 @@ inline Bytes hex(const std::string& text) {
     int nib = -1;
     for (char c : text) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else continue;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue;
         if (nib < 0) {
             nib = v;
         } else {
@@ -110,7 +114,9 @@ public:
         return onEvent ? onEvent(dispid) : true;
     }
     void statusError() override { ++statusErrors; }
-    void errorBox(const char* caption, const char* text) override { boxes.push_back(std::string(caption) + "|" + text); }
+    void errorBox(const char* caption, const char* text) override {
+        boxes.push_back(std::string(caption) + "|" + text);
+    }
     void logReceived(const tallobox::FrameHeader&, const std::vector<Bytes>&, tallobox::FrameParser::Link) override {}
     void logSent(const Bytes&) override {}
     bool serialOpen() const override { return open; }
@@ -170,8 +176,10 @@ public:
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-            if (n > 0) done += static_cast<size_t>(n);
-            else QThread::msleep(1);
+            if (n > 0)
+                done += static_cast<size_t>(n);
+            else
+                QThread::msleep(1);
         }
     }
     // Reads what arrives until `count` bytes are there or the time is up (events keep running).

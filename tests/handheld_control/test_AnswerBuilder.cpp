@@ -53,8 +53,7 @@ TEST(AnswerBuilder, KnownAnswersAsATable) {
         {"logout line 1 over 8", 10, 0xFF, 0x21, "123456789", 0xA1, kTooLong},
         {"config v10 check line 5", 10, 0xFF, 0x19, "c\r\np\r\n0\r\n2\r\n123456789", 0x99, kTooLong},
         {"config v25 check line 3", 25, 0xFF, 0x19, "c\r\np\r\n123456789", 0x99, kTooLong},
-        {"config v25 line 5 free", 25, 0xFF, 0x19, "c\r\np\r\n1\r\n2\r\n123456789", 0x19,
-         "c\rp\r1\r2\r123456789"},
+        {"config v25 line 5 free", 25, 0xFF, 0x19, "c\r\np\r\n1\r\n2\r\n123456789", 0x19, "c\rp\r1\r2\r123456789"},
         {"index line 2 lower-cased", 10, 0xF1, 0x45, "0\r\nABC\r\nDEF", 0x45, "0\rabc\rDEF"},
         {"free tables capped at 50", 10, 0xFF, 0x54, "75", 0x54, "50"},
         {"free tables not a number", 10, 0xFF, 0x54, "x", 0x54, "0"},
@@ -127,8 +126,8 @@ TEST(AnswerBuilder, StoresTheAnswerInTheHandheldsRecord) {
 TEST(AnswerBuilder, BaseParameterChecksShowTheirBoxes) {
     FakeHost h;
     const std::vector<std::pair<Bytes, std::string>> cases = {
-        {"10000\r\n33", "参数数量不够！"},     {"x\r\n33\r\n0", "数据错误！"},
-        {"2400\r\n33\r\n0", "通讯速率设置错误！"}, {"4800\r\n31\r\n0", "基站地址设置错误！"},
+        {"10000\r\n33", "参数数量不够！"},          {"x\r\n33\r\n0", "数据错误！"},
+        {"2400\r\n33\r\n0", "通讯速率设置错误！"},  {"4800\r\n31\r\n0", "基站地址设置错误！"},
         {"4800\r\n32\r\n201", "信道不要大于200！"},
     };
     for (const auto& [text, msg] : cases) {

@@ -48,9 +48,9 @@ TEST(Registration, RegisterCreateUnregister) {
         EXPECT_EQ(control.query(DIID_Itb_ocxEvents, none), com::NoInterface);
         // The factory refuses aggregation and other classes.
         com::ComPtr<com::IClassFactory> factory;
-        EXPECT_EQ(ComRegistry::getClassObject(CLSID_tb_ocx, com::IID_IClassFactory,
-                                              reinterpret_cast<void**>(factory.put())),
-                  com::Ok);
+        EXPECT_EQ(
+            ComRegistry::getClassObject(CLSID_tb_ocx, com::IID_IClassFactory, reinterpret_cast<void**>(factory.put())),
+            com::Ok);
         void* p = nullptr;
         EXPECT_EQ(factory->CreateInstance(unk.get(), IID_Itb_ocx, &p), com::NoAggregation);
         EXPECT_EQ(factory->CreateInstance(nullptr, DIID_Itb_ocxEvents, &p), com::NoInterface);
@@ -79,8 +79,8 @@ TEST(Registration, TheRegistrationTool) {
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     ComRegistry::setFolderOverride(registry.path());
     EXPECT_FALSE(ComRegistry::libraryPath(CLSID_tb_ocx).isEmpty());
-    tool.start(QStringLiteral(TALLOBOX_REGISTER_TOOL), {QStringLiteral("/u"), QStringLiteral("/s"),
-                                                        QStringLiteral(TALLOBOX_LIBRARY)});
+    tool.start(QStringLiteral(TALLOBOX_REGISTER_TOOL),
+               {QStringLiteral("/u"), QStringLiteral("/s"), QStringLiteral(TALLOBOX_LIBRARY)});
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_EQ(tool.exitCode(), 0);
     EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
@@ -136,12 +136,12 @@ TEST_F(ControlTest, PropertyRules) {
         QVariant reads;
     };
     const std::vector<Case> cases = {
-        {"Command", {0x44, 16}, 0x44},                 // above 16 only
-        {"Control", {241, 242}, 241},                  // 255 or 241 only
+        {"Command", {0x44, 16}, 0x44},  // above 16 only
+        {"Control", {241, 242}, 241},   // 255 or 241 only
         {"Control", {255}, 255},
-        {"PalmAddress", {33, 0, 255}, 33},             // anything but 0 and 255
+        {"PalmAddress", {33, 0, 255}, 33},  // anything but 0 and 255
         {"BaseAddress", {7, 255}, 7},
-        {"Version", {30}, 10},                         // 10 for a handheld never seen; read-only in effect
+        {"Version", {30}, 10},  // 10 for a handheld never seen; read-only in effect
         {"Language", {1, 2}, 1},
         {"TimeOut", {10, 11}, 10},
         {"RFRate", {10000, 9600}, 10000},
@@ -152,7 +152,7 @@ TEST_F(ControlTest, PropertyRules) {
         {"CanDownloadMenu", {7}, 7},
         {"Index", {5}, 0},
         {"Clear", {0}, 0},
-        {"SerialPort", {4, 256}, 4},                   // above 255: the error box, the old number stays
+        {"SerialPort", {4, 256}, 4},                          // above 255: the error box, the old number stays
         {"Company", {QString(25, u'c')}, QString(20, u'c')},  // texts cut in GBK bytes
         {"Company", {QStringLiteral("岚汀大酒店岚汀大酒店岚汀")}, QStringLiteral("岚汀大酒店岚汀大酒店")},
         {"Password", {QStringLiteral("1234567890")}, QStringLiteral("12345678")},

@@ -43,7 +43,9 @@ TEST(StateFile, ByteLayout) {
         if (out[i] == '\r' && out[i + 1] == '\n') ++crlf;
     EXPECT_EQ(crlf, 255u * 11u);
     const Bytes record0 = "0\r\n0\r\n\r\n0\r\n0\r\n0\r\n512\r\n\r\n\r\n\r\n\r\n";
-    const Bytes record1 = "1\r\n25\r\nw1\r\n231\r\n255\r\n7\r\n9\r\nA-1\r\nVIP\r\n12\r\nOK\x0E\x0B" "7\r\n";
+    const Bytes record1 =
+        "1\r\n25\r\nw1\r\n231\r\n255\r\n7\r\n9\r\nA-1\r\nVIP\r\n12\r\nOK\x0E\x0B"
+        "7\r\n";
     EXPECT_EQ(out.substr(0, record0.size() + record1.size()), record0 + record1);
     EXPECT_EQ(out.substr(out.size() - record0.size()), record0);  // record 254; 255 is not written
 }
@@ -90,7 +92,10 @@ TEST(StateFile, ShortDamagedAndEmptyFilesLoad) {
     EXPECT_EQ(t[254].LastSequence, 0);
     // A line 1 that is not a number reads as 0; loading goes on.
     t = freshTable();
-    tallobox::loadPrePack("x\r\n25\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" "-4\r\n30\r\n", t);
+    tallobox::loadPrePack(
+        "x\r\n25\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+        "-4\r\n30\r\n",
+        t);
     EXPECT_EQ(t[0].ReplyAddress, 0);
     EXPECT_EQ(t[0].VersionText, "25");
     EXPECT_EQ(t[1].ReplyAddress, 0);  // "0-4" is not a number either

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 TEST(Currency, ParsesExactDecimalsAndRefusesJunk) {
-    struct Case { const char* text; bool ok; int64_t raw; };
-    const Case cases[] = {
-        {"12", true, 120000},        {"-3.5", true, -35000},   {"0.0001", true, 1},
-        {" 7.25 ", true, 72500},     {".5", true, 5000},       {"1.", true, 10000},
-        {"0.00005", true, 0},        {"0.00015", true, 2},     {"0.000051", true, 1},  // half to even beyond 4 places
-        {"", false, 0},              {"abc", false, 0},        {"1e2", false, 0},
-        {"1.2.3", false, 0},         {"-", false, 0},          {".", false, 0},
-        {"９", false, 0},            // full-width digits are not numbers here
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t raw;
     };
+    const Case cases[] =
+        {
+            {"12", true, 120000},  {"-3.5", true, -35000}, {"0.0001", true, 1},  {" 7.25 ", true, 72500},
+            {".5", true, 5000},    {"1.", true, 10000},    {"0.00005", true, 0}, {"0.00015", true, 2},
+            {"0.000051", true, 1},  // half to even beyond 4 places
+            {"", false, 0},        {"abc", false, 0},      {"1e2", false, 0},    {"1.2.3", false, 0},
+            {"-", false, 0},       {".", false, 0},        {"９", false, 0},  // full-width digits are not numbers here
+        };
     for (const auto& c : cases) {
         auto v = Currency::parse(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
-        if (v) EXPECT_EQ(v->raw(), c.raw) << c.text;
+        if (v) {
+            EXPECT_EQ(v->raw(), c.raw) << c.text;
+        }
     }
 }
 
@@ -34,11 +40,15 @@ TEST(Currency, ArithmeticIsExactAndRoundsHalfToEven) {
 
 TEST(Currency, RoundsToWholeYuanInEveryMode) {
     using R = Currency::Rounding;
-    struct Case { const char* v; R mode; const char* want; };
-    const Case cases[] = {
-        {"2.5", R::HalfEven, "2"}, {"3.5", R::HalfEven, "4"}, {"2.4", R::HalfEven, "2"}, {"2.6", R::HalfEven, "3"},
-        {"-2.5", R::HalfEven, "-2"}, {"2.9", R::Down, "2"}, {"2.1", R::Up, "3"}, {"2", R::Up, "2"}, {"2.5", R::HalfUp, "3"},
+    struct Case {
+        const char* v;
+        R mode;
+        const char* want;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Currency::fromString(c.v).rounded(0, c.mode).toString(), c.want) << c.v;
+    const Case cases[] = {
+        {"2.5", R::HalfEven, "2"}, {"3.5", R::HalfEven, "4"},   {"2.4", R::HalfEven, "2"},
+        {"2.6", R::HalfEven, "3"}, {"-2.5", R::HalfEven, "-2"}, {"2.9", R::Down, "2"},
+        {"2.1", R::Up, "3"},       {"2", R::Up, "2"},           {"2.5", R::HalfUp, "3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Currency::fromString(c.v).rounded(0, c.mode).toString(), c.want) << c.v;
 }

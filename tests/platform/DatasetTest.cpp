@@ -9,9 +9,11 @@
 
 TEST(NamedParameters, ParsesChineseNamesAndSkipsLiteralsCastsAndComments) {
     ParsedSql p = parseNamedParameters(
-        "select ':不是', \"a:b\", x::text from t -- :注释\n where 手牌号=:手牌号 and d=:d_1 /* :c */ or 手牌号 = :手牌号");
+        "select ':不是', \"a:b\", x::text from t -- :注释\n where 手牌号=:手牌号 and d=:d_1 /* :c */ or 手牌号 = "
+        ":手牌号");
     EXPECT_EQ(p.names, (QStringList{"手牌号", "d_1", "手牌号"}));
-    EXPECT_EQ(p.sql, "select ':不是', \"a:b\", x::text from t -- :注释\n where 手牌号=? and d=? /* :c */ or 手牌号 = ?");
+    EXPECT_EQ(p.sql,
+              "select ':不是', \"a:b\", x::text from t -- :注释\n where 手牌号=? and d=? /* :c */ or 手牌号 = ?");
     EXPECT_EQ(parseNamedParameters("select 'it''s :x' , :y").names, QStringList{"y"});
     EXPECT_TRUE(parseNamedParameters("a := 1, ':'").names.isEmpty());
 }
@@ -25,10 +27,13 @@ protected:
         c->Execute("CREATE TABLE \"手牌表\" (" + d.autoIdDefinition("id") + ", \"手牌号\" TEXT, \"押金\" " +
                    d.columnType(ColumnKind::Money) + " DEFAULT 0, \"开台时间\" " + d.columnType(ColumnKind::DateTime) +
                    ", \"人数\" " + d.columnType(ColumnKind::Integer) + ")");
-        for (auto [tag, dep, n] : {std::tuple{"A2", "10.5", 2}, std::tuple{"A1", "0.1", 4}, std::tuple{"B1", "0.2", 1}}) {
+        for (auto [tag, dep, n] :
+             {std::tuple{"A2", "10.5", 2}, std::tuple{"A1", "0.1", 4}, std::tuple{"B1", "0.2", 1}}) {
             c->Execute("insert into 手牌表 (手牌号, 押金, 开台时间, 人数) values (:手牌号, :押金, :时间, :人数)",
-                       {{"手牌号", tag}, {"押金", QVariant::fromValue(Currency::fromString(dep))},
-                        {"时间", QDateTime(QDate(2026, 12, 17), QTime(18, 30, 5))}, {"人数", n}});
+                       {{"手牌号", tag},
+                        {"押金", QVariant::fromValue(Currency::fromString(dep))},
+                        {"时间", QDateTime(QDate(2026, 12, 17), QTime(18, 30, 5))},
+                        {"人数", n}});
         }
     }
     EngineDb db_;
@@ -48,7 +53,8 @@ TEST_P(Dataset, ReadsMoneyExactlyAndDatesAsText) {
     Currency sum = Currency::fromVariant(c->Scalar("select sum(押金) from 手牌表"));
     EXPECT_EQ(sum.toString(), "10.8");
     // Relative updates with a money parameter.
-    c->Execute("update 手牌表 set 押金 = 押金 - :n where 手牌号 = 'A1'", {{"n", QVariant::fromValue(Currency::fromString("0.3"))}});
+    c->Execute("update 手牌表 set 押金 = 押金 - :n where 手牌号 = 'A1'",
+               {{"n", QVariant::fromValue(Currency::fromString("0.3"))}});
     EXPECT_EQ(Currency::fromVariant(c->Scalar("select 押金 from 手牌表 where 手牌号='A1'")).toString(), "-0.2");
     EXPECT_THROW(q.ParamByName("没有"), DbError);
     EXPECT_THROW(q.FieldByName("没有"), DbError);

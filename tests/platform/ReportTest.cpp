@@ -29,13 +29,15 @@ Document smallBill() {
     doc.page.topMm = 5;
     doc.page.bottomMm = 10;
     doc.page.growPerRow = 15;  // one detail row
-    doc.addText(BandKind::Title, 0, 0, 280, 21, QStringLiteral("[店名]帐单"), HAlign::Center).name = QStringLiteral("标题");
+    doc.addText(BandKind::Title, 0, 0, 280, 21, QStringLiteral("[店名]帐单"), HAlign::Center).name =
+        QStringLiteral("标题");
     doc.addText(BandKind::Title, 0, 22, 140, 15, QStringLiteral("餐台：[餐台]"));
     doc.band(BandKind::Title).height = 40;
     for (auto [x, caption] : {std::pair{0, "项目名称"}, {120, "数量"}, {180, "金额"}})
         doc.addText(BandKind::ColumnHeader, x, 0, 60, 15, QString::fromUtf8(caption), HAlign::Center, Border::All);
     doc.band(BandKind::ColumnHeader).height = 15;
-    doc.addText(BandKind::Detail, 0, 0, 120, 15, QStringLiteral("[消费项目]"), HAlign::Left, Border::All).wrapBytes = 12;
+    doc.addText(BandKind::Detail, 0, 0, 120, 15, QStringLiteral("[消费项目]"), HAlign::Left, Border::All).wrapBytes =
+        12;
     doc.addText(BandKind::Detail, 120, 0, 60, 15, QStringLiteral("[消费数量]"), HAlign::Right, Border::All);
     doc.addText(BandKind::Detail, 180, 0, 60, 15, QStringLiteral("[金额]"), HAlign::Right, Border::All);
     doc.band(BandKind::Detail).height = 15;
@@ -51,7 +53,9 @@ Row line(const QString& item, const QVariant& qty, const QVariant& amount) {
     return Row{{QStringLiteral("消费项目"), item}, {QStringLiteral("消费数量"), qty}, {QStringLiteral("金额"), amount}};
 }
 
-QString templatesDir() { return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../data/templates")); }
+QString templatesDir() {
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../data/templates"));
+}
 
 }  // namespace
 
@@ -61,42 +65,63 @@ TEST(ReportFill, VariablesRowsExactSumsAndPlaceholders) {
     Data data;
     data.set(QStringLiteral("店名"), QStringLiteral("海景"));
     data.set(QStringLiteral("餐台"), QStringLiteral("A01"));
-    data.rows << line(QStringLiteral("米饭"), 2, QStringLiteral("0.1")) << line(QStringLiteral("汤"), 1, QVariant::fromValue(Currency::fromString(QStringLiteral("0.2"))))
+    data.rows << line(QStringLiteral("米饭"), 2, QStringLiteral("0.1"))
+              << line(QStringLiteral("汤"), 1, QVariant::fromValue(Currency::fromString(QStringLiteral("0.2"))))
               << line(QStringLiteral("茶"), 1.5, 0.1);  // 0.1 + 0.2 + 0.1 in double is not 0.4
     const Prepared p = prepare(smallBill(), data);
     ASSERT_EQ(p.pages.size(), 1u);
-    const QStringList expected{QStringLiteral("海景帐单"), QStringLiteral("餐台：A01"), QStringLiteral("项目名称"), QStringLiteral("数量"),
-                               QStringLiteral("金额"),     QStringLiteral("米饭"),      QStringLiteral("2"),        QStringLiteral("0.1"),
-                               QStringLiteral("汤"),       QStringLiteral("1"),         QStringLiteral("0.2"),      QStringLiteral("茶"),
-                               QStringLiteral("1.5"),      QStringLiteral("0.1"),       QStringLiteral("合计：0.40 共3项"), QString()};
+    const QStringList expected{QStringLiteral("海景帐单"),
+                               QStringLiteral("餐台：A01"),
+                               QStringLiteral("项目名称"),
+                               QStringLiteral("数量"),
+                               QStringLiteral("金额"),
+                               QStringLiteral("米饭"),
+                               QStringLiteral("2"),
+                               QStringLiteral("0.1"),
+                               QStringLiteral("汤"),
+                               QStringLiteral("1"),
+                               QStringLiteral("0.2"),
+                               QStringLiteral("茶"),
+                               QStringLiteral("1.5"),
+                               QStringLiteral("0.1"),
+                               QStringLiteral("合计：0.40 共3项"),
+                               QString()};
     EXPECT_EQ(p.texts(), expected);  // the footer's value was not given: empty text
     EXPECT_EQ(p.text(QStringLiteral("标题")), QStringLiteral("海景帐单"));
 
-    struct Case { const char* text; const char* out; };
+    struct Case {
+        const char* text;
+        const char* out;
+    };
     Data d;
     d.set(QStringLiteral("a"), QStringLiteral("[b]"));  // a value is never expanded again
     d.set(QStringLiteral("金额"), QStringLiteral("9"));
     d.rows << Row{{QStringLiteral("金额"), QStringLiteral("12.345")}};
     for (const Case& c : {Case{"[a]", "[b]"}, Case{"[[a]", "[a]"}, Case{"x[missing]y", "xy"}, Case{"[open", "[open"},
-                          Case{"[sum:金额]", "12.345"}, Case{"[sum:金额:2]", "12.34"}, Case{"[sum:无]", "0"}, Case{"[count]", "1"},
-                          Case{"[金额]", "9"}})
+                          Case{"[sum:金额]", "12.345"}, Case{"[sum:金额:2]", "12.34"}, Case{"[sum:无]", "0"},
+                          Case{"[count]", "1"}, Case{"[金额]", "9"}})
         EXPECT_EQ(expand(QString::fromUtf8(c.text), d), QString::fromUtf8(c.out)) << c.text;
     EXPECT_EQ(expand(QStringLiteral("[金额]"), d, &d.rows[0]), QStringLiteral("12.345"));  // the row's column wins
     EXPECT_EQ(valueText(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10))), QStringLiteral("2024-03-05 08:09:10"));
     EXPECT_EQ(smallBill().placeholders(),
-              (QStringList{QStringLiteral("店名"), QStringLiteral("消费数量"), QStringLiteral("消费项目"), QStringLiteral("脚注"),
-                           QStringLiteral("金额"), QStringLiteral("餐台")}));
+              (QStringList{QStringLiteral("店名"), QStringLiteral("消费数量"), QStringLiteral("消费项目"),
+                           QStringLiteral("脚注"), QStringLiteral("金额"), QStringLiteral("餐台")}));
 }
 
 TEST(ReportFill, WrapsAtGbkByteWidth) {
-    struct Case { QString text; int width; QStringList pieces; };
+    struct Case {
+        QString text;
+        int width;
+        QStringList pieces;
+    };
     const QString forty = QString(40, QChar(0x4E2D));
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // outside the BMP: a surrogate pair
-    for (const Case& c : {Case{forty, 28, {QString(14, QChar(0x4E2D)), QString(14, QChar(0x4E2D)), QString(12, QChar(0x4E2D))}},
-                          Case{QStringLiteral("ab中文c"), 3, {QStringLiteral("ab"), QStringLiteral("中"), QStringLiteral("文c")}},
-                          Case{QStringLiteral("中"), 1, {QStringLiteral("中")}},  // too wide: alone, never cut
-                          Case{QStringLiteral("a") + face + QStringLiteral("b"), 2, {QStringLiteral("a"), face, QStringLiteral("b")}},
-                          Case{QString(), 10, {QString()}}, Case{QStringLiteral("abc"), 0, {QStringLiteral("abc")}}})
+    for (const Case& c :
+         {Case{forty, 28, {QString(14, QChar(0x4E2D)), QString(14, QChar(0x4E2D)), QString(12, QChar(0x4E2D))}},
+          Case{QStringLiteral("ab中文c"), 3, {QStringLiteral("ab"), QStringLiteral("中"), QStringLiteral("文c")}},
+          Case{QStringLiteral("中"), 1, {QStringLiteral("中")}},  // too wide: alone, never cut
+          Case{QStringLiteral("a") + face + QStringLiteral("b"), 2, {QStringLiteral("a"), face, QStringLiteral("b")}},
+          Case{QString(), 10, {QString()}}, Case{QStringLiteral("abc"), 0, {QStringLiteral("abc")}}})
         EXPECT_EQ(wrapText(c.text, c.width), c.pieces) << c.text.toStdString() << " @" << c.width;
 }
 
@@ -122,10 +147,14 @@ TEST(ReportLayout, RollPaperGrowsByTheRuleAndWrappedRowsStretch) {
     page.growPerRow = 2.8;
     page.growVariable = QStringLiteral("DetailRowHeight");
     page.growDefault = 22;
-    struct Case { QVariant height; int rows; double mm; };
-    for (const Case& c : {Case{QStringLiteral("22"), 4, 50 + 18.4}, Case{QStringLiteral("22"), 1, 50}, Case{QVariant(), 4, 50 + 18.4},
-                          Case{QStringLiteral("abc"), 4, 50 + 18.4}, Case{QStringLiteral("25"), 3, 50 + 14.0},
-                          Case{QStringLiteral("50"), 2, 50 + 14.0}}) {
+    struct Case {
+        QVariant height;
+        int rows;
+        double mm;
+    };
+    for (const Case& c : {Case{QStringLiteral("22"), 4, 50 + 18.4}, Case{QStringLiteral("22"), 1, 50},
+                          Case{QVariant(), 4, 50 + 18.4}, Case{QStringLiteral("abc"), 4, 50 + 18.4},
+                          Case{QStringLiteral("25"), 3, 50 + 14.0}, Case{QStringLiteral("50"), 2, 50 + 14.0}}) {
         Data d;
         if (c.height.isValid()) d.set(QStringLiteral("DetailRowHeight"), c.height);
         EXPECT_NEAR(pageLengthMm(page, d, c.rows), c.mm, 1e-9) << c.height.toString().toStdString() << " " << c.rows;
@@ -148,7 +177,8 @@ TEST(ReportLayout, FixedPagesBreakWithHeaderAndFooterOnEachPage) {
             texts << item.text();
             EXPECT_LE(item.rectMm.bottom(), p.lengthMm - doc.page.bottomMm + 1e-6);
         }
-        const int here = int(std::count_if(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u'菜'); }));
+        const int here =
+            int(std::count_if(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u'菜'); }));
         if (here) {
             EXPECT_TRUE(texts.contains(QStringLiteral("项目名称")));  // the header above every page of rows
         }
@@ -192,17 +222,20 @@ TEST(ReportTemplate, WritesAndReadsBackTheSameDocument) {
 
 TEST(ReportTemplate, RefusesWhatIsNotOurFormatWithAClearMessage) {
     const QByteArray head = "tavora-report 1\npage width=80\n";
-    struct Case { QByteArray bytes; const char* says; };
+    struct Case {
+        QByteArray bytes;
+        const char* says;
+    };
     const Case cases[] = {
-        {QByteArray("FRF\x01\x00\x02\x10", 7), "不是本系统的报表模板"},   // a binary report file
+        {QByteArray("FRF\x01\x00\x02\x10", 7), "不是本系统的报表模板"},  // a binary report file
         {"<?xml version=\"1.0\"?><Report/>", "不是本系统的报表模板"},
         {QByteArray("tavora-report 1\n\xff\xfe", 18), "不是本系统的报表模板"},  // not UTF-8
         {"", "不是本系统的报表模板"},
-        {"tavora-report 1\nband title height=10\n", "第 2 行"},         // no page line before the bands
+        {"tavora-report 1\nband title height=10\n", "第 2 行"},  // no page line before the bands
         {head + "band title height=10\n  text x=0 y=0 w=10 h=10 colour=red\n", "第 4 行有错误：未知的属性“colour”"},
         {head + "band title height=10\n  text x=0 y=0 w=ten h=10\n", "第 4 行"},
         {head + "band title height=10\n  text x=0 y=0 w=10\n", "缺少属性“h”"},
-        {head + "text x=0 y=0 w=10 h=10\n", "第 3 行"},                   // an item outside a band
+        {head + "text x=0 y=0 w=10 h=10\n", "第 3 行"},  // an item outside a band
         {head + "band title height=10\nband title height=5\n", "带区“title”重复"},
         {head + "band middle height=10\n", "未知的带区“middle”"},
         {head + "band title height=10\n  text x=0 y=0 w=10 h=10 text=\"open\n", "引号没有结束"},
@@ -234,22 +267,26 @@ TEST(ReportTemplate, RefusesWhatIsNotOurFormatWithAClearMessage) {
 
 // The shipped templates load, and ask only for the names their callers fill.
 TEST(ReportTemplate, ShippedTemplatesLoadAndUseTheKnownNames) {
-    const QStringList bill{"小票标题", "脚注1", "脚注2", "脚注3", "消费合计", "应收", "优惠", "抹零", "结账时间", "餐台号",
-                           "收现", "储值卡支付", "找零", "日流水号", "总流水号", "消费项目", "消费数量", "单价", "金额", "技师"};
-    const QStringList kitchen{"餐台号", "份数", "菜品", "口味", "订餐时间", "类型", "该账单所有菜品总数", "该账单该菜品总数"};
-    const QStringList takeout{"订单号码", "订餐时间", "制单员", "送餐员", "送餐时间", "姓名",   "电话", "单位", "地址",
-                              "合计",     "合计份数", "支付方式", "客户备注", "发货备注", "公司名称", "产品名称", "口味",
-                              "数量",     "单价",     "应付货款"};
-    const QStringList card{"会员卡类型", "会员卡号", "支付金额", "入卡金额", "客户姓名", "联系电话", "联系地址", "公司名称", "办理时间"};
+    const QStringList bill{"小票标题", "脚注1",    "脚注2",    "脚注3", "消费合计",   "应收", "优惠",
+                           "抹零",     "结账时间", "餐台号",   "收现",  "储值卡支付", "找零", "日流水号",
+                           "总流水号", "消费项目", "消费数量", "单价",  "金额",       "技师"};
+    const QStringList kitchen{"餐台号",          "份数", "菜品", "口味", "订餐时间", "类型", "该账单所有菜品总数",
+                              "该账单该菜品总数"};
+    const QStringList takeout{"订单号码", "订餐时间", "制单员", "送餐员",   "送餐时间", "姓名",     "电话",
+                              "单位",     "地址",     "合计",   "合计份数", "支付方式", "客户备注", "发货备注",
+                              "公司名称", "产品名称", "口味",   "数量",     "单价",     "应付货款"};
+    const QStringList card{"会员卡类型", "会员卡号", "支付金额", "入卡金额", "客户姓名",
+                           "联系电话",   "联系地址", "公司名称", "办理时间"};
     const std::pair<const char*, const QStringList*> files[] = {
-        {"结帐报表.frf", &bill},          {"技师结帐报表.frf", &bill},   {"后厨一菜一单.frf", &kitchen},
+        {"结帐报表.frf", &bill},          {"技师结帐报表.frf", &bill},    {"后厨一菜一单.frf", &kitchen},
         {"后厨一菜一单58.frf", &kitchen}, {"外卖客户小票.frf", &takeout}, {"外卖财务小票.frf", &takeout},
         {"外卖后厨小票.frf", &takeout},   {"会员卡办卡收据.frf", &card}};
     for (const auto& [name, known] : files) {
         const QString file = QString::fromUtf8(name);
         const LoadedTemplate t = loadTemplate(QDir(templatesDir()).filePath(file));
         ASSERT_EQ(t.status, TemplateStatus::Ok) << name << ": " << t.message.toStdString();
-        for (const QString& used : t.document.placeholders()) EXPECT_TRUE(known->contains(used)) << name << " asks for " << used.toStdString();
+        for (const QString& used : t.document.placeholders())
+            EXPECT_TRUE(known->contains(used)) << name << " asks for " << used.toStdString();
         const bool rows = t.document.findBand(BandKind::Detail) != nullptr;
         EXPECT_EQ(t.document.page.growVariable, rows ? QStringLiteral("DetailRowHeight") : QString()) << name;
         // Every item lies within the printable width.
@@ -263,10 +300,15 @@ TEST(ReportTemplate, ShippedTemplatesLoadAndUseTheKnownNames) {
 // ---- Spooler ------------------------------------------------------------------------------
 
 TEST(ReportSpooler, ChoosesThePrinterByNameAndFallsBackToTheDefault) {
-    SpoolerCapture capture({QStringLiteral("厨房A"), QStringLiteral("收银台"), QStringLiteral("吧台")}, QStringLiteral("收银台"));
+    SpoolerCapture capture({QStringLiteral("厨房A"), QStringLiteral("收银台"), QStringLiteral("吧台")},
+                           QStringLiteral("收银台"));
     testing_support::DialogRecorder dialogs;
     const Document doc = smallBill();
-    struct Case { const char* asked; const char* used; bool message; };
+    struct Case {
+        const char* asked;
+        const char* used;
+        bool message;
+    };
     for (const Case& c : {Case{"厨房A", "厨房A", false}, Case{"", "收银台", false}, Case{"厨房B", "收银台", true}}) {
         PrintSpooler::Job job(doc, Data{}, PrintSpooler::Output::Direct, QString::fromUtf8(c.asked), 2);
         job.notFoundMessage = QStringLiteral("该打印机%1没有找到").arg(job.printer);
@@ -277,13 +319,15 @@ TEST(ReportSpooler, ChoosesThePrinterByNameAndFallsBackToTheDefault) {
         EXPECT_EQ(capture.last().asked, QString::fromUtf8(c.asked));
         EXPECT_EQ(capture.last().used, QString::fromUtf8(c.used));
         EXPECT_EQ(capture.last().copies, 2);
-        EXPECT_EQ(dialogs.texts(), c.message ? QStringList{QStringLiteral("该打印机厨房B没有找到")} : QStringList{}) << c.asked;
+        EXPECT_EQ(dialogs.texts(), c.message ? QStringList{QStringLiteral("该打印机厨房B没有找到")} : QStringList{})
+            << c.asked;
     }
     // A silent fall-back, the document's own copy count, a preview captured instead of shown.
     Document three = doc;
     three.copies = 3;
     dialogs.clear();
-    const auto out = PrintSpooler::submit(PrintSpooler::Job(three, Data{}, PrintSpooler::Output::Preview, QStringLiteral("无此打印机")));
+    const auto out = PrintSpooler::submit(
+        PrintSpooler::Job(three, Data{}, PrintSpooler::Output::Preview, QStringLiteral("无此打印机")));
     EXPECT_EQ(out.status, PrintSpooler::Status::Previewed);
     EXPECT_EQ(capture.last().output, PrintSpooler::Output::Preview);
     EXPECT_EQ(capture.last().used, QStringLiteral("收银台"));
@@ -330,7 +374,8 @@ TEST(ReportSpooler, WithoutPrintersSaysSoOrWritesPdfFiles) {
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);  // two copies
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+              2);  // two copies
     EXPECT_TRUE(bytes.contains("CJK")) << "a CJK font is embedded";
     // A second job gets a file of its own.
     EXPECT_NE(PrintSpooler::submit(job).file, out.file);
@@ -349,7 +394,9 @@ TEST(ReportSpooler, NothingCarriesOverFromOnePrintToTheNext) {
     first.set(QStringLiteral("脚注3"), QStringLiteral("欢迎再来"));
     first.set(QStringLiteral("应收"), QVariant::fromValue(Currency::fromString(QStringLiteral("30.5"))));
     first.set(QStringLiteral("DetailRowHeight"), QStringLiteral("22"));
-    for (int i = 0; i < 4; ++i) first.rows << Row{{QStringLiteral("消费项目"), QStringLiteral("菜%1").arg(i)}, {QStringLiteral("金额"), QStringLiteral("7.625")}};
+    for (int i = 0; i < 4; ++i)
+        first.rows << Row{{QStringLiteral("消费项目"), QStringLiteral("菜%1").arg(i)},
+                          {QStringLiteral("金额"), QStringLiteral("7.625")}};
     Data second;
     second.set(QStringLiteral("餐台号"), QStringLiteral("B02"));
     second.rows << Row{{QStringLiteral("消费项目"), QStringLiteral("茶")}};
@@ -366,7 +413,8 @@ TEST(ReportSpooler, NothingCarriesOverFromOnePrintToTheNext) {
     EXPECT_TRUE(b.contains(QStringLiteral("餐台：B02")));
     EXPECT_TRUE(b.contains(QStringLiteral("应收：")));
     EXPECT_EQ(b.text(QStringLiteral("脚注3")), QString());
-    EXPECT_EQ(a.data.values.value(QStringLiteral("应收")).value<Currency>(), Currency::fromString(QStringLiteral("30.5")));
+    EXPECT_EQ(a.data.values.value(QStringLiteral("应收")).value<Currency>(),
+              Currency::fromString(QStringLiteral("30.5")));
     EXPECT_EQ(b.data.values.size(), 1);
     EXPECT_FALSE(b.contains(QStringLiteral("菜0")));
     // 22 × 2.8 × 3 = 184.8, cut to 184 tenths of a millimetre; the same again on the reprint.

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 TEST(Scrambler, KnownVectorsAndRoundTrip) {
-    struct Case { const char* plain; const char* encoded; };
+    struct Case {
+        const char* plain;
+        const char* encoded;
+    };
     for (const Case& c : {Case{"abc", "TRE_"}, Case{"ab", "TRD"}, Case{"a", "TL"}, Case{"", ""}}) {
         EXPECT_EQ(EncodeTextBytes(c.plain), QByteArray(c.encoded));
         EXPECT_EQ(DecodeTextBytes(c.encoded), QByteArray(c.plain));
@@ -51,12 +54,13 @@ using testing_support::TempProgramFolder;
 
 TEST(IniFile, DefaultMissingAndEmptyValues) {
     TempProgramFolder dir;
-    dir.write("sz.ini", Gbk::encode(QStringLiteral("[计算精度]\r\n类型=取整\r\n[空值]\r\n类型=\r\n[点菜宝]\r\n端口=3\r\n")));
+    dir.write("sz.ini",
+              Gbk::encode(QStringLiteral("[计算精度]\r\n类型=取整\r\n[空值]\r\n类型=\r\n[点菜宝]\r\n端口=3\r\n")));
     IniFile ini(dir.file("sz.ini"));
     EXPECT_EQ(ini.readString("计算精度", "类型"), "取整");
     EXPECT_EQ(ini.readString("空值", "类型"), "");             // empty stays empty
-    EXPECT_EQ(ini.readString("不存在", "类型"), "default");     // missing section
-    EXPECT_EQ(ini.readString("计算精度", "端口"), "default");   // missing value
+    EXPECT_EQ(ini.readString("不存在", "类型"), "default");    // missing section
+    EXPECT_EQ(ini.readString("计算精度", "端口"), "default");  // missing value
     EXPECT_EQ(ini.readString("点菜宝", "端口"), "3");
     EXPECT_EQ(IniFile(dir.file("none.ini")).readString("计算精度", "类型"), "default");
 }

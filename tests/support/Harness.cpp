@@ -75,7 +75,8 @@ std::unique_ptr<PgDatabase> PgDatabase::create() {
     db->name_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
     TADOConnection admin(QStringLiteral("pg_admin_") + db->name_);
     admin.OpenPostgres(db->host(), db->port(), db->user(), QString(), QStringLiteral("postgres"));
-    admin.Execute(QStringLiteral("CREATE DATABASE \"") + db->name_ + QStringLiteral("\" ENCODING 'UTF8' TEMPLATE template0"));
+    admin.Execute(QStringLiteral("CREATE DATABASE \"") + db->name_ +
+                  QStringLiteral("\" ENCODING 'UTF8' TEMPLATE template0"));
     return db;
 }
 
@@ -84,8 +85,7 @@ PgDatabase::~PgDatabase() {
         TADOConnection admin(QStringLiteral("pg_admin_drop_") + name_);
         admin.OpenPostgres(host(), port(), user(), QString(), QStringLiteral("postgres"));
         admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"") + name_ + QStringLiteral("\" WITH (FORCE)"));
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
 }
 
 std::unique_ptr<TADOConnection> PgDatabase::connect(const QString& connectionName) const {
@@ -129,8 +129,10 @@ bool prepareDataModuleEngine(testing_support::TempProgramFolder& folder, DbEngin
     pg = PgDatabase::create();
     if (!pg) {
         // Fatal (or a skip), so that the test body does not run.
-        if (!qgetenv("TAVORA_PG_REQUIRED").isEmpty()) [] { FAIL() << "the test PostgreSQL server is not running"; }();
-        else [] { GTEST_SKIP() << "no PostgreSQL server"; }();
+        if (!qgetenv("TAVORA_PG_REQUIRED").isEmpty())
+            [] { FAIL() << "the test PostgreSQL server is not running"; }();
+        else
+            [] { GTEST_SKIP() << "no PostgreSQL server"; }();
         return false;
     }
     IniFile kf(folder.file(QStringLiteral("kf.ini")));
@@ -146,17 +148,21 @@ void createFailingTrigger(TADOConnection& conn, const QString& name, const QStri
                           const QString& condition, const QString& message) {
     if (conn.engine() == DbEngine::Sqlite) {
         conn.Execute(QStringLiteral("create trigger %1 %2 on %3 %4 begin select raise(abort, '%5'); end")
-                         .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition, message));
+                         .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition,
+                              message));
         return;
     }
     conn.Execute(QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as "
                                 "$body$ begin raise exception '%2'; end $body$")
                      .arg(name, message));
-    conn.Execute(QStringLiteral("create trigger %1 %2 on %3 for each row %4 execute function %1_fn()")
-                     .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("when (") + condition + u')'));
+    conn.Execute(
+        QStringLiteral("create trigger %1 %2 on %3 for each row %4 execute function %1_fn()")
+            .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("when (") + condition + u')'));
 }
 
 void dropFailingTrigger(TADOConnection& conn, const QString& name, const QString& table) {
-    if (conn.engine() == DbEngine::Sqlite) conn.Execute(QStringLiteral("drop trigger %1").arg(name));
-    else conn.Execute(QStringLiteral("drop trigger %1 on %2").arg(name, table));
+    if (conn.engine() == DbEngine::Sqlite)
+        conn.Execute(QStringLiteral("drop trigger %1").arg(name));
+    else
+        conn.Execute(QStringLiteral("drop trigger %1 on %2").arg(name, table));
 }

@@ -22,8 +22,8 @@ public:
     };
     // Installed printers and the default among them; an empty list is a machine without
     // printers. The PDF folder is cleared for the capture's lifetime unless `pdfFolder` is given.
-    explicit SpoolerCapture(QStringList installed = {QStringLiteral("默认打印机")},
-                            QString defaultName = QString(), QString pdfFolder = QString());
+    explicit SpoolerCapture(QStringList installed = {QStringLiteral("默认打印机")}, QString defaultName = QString(),
+                            QString pdfFolder = QString());
     ~SpoolerCapture() override;
 
     const std::vector<Entry>& jobs() const { return jobs_; }

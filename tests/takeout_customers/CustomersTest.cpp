@@ -1,9 +1,9 @@
 // Customers and member cards: issue, top-up, duplicate card numbers, the chooser, search,
 // deletion log, export and the card query, through the windows' controls.
+#include "CardReceipt.h"
 #include "Harness.h"
 #include "IniFile.h"
 #include "MemberCards.h"
-#include "CardReceipt.h"
 #include "ReportTemplate.h"
 #include "Schema.h"
 #include "SpoolerCapture.h"
@@ -18,10 +18,10 @@
 #include "XlsxWriter.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QFile>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -69,8 +69,10 @@ protected:
     QString value(const QString& sql) { return db().Scalar(sql).toString(); }
     int count(const QString& table) { return db().Scalar("select count(*) from " + table).toInt(); }
     void addCustomer(const QString& card, const QString& name, const QString& balance = "0") {
-        db().Execute("insert into 会员卡表 (卡号, 姓名, 联系电话, 储值金额, 支付金额, 会员卡类型) values (:c, :n, '13800000000', :b, 0, '金卡')",
-                     {{"c", card}, {"n", name}, {"b", balance}});
+        db().Execute(
+            "insert into 会员卡表 (卡号, 姓名, 联系电话, 储值金额, 支付金额, 会员卡类型) values (:c, :n, "
+            "'13800000000', :b, 0, '金卡')",
+            {{"c", card}, {"n", name}, {"b", balance}});
     }
     // Fills the customer dialog as the user would and presses 确定.
     static void fillAndConfirm(Tkehu_add* w, const QString& name, const QString& card, const QString& paid,
@@ -180,10 +182,8 @@ TEST_P(Customers, BadInputInTheDialogIsRefusedAndWritesNothing) {
     struct Case {
         QString name, phone, paid, credited, message;
     } cases[] = {
-        {"", "139", "0", "0", "请填写客户姓名！！"},
-        {"甲", "", "0", "0", "请填写电话号码！！"},
-        {"甲", "139", "abc", "0", "金额请输入数字"},
-        {"甲", "139", "0", "1e2", "金额请输入数字"},
+        {"", "139", "0", "0", "请填写客户姓名！！"}, {"甲", "", "0", "0", "请填写电话号码！！"},
+        {"甲", "139", "abc", "0", "金额请输入数字"}, {"甲", "139", "0", "1e2", "金额请输入数字"},
         {"甲", "139", "-5", "0", "金额不能为负数"},
     };
     list->show();
@@ -271,7 +271,8 @@ TEST_P(Customers, TopUpCreditsTheCardBooksTheCashAndClearsTheForm) {
     EXPECT_EQ(count("消费主表"), 1);
     ASSERT_EQ(spooler.jobs().size(), 1u);
     const QStringList printed = spooler.last().report.texts();
-    for (const char* text : {"会员卡号：1001", "客户姓名：张三", "支付金额：200", "入卡金额：250.5", "联系地址：", "测试茶楼"})
+    for (const char* text :
+         {"会员卡号：1001", "客户姓名：张三", "支付金额：200", "入卡金额：250.5", "联系地址：", "测试茶楼"})
         EXPECT_TRUE(printed.contains(text)) << text << " in " << printed.join("|").toStdString();
     for (QLineEdit* e : {banli->Edit2, banli->Edit3, banli->Edit4, banli->Edit5, banli->Edit7, banli->Edit8})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
@@ -308,7 +309,8 @@ TEST_P(Customers, ARefusedTopUpChangesNothing) {
         if (c.passwordAsked) managerTypes(c.passwordRight);
         topUpForm(c.card, c.paid, c.credited);
         banli->Button2Click();
-        EXPECT_TRUE(dialogs.saw(c.message)) << c.message.toStdString() << ": " << dialogs.texts().join("|").toStdString();
+        EXPECT_TRUE(dialogs.saw(c.message))
+            << c.message.toStdString() << ": " << dialogs.texts().join("|").toStdString();
         EXPECT_TRUE(scripts.allUsed());
         banli->hide();
     }
@@ -357,8 +359,8 @@ TEST_P(Customers, TheIssueReceiptComesFromTheTemplateOrTheBuiltInLayout) {
     ASSERT_EQ(spooler.jobs().size(), 1u);
     EXPECT_EQ(spooler.last().output, PrintSpooler::Output::Preview);
     QStringList printed = spooler.last().report.texts();
-    for (const char* text : {"测试茶楼", "会员卡号：2001", "客户姓名：张三", "联系地址：人民路1号", "支付金额：300", "入卡金额：300",
-                             "办理时间：2010-06-01 10:00:00"})
+    for (const char* text : {"测试茶楼", "会员卡号：2001", "客户姓名：张三", "联系地址：人民路1号", "支付金额：300",
+                             "入卡金额：300", "办理时间：2010-06-01 10:00:00"})
         EXPECT_TRUE(printed.contains(text)) << text << " in " << printed.join("|").toStdString();
 
     QFile f(shipped);
@@ -372,8 +374,10 @@ TEST_P(Customers, TheIssueReceiptComesFromTheTemplateOrTheBuiltInLayout) {
 }
 
 TEST_P(Customers, TheChooserFillsTheFieldsOfEachMode) {
-    db().Execute("insert into 会员卡表 (卡号, 姓名, 联系电话, 联系地址, 客户地区, 客户备注, 职位, 客户单位, 会员卡类型, 当前积分) "
-                 "values ('0007', '赵六', '13811112222', '东街5号', '城东', '堂食打包', '经理', '大华公司', '金卡', 35)");
+    db().Execute(
+        "insert into 会员卡表 (卡号, 姓名, 联系电话, 联系地址, 客户地区, 客户备注, 职位, 客户单位, 会员卡类型, "
+        "当前积分) "
+        "values ('0007', '赵六', '13811112222', '东街5号', '城东', '堂食打包', '经理', '大华公司', '金卡', 35)");
     const QString id = value("select id from 会员卡表");
     struct Case {
         QString mode;
@@ -389,16 +393,41 @@ TEST_P(Customers, TheChooserFillsTheFieldsOfEachMode) {
     };
     using P = CustomerPick;
     const Case cases[] = {
-        {"销售", pick({{&P::District, "城东"}, {&P::Name, "赵六"}, {&P::Address, "东街5号"}, {&P::Phone, "13811112222"},
-                       {&P::Note, "堂食打包"}, {&P::CustomerId, id}}, "销售"), "", false},
-        {"销售2", pick({{&P::District, "城东"}, {&P::Name, "赵六"}, {&P::Position, "经理"}, {&P::Address, "东街5号"},
-                        {&P::Phone, "13811112222"}, {&P::CustomerId, id}, {&P::Company, "大华公司"}, {&P::Note, "堂食打包"}}, "销售2"),
+        {"销售",
+         pick({{&P::District, "城东"},
+               {&P::Name, "赵六"},
+               {&P::Address, "东街5号"},
+               {&P::Phone, "13811112222"},
+               {&P::Note, "堂食打包"},
+               {&P::CustomerId, id}},
+              "销售"),
+         "", false},
+        {"销售2",
+         pick({{&P::District, "城东"},
+               {&P::Name, "赵六"},
+               {&P::Position, "经理"},
+               {&P::Address, "东街5号"},
+               {&P::Phone, "13811112222"},
+               {&P::CustomerId, id},
+               {&P::Company, "大华公司"},
+               {&P::Note, "堂食打包"}},
+              "销售2"),
          "", true},
-        {"积分兑换", pick({{&P::CardType, "金卡"}, {&P::CardNo, "0007"}, {&P::Name, "赵六"}, {&P::Company, "大华公司"},
-                           {&P::Address, "东街5号"}, {&P::Phone, "13811112222"}, {&P::CustomerId, id}, {&P::Points, "35"}}, "积分兑换"),
+        {"积分兑换",
+         pick({{&P::CardType, "金卡"},
+               {&P::CardNo, "0007"},
+               {&P::Name, "赵六"},
+               {&P::Company, "大华公司"},
+               {&P::Address, "东街5号"},
+               {&P::Phone, "13811112222"},
+               {&P::CustomerId, id},
+               {&P::Points, "35"}},
+              "积分兑换"),
          "积分兑换", true},
-        {"手工预定", pick({{&P::Name, "赵六"}, {&P::Phone, "13811112222"}, {&P::CustomerId, id}}, "手工预定"), "手工预定", false},
-        {"存茶添加", pick({{&P::CustomerId, id}, {&P::Name, "赵六"}, {&P::Phone, "13811112222"}}, "存茶添加"), "存茶添加", false},
+        {"手工预定", pick({{&P::Name, "赵六"}, {&P::Phone, "13811112222"}, {&P::CustomerId, id}}, "手工预定"),
+         "手工预定", false},
+        {"存茶添加", pick({{&P::CustomerId, id}, {&P::Name, "赵六"}, {&P::Phone, "13811112222"}}, "存茶添加"),
+         "存茶添加", false},
     };
     QWidget caller;
     for (const Case& c : cases) {
@@ -509,12 +538,16 @@ TEST_P(Customers, TheListRewritesThisYearsBirthdays) {
 
 TEST_P(Customers, TheQueryShowsACardsBillsAndTheLogs) {
     addCustomer("1001", "张三", "66");
-    db().Execute("insert into 消费主表 (流水号, 应收, 实收, 会员卡号) values ('201006010002', 30, 30, '1001'), "
-                 "('201006010001', 20, 18, '1001'), ('201006010003', 9, 9, '2002')");
-    db().Execute("insert into 消费详细 (流水号, 消费项目, 单价, 消费数量, 金额) values ('201006010001', '茶', 10, 2, 20)");
+    db().Execute(
+        "insert into 消费主表 (流水号, 应收, 实收, 会员卡号) values ('201006010002', 30, 30, '1001'), "
+        "('201006010001', 20, 18, '1001'), ('201006010003', 9, 9, '2002')");
+    db().Execute(
+        "insert into 消费详细 (流水号, 消费项目, 单价, 消费数量, 金额) values ('201006010001', '茶', 10, 2, 20)");
     db().Execute("insert into 会员卡明细表 (卡号, 年份, 月份) values ('a', 2010, 5), ('b', 2010, 6), ('c', 2010, 6)");
-    db().Execute("insert into 会员卡删除记录 (卡号, 删除时间) values ('x', '2010-05-31 23:59:59'), ('y', '2010-06-01 08:00:00'), "
-                 "('z', '2010-06-02 00:00:00')");
+    db().Execute(
+        "insert into 会员卡删除记录 (卡号, 删除时间) values ('x', '2010-05-31 23:59:59'), ('y', '2010-06-01 "
+        "08:00:00'), "
+        "('z', '2010-06-02 00:00:00')");
     Thuiyuanka_chaxun w;
     w.show();
     EXPECT_EQ(w.SpinEdit1->value(), 2010);
@@ -568,7 +601,8 @@ TEST_P(TopUpEngines, BooksBalanceAndCashTogether) {
     EXPECT_EQ(card.cardNo, "1001");
     EXPECT_EQ(card.balance, Currency::fromString("160.75"));
     EXPECT_EQ(Currency::fromVariant(db.Scalar("select 支付金额 from 会员卡表")), Currency(130));
-    EXPECT_EQ(Currency::fromVariant(db.Scalar("select 现金收取 from 消费主表 where 类型 = '会员卡充值'")), Currency(50));
+    EXPECT_EQ(Currency::fromVariant(db.Scalar("select 现金收取 from 消费主表 where 类型 = '会员卡充值'")),
+              Currency(50));
     // A card that is gone: nothing is booked.
     EXPECT_THROW(MemberCards::topUp(db, id + 1, Currency(5), Currency(5)), DbError);
     EXPECT_EQ(db.Scalar("select count(*) from 消费主表").toInt(), 1);

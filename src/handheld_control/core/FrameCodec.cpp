@@ -55,56 +55,56 @@ bool FrameParser::feed(uint8_t b, Link link) {
     // 2. Header and payload bytes count in the checksum.
     if ((state_ & 0x7F) < 4) checksum_ ^= b;
     switch (state_) {
-    case 0:
-    case 128:
-        if (b == BasePrefix) {
-            prefix_ = true;
-            state_ = 128;
-        } else if (state_ == 128) {
-            header_.base = b;
-            state_ = 0;
-        } else {
-            header_.palm = b;
-            state_ = 1;
+        case 0:
+        case 128:
+            if (b == BasePrefix) {
+                prefix_ = true;
+                state_ = 128;
+            } else if (state_ == 128) {
+                header_.base = b;
+                state_ = 0;
+            } else {
+                header_.palm = b;
+                state_ = 1;
+            }
+            return false;
+        case 1:
+            header_.control = b;
+            state_ = 2;
+            return false;
+        case 2:
+            header_.command = b;
+            state_ = 3;
+            return false;
+        case 3:
+            if (b == ETX) {
+                state_ = 4;
+            } else if (b == LineSeparator) {
+                payload_ += "\r\n";
+            } else {
+                payload_ += static_cast<char>(b);
+            }
+            if (payload_.size() > MaxRequestPayloadBytes) {
+                // Oversized: drop the frame and wait for the next STX.
+                payload_.clear();
+                state_ = 6;
+            }
+            return false;
+        case 4: {
+            const int v = hexValue(b);
+            if (v >= 0) checksum_ ^= static_cast<uint8_t>(v << 4);
+            state_ = 5;
+            return false;
         }
-        return false;
-    case 1:
-        header_.control = b;
-        state_ = 2;
-        return false;
-    case 2:
-        header_.command = b;
-        state_ = 3;
-        return false;
-    case 3:
-        if (b == ETX) {
-            state_ = 4;
-        } else if (b == LineSeparator) {
-            payload_ += "\r\n";
-        } else {
-            payload_ += static_cast<char>(b);
-        }
-        if (payload_.size() > MaxRequestPayloadBytes) {
-            // Oversized: drop the frame and wait for the next STX.
-            payload_.clear();
+        case 5: {
+            const int v = hexValue(b);
+            if (v >= 0) checksum_ ^= static_cast<uint8_t>(v);
             state_ = 6;
+            return checksum_ == 0 || (link == Link::Serial && checksum_ == 2);
         }
-        return false;
-    case 4: {
-        const int v = hexValue(b);
-        if (v >= 0) checksum_ ^= static_cast<uint8_t>(v << 4);
-        state_ = 5;
-        return false;
-    }
-    case 5: {
-        const int v = hexValue(b);
-        if (v >= 0) checksum_ ^= static_cast<uint8_t>(v);
-        state_ = 6;
-        return checksum_ == 0 || (link == Link::Serial && checksum_ == 2);
-    }
-    default:
-        // 6 and above: wait for the next STX.
-        return false;
+        default:
+            // 6 and above: wait for the next STX.
+            return false;
     }
 }
 

@@ -17,8 +17,8 @@ constexpr uint8_t STX = 0x02;
 constexpr uint8_t ETX = 0x03;
 constexpr uint8_t BasePrefix = 0x05;
 constexpr uint8_t LineSeparator = 0x1C;
-constexpr size_t MaxFrameBytes = 62;     // a frame to a handheld
-constexpr size_t MaxPayloadBytes = 55;   // its payload
+constexpr size_t MaxFrameBytes = 62;    // a frame to a handheld
+constexpr size_t MaxPayloadBytes = 55;  // its payload
 // A request whose payload grows past this without its ETX is dropped (frames from the base
 // station have no limit of their own; a radio frame is far shorter).
 constexpr size_t MaxRequestPayloadBytes = 1024;

@@ -99,8 +99,10 @@ Bytes savePrePack(const HandheldTable& table) {
         line(r.TableText);
         Bytes reply = r.StoredReply;
         for (char& c : reply) {
-            if (c == '\r') c = 0x0E;
-            else if (c == '\n') c = 0x0B;
+            if (c == '\r')
+                c = 0x0E;
+            else if (c == '\n')
+                c = 0x0B;
         }
         line(reply);
     }

@@ -11,7 +11,7 @@ namespace tallobox {
 
 namespace ev = tb_ocx_dispid;
 
-const char* const LinkCore::TextFieldTooLong = "\xD7\xD6\xB6\xCE\xB3\xAC\xB3\xA4\xA3\xA1";    // 字段超长！
+const char* const LinkCore::TextFieldTooLong = "\xD7\xD6\xB6\xCE\xB3\xAC\xB3\xA4\xA3\xA1";       // 字段超长！
 const char* const LinkCore::TextPacketTooLong = "\xCA\xFD\xBE\xDD\xB0\xFC\xB3\xAC\xB3\xA4\x21";  // 数据包超长!
 
 AnswerFiles::Result AnswerFiles::answer(uint8_t, LinkCore&) {
@@ -249,40 +249,40 @@ void LinkCore::sendOrder() {
     if (idx < 0) return;
     HandheldRecord& r = table[static_cast<size_t>(idx)];
     switch (header.control) {
-    case 0xFF:
-        r.LastItemKey = 1000;
-        if (lines.size() >= 2) r.TableText = line(2);
-        raise(ev::OnSendOrder);
-        break;
-    case 0xF1:
-    case 0xF3: {
-        const int64_t n = strToInt(line(1));
-        if (n + 100 == r.LastItemKey && r.ReplyMatchesRequest) {
-            // The same item frame again, and its answer is the one stored.
-            header.command = r.LastCommand;
-            inputTracked(r.StoredReply, idx);
+        case 0xFF:
+            r.LastItemKey = 1000;
+            if (lines.size() >= 2) r.TableText = line(2);
+            raise(ev::OnSendOrder);
+            break;
+        case 0xF1:
+        case 0xF3: {
+            const int64_t n = strToInt(line(1));
+            if (n + 100 == r.LastItemKey && r.ReplyMatchesRequest) {
+                // The same item frame again, and its answer is the one stored.
+                header.command = r.LastCommand;
+                inputTracked(r.StoredReply, idx);
+                break;
+            }
+            r.LastItemKey = n + 100;
+            r.LastCommand = header.command;
+            r.ReplyControl = header.control;
+            r.ReplyMatchesRequest = false;
+            // An acknowledged item always has its answer text; without one (AckedItem still at its
+            // initial 0) the item reaches the host.
+            if (n == r.AckedItem && !r.StoredItemReply.empty()) {
+                header.command = r.LastCommand;
+                inputTracked(r.StoredItemReply, idx);
+            } else {
+                raiseTracked(ev::OnSendOrder, idx);
+            }
+            r.LastCommand = header.command;
             break;
         }
-        r.LastItemKey = n + 100;
-        r.LastCommand = header.command;
-        r.ReplyControl = header.control;
-        r.ReplyMatchesRequest = false;
-        // An acknowledged item always has its answer text; without one (AckedItem still at its
-        // initial 0) the item reaches the host.
-        if (n == r.AckedItem && !r.StoredItemReply.empty()) {
-            header.command = r.LastCommand;
-            inputTracked(r.StoredItemReply, idx);
-        } else {
-            raiseTracked(ev::OnSendOrder, idx);
-        }
-        r.LastCommand = header.command;
-        break;
-    }
-    case 0xF2:
-        raise(ev::OnSendOrder);
-        break;
-    default:
-        break;
+        case 0xF2:
+            raise(ev::OnSendOrder);
+            break;
+        default:
+            break;
     }
 }
 
@@ -330,89 +330,188 @@ void LinkCore::handle() {
     HandheldRecord& r = table[static_cast<size_t>(idx)];
     const int32_t v = version();
     switch (header.command) {
-    case 0x15: fileOrEvent(0x15, ev::OnSetStatus); break;
-    case 0x16: raise(ev::OnGetSystemTime); break;
-    case 0x17: raise(ev::OnSetBase); break;
-    case 0x18: raise(ev::OnGetBase); break;
-    case 0x19:
-        r.VersionText = trim(line(1)).empty() ? Bytes("10") : line(1);
-        fileOrEvent(0x19, ev::OnConfig);
-        break;
-    case 0x20:
-        r.VersionText = lines.size() > 4 ? line(5) : Bytes("0");
-        r.WaiterText = line(1);
-        raise(ev::OnLogin);
-        break;
-    case 0x21: raise(ev::OnLogout); break;
-    case 0x22: raise(ev::OnChangePassword); break;
-    case 0x30: raise(ev::OnShortMessage); break;
-    case 0x32: sendOrder(); break;
-    case 0x40: binaryDownload("logo.dat"); break;
-    case 0x41: fileOrEvent(0x41, ev::OnDownloadSmellIndex); break;
-    case 0x42: fileOrEvent(0x42, ev::OnDownloadNew); break;
-    case 0x43: menuDownload(); break;
-    case 0x44: fileOrEvent(0x44, ev::OnDownloadPlu); break;
-    case 0x45: fileOrEvent(0x45, ev::OnDownloadIndex); break;
-    case 0x46: fileOrEvent(0x46, ev::OnDownloadSmell); break;
-    case 0x47: fileOrEvent(0x47, ev::OnDownloadTable); break;
-    case 0x48: binaryDownload("hzk16"); break;
-    case 0x49: fileOrEvent(0x49, ev::OnDownloadReason); break;
-    case 0x4A: fileOrEvent(0x4A, ev::OnDownloadNote); break;
-    case 0x52: raise(ev::OnTableVacants); break;
-    case 0x53: raise(ev::OnAllVacants); break;
-    case 0x54:
-        if (header.control == 0xFF) r.VacantType = line(1).substr(0, 4);
-        fileOrEvent(0x54, ev::OnTypeVacants);
-        break;
-    case 0x55: fileOrEvent(0x55, ev::OnAllOpened); break;
-    case 0x56: fileOrEvent(0x56, ev::OnAllBooked); break;
-    case 0x57: raise(ev::OnBookedByTable); break;
-    case 0x58: raise(ev::OnAgreements); break;
-    case 0x59: raise(ev::OnAudit); break;
-    case 0x60:
-        r.TableText = line(1);
-        raise(ev::OnOpenTable);
-        break;
-    case 0x61:
-        r.TableText = line(1);
-        raise(ev::OnSelectTable);
-        break;
-    case 0x62: protectedRequest(v <= 20 ? 3 : 2, ev::OnTableChange); break;
-    case 0x63: protectedRequest(v <= 20 ? 3 : 2, ev::OnTableCombine); break;
-    case 0x64: protectedRequest(v <= 20 ? 3 : 1, ev::OnTableCancel); break;
-    case 0x65: protectedRequest(v <= 20 ? 3 : 2, ev::OnAccountCombine); break;
-    case 0x66: protectedRequest(v < 20 ? 6 : v <= 29 ? 4 : 6, ev::OnCheckOut); break;
-    case 0x67: protectedRequest(v < 20 ? 7 : v == 20 ? 6 : 5, ev::OnOrder); break;
-    case 0x68:
-    case 0x78:
-        r.AckedItem = 65535;
-        host_.raiseEvent(ev::OnPluDelete);  // an error of the host's handler is ignored
-        break;
-    case 0x69: raise(ev::OnPluPush); break;
-    case 0x6A: raise(ev::OnMemo); break;
-    case 0x6B: raise(ev::OnPluMarks); break;
-    case 0x6C: raise(ev::OnNote); break;
-    case 0x6D: protectedRequest(2, ev::OnOrderEnd); break;
-    case 0x6E: protectedRequest(4, ev::OnTableEdit); break;
-    case 0x6F: raise(ev::OnSuspendPlu); break;
-    case 0x70: protectedRequest(v <= 20 ? 7 : 6, ev::OnOrderItemTemp, 6); break;
-    case 0x71:
-        if (header.control == 0xFF) {
-            const auto n = toInt(line(1));
-            if (n && *n == 1) r.TableText = v > 20 ? line(3) : line(2);
-        }
-        raise(ev::OnOneOrder);
-        break;
-    case 0x72: protectedRequest(v <= 20 ? 2 : 1, ev::OnSuspendOrder); break;
-    case 0x73: protectedRequest(v <= 20 ? 2 : 1, ev::OnToPrint); break;
-    case 0x74: protectedRequest(v <= 20 ? 3 : 2, ev::OnCallupPlu); break;
-    case 0x75: protectedRequest(v <= 20 ? 2 : 1, ev::OnDelayUp); break;
-    case 0x76: raise(ev::OnQuit); break;
-    case 0x77: raise(ev::OnChangePlu); break;
-    case 0x7D: raise(ev::OnDefineCommand1); break;
-    case 0x7E: raise(ev::OnDefineCommand2); break;
-    case 0x7F: raise(ev::OnDefineCommand3); break;
-    default: break;  // ignored; only the save happens
+        case 0x15:
+            fileOrEvent(0x15, ev::OnSetStatus);
+            break;
+        case 0x16:
+            raise(ev::OnGetSystemTime);
+            break;
+        case 0x17:
+            raise(ev::OnSetBase);
+            break;
+        case 0x18:
+            raise(ev::OnGetBase);
+            break;
+        case 0x19:
+            r.VersionText = trim(line(1)).empty() ? Bytes("10") : line(1);
+            fileOrEvent(0x19, ev::OnConfig);
+            break;
+        case 0x20:
+            r.VersionText = lines.size() > 4 ? line(5) : Bytes("0");
+            r.WaiterText = line(1);
+            raise(ev::OnLogin);
+            break;
+        case 0x21:
+            raise(ev::OnLogout);
+            break;
+        case 0x22:
+            raise(ev::OnChangePassword);
+            break;
+        case 0x30:
+            raise(ev::OnShortMessage);
+            break;
+        case 0x32:
+            sendOrder();
+            break;
+        case 0x40:
+            binaryDownload("logo.dat");
+            break;
+        case 0x41:
+            fileOrEvent(0x41, ev::OnDownloadSmellIndex);
+            break;
+        case 0x42:
+            fileOrEvent(0x42, ev::OnDownloadNew);
+            break;
+        case 0x43:
+            menuDownload();
+            break;
+        case 0x44:
+            fileOrEvent(0x44, ev::OnDownloadPlu);
+            break;
+        case 0x45:
+            fileOrEvent(0x45, ev::OnDownloadIndex);
+            break;
+        case 0x46:
+            fileOrEvent(0x46, ev::OnDownloadSmell);
+            break;
+        case 0x47:
+            fileOrEvent(0x47, ev::OnDownloadTable);
+            break;
+        case 0x48:
+            binaryDownload("hzk16");
+            break;
+        case 0x49:
+            fileOrEvent(0x49, ev::OnDownloadReason);
+            break;
+        case 0x4A:
+            fileOrEvent(0x4A, ev::OnDownloadNote);
+            break;
+        case 0x52:
+            raise(ev::OnTableVacants);
+            break;
+        case 0x53:
+            raise(ev::OnAllVacants);
+            break;
+        case 0x54:
+            if (header.control == 0xFF) r.VacantType = line(1).substr(0, 4);
+            fileOrEvent(0x54, ev::OnTypeVacants);
+            break;
+        case 0x55:
+            fileOrEvent(0x55, ev::OnAllOpened);
+            break;
+        case 0x56:
+            fileOrEvent(0x56, ev::OnAllBooked);
+            break;
+        case 0x57:
+            raise(ev::OnBookedByTable);
+            break;
+        case 0x58:
+            raise(ev::OnAgreements);
+            break;
+        case 0x59:
+            raise(ev::OnAudit);
+            break;
+        case 0x60:
+            r.TableText = line(1);
+            raise(ev::OnOpenTable);
+            break;
+        case 0x61:
+            r.TableText = line(1);
+            raise(ev::OnSelectTable);
+            break;
+        case 0x62:
+            protectedRequest(v <= 20 ? 3 : 2, ev::OnTableChange);
+            break;
+        case 0x63:
+            protectedRequest(v <= 20 ? 3 : 2, ev::OnTableCombine);
+            break;
+        case 0x64:
+            protectedRequest(v <= 20 ? 3 : 1, ev::OnTableCancel);
+            break;
+        case 0x65:
+            protectedRequest(v <= 20 ? 3 : 2, ev::OnAccountCombine);
+            break;
+        case 0x66:
+            protectedRequest(v < 20 ? 6 : v <= 29 ? 4 : 6, ev::OnCheckOut);
+            break;
+        case 0x67:
+            protectedRequest(v < 20 ? 7 : v == 20 ? 6 : 5, ev::OnOrder);
+            break;
+        case 0x68:
+        case 0x78:
+            r.AckedItem = 65535;
+            host_.raiseEvent(ev::OnPluDelete);  // an error of the host's handler is ignored
+            break;
+        case 0x69:
+            raise(ev::OnPluPush);
+            break;
+        case 0x6A:
+            raise(ev::OnMemo);
+            break;
+        case 0x6B:
+            raise(ev::OnPluMarks);
+            break;
+        case 0x6C:
+            raise(ev::OnNote);
+            break;
+        case 0x6D:
+            protectedRequest(2, ev::OnOrderEnd);
+            break;
+        case 0x6E:
+            protectedRequest(4, ev::OnTableEdit);
+            break;
+        case 0x6F:
+            raise(ev::OnSuspendPlu);
+            break;
+        case 0x70:
+            protectedRequest(v <= 20 ? 7 : 6, ev::OnOrderItemTemp, 6);
+            break;
+        case 0x71:
+            if (header.control == 0xFF) {
+                const auto n = toInt(line(1));
+                if (n && *n == 1) r.TableText = v > 20 ? line(3) : line(2);
+            }
+            raise(ev::OnOneOrder);
+            break;
+        case 0x72:
+            protectedRequest(v <= 20 ? 2 : 1, ev::OnSuspendOrder);
+            break;
+        case 0x73:
+            protectedRequest(v <= 20 ? 2 : 1, ev::OnToPrint);
+            break;
+        case 0x74:
+            protectedRequest(v <= 20 ? 3 : 2, ev::OnCallupPlu);
+            break;
+        case 0x75:
+            protectedRequest(v <= 20 ? 2 : 1, ev::OnDelayUp);
+            break;
+        case 0x76:
+            raise(ev::OnQuit);
+            break;
+        case 0x77:
+            raise(ev::OnChangePlu);
+            break;
+        case 0x7D:
+            raise(ev::OnDefineCommand1);
+            break;
+        case 0x7E:
+            raise(ev::OnDefineCommand2);
+            break;
+        case 0x7F:
+            raise(ev::OnDefineCommand3);
+            break;
+        default:
+            break;  // ignored; only the save happens
     }
 }
 
@@ -446,100 +545,100 @@ bool LinkCore::applyAnswerRules(Bytes& t) {
             t = replaceLine(t, k, "50");
     };
     switch (cmd) {
-    case 0x17: {
-        const auto ls = textLines(t);
-        auto box = [this](const char* msg) {
-            host_.errorBox("参数设置...", msg);
-            return false;
-        };
-        if (ls.size() < 3) return box("参数数量不够！");
-        const auto rate = toInt(ls[0]);
-        if (!rate) return box("数据错误！");
-        if (*rate < 4800) return box("通讯速率设置错误！");
-        const auto addr = toInt(ls[1]);
-        if (!addr) return box("数据错误！");
-        if (*addr < 32) return box("基站地址设置错误！");
-        const auto chan = toInt(ls[2]);
-        if (!chan) return box("数据错误！");
-        if (*chan > 200) return box("信道不要大于200！");
-        return true;
-    }
-    case 0x19:
-        (void)(fits(1, 20) && fits(2, 8) && fits(ver <= 20 ? 5 : 3, 8));
-        break;
-    case 0x20:
-        fits(1, 8);
-        fits(2, 8);
-        rec.WaiterText = lineOf(1);
-        break;
-    case 0x21:
-    case 0x22:
-        fits(1, 8);
-        break;
-    case 0x32:
-        if (ctl == 0xFF) {
-            t = std::to_string(rec.AckedItem);
-        } else if (ctl == 0xF1 || ctl == 0xF3) {
-            rec.AckedItem = strToInt(lineOf(1));
-            rec.StoredItemReply = t;
+        case 0x17: {
+            const auto ls = textLines(t);
+            auto box = [this](const char* msg) {
+                host_.errorBox("参数设置...", msg);
+                return false;
+            };
+            if (ls.size() < 3) return box("参数数量不够！");
+            const auto rate = toInt(ls[0]);
+            if (!rate) return box("数据错误！");
+            if (*rate < 4800) return box("通讯速率设置错误！");
+            const auto addr = toInt(ls[1]);
+            if (!addr) return box("数据错误！");
+            if (*addr < 32) return box("基站地址设置错误！");
+            const auto chan = toInt(ls[2]);
+            if (!chan) return box("数据错误！");
+            if (*chan > 200) return box("信道不要大于200！");
+            return true;
         }
-        break;
-    case 0x45: {
-        const auto ls = textLines(t);
-        if (ls.size() >= 2) t = replaceLine(t, 2, lowerAscii(ls[1]));
-        break;
-    }
-    case 0x54:
-        if (ctl == 0xFF) capAt50(1);
-        break;
-    case 0x59:
-        if (ver > 20) {
+        case 0x19:
+            (void)(fits(1, 20) && fits(2, 8) && fits(ver <= 20 ? 5 : 3, 8));
+            break;
+        case 0x20:
+            fits(1, 8);
             fits(2, 8);
-        } else if (ctl == 0xFF) {
-            if (fits(1, 4)) capAt50(3);
-        } else {
-            (void)(fits(2, 8) && fits(4, 20) && fits(6, 4) && fits(9, 20) && fits(10, 20));
-        }
-        break;
-    case 0x60:
-    case 0x61:
-        if (ver <= 20) {
-            if (fits(1, 4) && fits(2, 10) && fits(3, 20)) rec.AccountText = lineOf(2);
-        } else if (fits(1, 10)) {
-            rec.AccountText = lineOf(1);
-        }
-        rec.AckedItem = 0xFFFF;
-        break;
-    case 0x62:
-    case 0x63:
-    case 0x65:
-        rec.AccountText = lineOf(2);
-        rec.TableText = lineOf(1);
-        (void)(fits(1, 4) && fits(2, 10) && fits(3, 20));
-        break;
-    case 0x64:
-    case 0x66:
-    case 0x6E:
-        if (ver <= 20) fits(1, 4);
-        break;
-    case 0x67:
-    case 0x70:
-        if (ver <= 20) (void)(fits(1, 4) && fits(2, 8) && fits(3, 20));
-        break;
-    case 0x71:
-        if (ver <= 20) {
+            rec.WaiterText = lineOf(1);
+            break;
+        case 0x21:
+        case 0x22:
+            fits(1, 8);
+            break;
+        case 0x32:
             if (ctl == 0xFF) {
-                (void)(fits(2, 8) && fits(3, 20));
-                rec.AccountText = lineOf(4);
-            } else {
-                fits(4, 10);
+                t = std::to_string(rec.AckedItem);
+            } else if (ctl == 0xF1 || ctl == 0xF3) {
+                rec.AckedItem = strToInt(lineOf(1));
+                rec.StoredItemReply = t;
             }
+            break;
+        case 0x45: {
+            const auto ls = textLines(t);
+            if (ls.size() >= 2) t = replaceLine(t, 2, lowerAscii(ls[1]));
+            break;
         }
-        // Skipped for the error answer "字段超长！", which is sent as it is.
-        if (ctl == 0xFF && !failed && strToInt(lineOf(1)) == 0) rec.AccountText = lineOf(4);
-        break;
-    default:
-        break;
+        case 0x54:
+            if (ctl == 0xFF) capAt50(1);
+            break;
+        case 0x59:
+            if (ver > 20) {
+                fits(2, 8);
+            } else if (ctl == 0xFF) {
+                if (fits(1, 4)) capAt50(3);
+            } else {
+                (void)(fits(2, 8) && fits(4, 20) && fits(6, 4) && fits(9, 20) && fits(10, 20));
+            }
+            break;
+        case 0x60:
+        case 0x61:
+            if (ver <= 20) {
+                if (fits(1, 4) && fits(2, 10) && fits(3, 20)) rec.AccountText = lineOf(2);
+            } else if (fits(1, 10)) {
+                rec.AccountText = lineOf(1);
+            }
+            rec.AckedItem = 0xFFFF;
+            break;
+        case 0x62:
+        case 0x63:
+        case 0x65:
+            rec.AccountText = lineOf(2);
+            rec.TableText = lineOf(1);
+            (void)(fits(1, 4) && fits(2, 10) && fits(3, 20));
+            break;
+        case 0x64:
+        case 0x66:
+        case 0x6E:
+            if (ver <= 20) fits(1, 4);
+            break;
+        case 0x67:
+        case 0x70:
+            if (ver <= 20) (void)(fits(1, 4) && fits(2, 8) && fits(3, 20));
+            break;
+        case 0x71:
+            if (ver <= 20) {
+                if (ctl == 0xFF) {
+                    (void)(fits(2, 8) && fits(3, 20));
+                    rec.AccountText = lineOf(4);
+                } else {
+                    fits(4, 10);
+                }
+            }
+            // Skipped for the error answer "字段超长！", which is sent as it is.
+            if (ctl == 0xFF && !failed && strToInt(lineOf(1)) == 0) rec.AccountText = lineOf(4);
+            break;
+        default:
+            break;
     }
     return true;
 }

@@ -75,37 +75,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view in(reinterpret_cast<const char*>(data + 1), size - 1);
     FuzzHost h;
     switch (mode) {
-    case 0:
-    case 1: {
-        h.core.isDebug = true;
-        h.seed = static_cast<uint32_t>(size);
-        const auto link = mode == 0 ? FrameParser::Link::Serial : FrameParser::Link::Emulator;
-        for (char c : in) {
-            h.core.feed(static_cast<uint8_t>(c), link);
-            check(h.core.parser().payload().size() <= MaxRequestPayloadBytes, "payload bound");
+        case 0:
+        case 1: {
+            h.core.isDebug = true;
+            h.seed = static_cast<uint32_t>(size);
+            const auto link = mode == 0 ? FrameParser::Link::Serial : FrameParser::Link::Emulator;
+            for (char c : in) {
+                h.core.feed(static_cast<uint8_t>(c), link);
+                check(h.core.parser().payload().size() <= MaxRequestPayloadBytes, "payload bound");
+            }
+            break;
         }
-        break;
-    }
-    case 2: {
-        HandheldTable t{};
-        initialiseTable(t);
-        loadPrePack(in, t);
-        const Bytes saved = savePrePack(t);
-        HandheldTable u{};
-        initialiseTable(u);
-        loadPrePack(saved, u);
-        for (size_t i = 0; i < PrePackRecords; ++i) check(u[i].StoredReply.empty(), "stored reply forgotten");
-        break;
-    }
-    default: {
-        if (in.size() < 4) return 0;
-        h.core.header.palm = static_cast<uint8_t>(in[0]);
-        h.core.header.control = static_cast<uint8_t>(in[1]);
-        h.core.header.command = static_cast<uint8_t>(in[2]);
-        h.core.table[static_cast<uint8_t>(in[0])].VersionText = std::to_string(static_cast<uint8_t>(in[3]) % 60);
-        h.core.input(Bytes(in.substr(4)));
-        break;
-    }
+        case 2: {
+            HandheldTable t{};
+            initialiseTable(t);
+            loadPrePack(in, t);
+            const Bytes saved = savePrePack(t);
+            HandheldTable u{};
+            initialiseTable(u);
+            loadPrePack(saved, u);
+            for (size_t i = 0; i < PrePackRecords; ++i) check(u[i].StoredReply.empty(), "stored reply forgotten");
+            break;
+        }
+        default: {
+            if (in.size() < 4) return 0;
+            h.core.header.palm = static_cast<uint8_t>(in[0]);
+            h.core.header.control = static_cast<uint8_t>(in[1]);
+            h.core.header.command = static_cast<uint8_t>(in[2]);
+            h.core.table[static_cast<uint8_t>(in[0])].VersionText = std::to_string(static_cast<uint8_t>(in[3]) % 60);
+            h.core.input(Bytes(in.substr(4)));
+            break;
+        }
     }
     return 0;
 }

@@ -1,0 +1,61 @@
+#include "BillNumbers.h"
+
+#include "Clock.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint64 DayCapacity = 9999;  // four-digit counter
+
+// The counter of `serial` when it belongs to `day` (its first eight characters), else 0.
+// A serial of the day whose counter is not four digits is a damaged row: refuse rather than
+// number around it.
+qint64 counterOfDay(const QString& serial, const QString& day) {
+    if (serial.left(8) != day) return 0;
+    bool ok = false;
+    const qint64 n = serial.mid(8).toLongLong(&ok);
+    if (!ok || serial.size() != 12 || n < 0) throw DbError(QStringLiteral("流水号格式错误：") + serial);
+    return n;
+}
+
+}  // namespace
+
+BillNumbersExhausted::BillNumbersExhausted(const QString& day)
+    : DbError(QStringLiteral("今日（%1）的流水号已用完，每天最多%2张单据，无法再生成新的流水号")
+                  .arg(day)
+                  .arg(DayCapacity)) {}
+
+BillNumbers NextBillNumbers(TADOConnection& conn, BillKind kind) {
+    if (!conn.InTransaction()) throw std::logic_error("NextBillNumbers needs the caller's transaction");
+    const QString lock = conn.dialect().serialLock(QStringLiteral("消费主表.流水号"));
+    if (!lock.isEmpty()) conn.Execute(lock);
+
+    const QDate today = Clock::today();
+    const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+
+    // The largest serial the rule looks at: today's settlements, or every row.
+    const QVariant largest =
+        kind == BillKind::DineIn
+            ? conn.Scalar(QStringLiteral("SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> '' "
+                                         "AND 结帐日期 >= :从 AND 结帐日期 < :到"),
+                          {{QStringLiteral("从"), today}, {QStringLiteral("到"), today.addDays(1)}})
+            : conn.Scalar(QStringLiteral("SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> ''"));
+    qint64 counter = counterOfDay(largest.toString(), day);
+
+    // Rows numbered today but dated otherwise (an order moved to another day, a clock set
+    // ahead and back) still hold their serials: never hand one out again.
+    const QVariant numberedToday =
+        conn.Scalar(QStringLiteral("SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 >= :最小 AND 流水号 <= :最大"),
+                    {{QStringLiteral("最小"), day + QStringLiteral("0000")},
+                     {QStringLiteral("最大"), day + QStringLiteral("9999")}});
+    counter = std::max(counter, counterOfDay(numberedToday.toString(), day));
+
+    if (counter >= DayCapacity) throw BillNumbersExhausted(today.toString(QLatin1String(Clock::DateFormat)));
+
+    BillNumbers out;
+    out.serial = day + QStringLiteral("%1").arg(counter + 1, 4, 10, QLatin1Char('0'));
+    out.running = conn.Scalar(QStringLiteral("SELECT COALESCE(MAX(总流水号), 0) FROM 消费主表")).toLongLong() + 1;
+    return out;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Small pieces the operator windows build their layouts from.
+#include "DBGridEh.h"
+
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class QAbstractItemView;
+
+namespace FormParts {
+
+// A captioned edit in the next row of `grid`; `masked` hides what is typed.
+void labeledEdit(QWidget* owner, QGridLayout* grid, const char* labelName, const QString& caption, const char* editName,
+                 bool masked, QLabel*& label, QLineEdit*& edit);
+
+// Lays out `fields` over a right-aligned row of "确定" (Button1) and "取消" (Button2) in `owner`.
+void fieldsOverOkCancel(QWidget* owner, QGridLayout* fields, QPushButton*& ok, QPushButton*& cancel);
+
+}  // namespace FormParts
+
+// Hands an open cell editor's text to the grid (which posts it) and closes the editor.
+void PostGridEdit(QAbstractItemView* grid);
+// A grid column on `field` titled `title` (the field's name when empty).
+TColumnEh GridColumn(const QString& field, const QString& title = QString(), bool readOnly = true);
+// A button of a window built in code, named as its member; Enter in the window never presses it.
+QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name);

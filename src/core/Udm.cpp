@@ -1,0 +1,281 @@
+#include "Udm.h"
+
+#include "DBGridEh.h"
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "IniFile.h"
+#include "ProgramFolder.h"
+#include "Schema.h"
+#include "TextScrambler.h"
+
+#include <QApplication>
+#include <QProcess>
+
+TDM* DM = nullptr;
+
+std::function<bool(const QString&)> TDM::StartProgram = [](const QString& program) {
+    return QProcess::startDetached(program, {}, ProgramFolder::path());
+};
+
+QString SettingsFile() { return ProgramFolder::file(QStringLiteral("sz.ini")); }
+QString ConnectionFile() { return ProgramFolder::file(QStringLiteral("kf.ini")); }
+
+namespace {
+
+QString readSetting(const IniFile& ini, const QString& section, const QString& valueName, const QString& builtIn) {
+    QString v = ini.readString(section, valueName);
+    return v == QStringLiteral("default") ? builtIn : v;
+}
+
+QString readConnectionValue(const IniFile& ini, const QString& section) {
+    return ini.readString(section, QStringLiteral("值"));
+}
+
+}  // namespace
+
+TDM::TDM() { setObjectName(QStringLiteral("DM")); }
+TDM::~TDM() = default;
+
+QString TDM::MainDatabaseFile(const QString& venueType) {
+    static const QHash<QString, QString> files = {
+        {QStringLiteral("餐饮"), QStringLiteral("mr.mdb")},
+        {QStringLiteral("茶楼"), QStringLiteral("cl.mdb")},
+        {QStringLiteral("洗浴"), QStringLiteral("xy.mdb")},
+        {QStringLiteral("足疗城"), QStringLiteral("xy.mdb")},
+        {QStringLiteral("会所"), QStringLiteral("xy.mdb")},
+        {QStringLiteral("美容院"), QStringLiteral("xy.mdb")},
+        {QStringLiteral("棋牌室"), QStringLiteral("xy.mdb")},
+        {QStringLiteral("麻将馆"), QStringLiteral("xy.mdb")},
+        {QStringLiteral("保健按摩"), QStringLiteral("保健按摩.mdb")},
+        {QStringLiteral("酒吧"), QStringLiteral("酒吧.mdb")},
+        {QStringLiteral("咖啡厅"), QStringLiteral("咖啡厅.mdb")},
+        {QStringLiteral("KTV娱乐"), QStringLiteral("KTV娱乐.mdb")},
+        {QStringLiteral("体育场馆"), QStringLiteral("体育场馆.mdb")},
+    };
+    // Any other venue type keeps the connection's built-in default file.
+    return files.value(venueType, QStringLiteral("cl.mdb"));
+}
+
+bool TDM::DataModuleCreate() {
+    const IniFile sz(SettingsFile());
+    const IniFile kf(ConnectionFile());
+    VenueType = readSetting(sz, QStringLiteral("公司类型"), QStringLiteral("类型"), QStringLiteral("餐饮"));
+    RunMode = readConnectionValue(kf, QStringLiteral("运行模式"));
+    if (RunMode == QStringLiteral("default") || RunMode.isEmpty()) RunMode = QStringLiteral("单机版");
+    const QString jet = kf.readString(QStringLiteral("数据库密码"), QStringLiteral("值"));
+    if (jet != QStringLiteral("default")) JetPassword = jet;
+
+    if (RunMode == QStringLiteral("网络版")) {
+        const QString server = readConnectionValue(kf, QStringLiteral("服务器"));
+        const QString user = readConnectionValue(kf, QStringLiteral("用户名"));
+        const QString password = DecodeText(readConnectionValue(kf, QStringLiteral("密码")));
+        NetworkDatabaseName = readConnectionValue(kf, QStringLiteral("数据库名"));
+        try {
+            ADOConnection1.OpenPostgres(server, 0, user, password, NetworkDatabaseName);
+        } catch (const DbError&) {
+            Dialogs::information(QStringLiteral("连接失败，请您先进行数据库设置！！"));
+            StartProgram(ProgramFolder::file(QStringLiteral("quorvex")));
+            return false;
+        }
+    } else {
+        try {
+            ADOConnection1.OpenSqlite(ProgramFolder::file(MainDatabaseFile(VenueType)));
+        } catch (const DbError& e) {
+            Dialogs::error(e.message());
+            return false;
+        }
+    }
+    try {
+        Schema::ensure(ADOConnection1, Schema::Database::Main);
+        openLocalDatabases();
+        PatchUp();
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TDM::openLocalDatabases() {
+    // Both stay local files beside the program, also in the network edition.
+    ADObendi.OpenSqlite(ProgramFolder::file(QStringLiteral("bendi.mdb")));
+    Schema::ensure(ADObendi, Schema::Database::Local);
+    ADObuding.OpenSqlite(ProgramFolder::file(QStringLiteral("buding.mdb")));
+    Schema::ensure(ADObuding, Schema::Database::Patch);
+}
+
+void TDM::PatchUp() {
+    const QString engineWord = ADOConnection1.dialect().patchEngineWord();
+    auto noDots = [](QString s) { return s.remove(u'.'); };
+    // Versions compare without their dots, in the patch table and in the version row alike.
+    ADOQuery1.setSQL(QStringLiteral("select max(replace(版本号,'.','')) as cc from 命令表 where 1=1 and 数据库=:引擎"));
+    ADOQuery1.ParamByName(QStringLiteral("引擎")) = engineWord;
+    ADOQuery1.Open();
+    const QString target = noDots(ADOQuery1.FieldByName(QStringLiteral("cc")).AsString());
+
+    ADOQuery2.setSQL(QStringLiteral("select * from 版本号"));
+    ADOQuery2.Open();
+    const QString current =
+        ADOQuery2.IsEmpty() ? QString() : noDots(ADOQuery2.FieldByName(QStringLiteral("版本号")).AsString());
+    ADOQuery2.Close();
+
+    ADOQuery1.setSQL(
+        QStringLiteral("select * from 命令表 where replace(版本号,'.','')>:版本号1 and "
+                       "replace(版本号,'.','')<=:版本号2 and 数据库=:引擎"));
+    ADOQuery1.ParamByName(QStringLiteral("版本号1")) = current;
+    ADOQuery1.ParamByName(QStringLiteral("版本号2")) = target;
+    ADOQuery1.ParamByName(QStringLiteral("引擎")) = engineWord;
+    ADOQuery1.Open();
+    for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
+        try {
+            ADOConnection1.Execute(ADOQuery1.FieldByName(QStringLiteral("sql语句")).AsString());
+        } catch (const DbError&) {
+            // A failing statement is skipped; the version still moves on, so it is not retried.
+        }
+    }
+    ADOQuery1.Close();
+
+    ADOConnection1.Execute(QStringLiteral("delete from 版本号"));
+    ADOConnection1.Execute(QStringLiteral("insert into 版本号 (版本号) values (:版本号)"),
+                           {{QStringLiteral("版本号"), target}});
+}
+
+void TDM::SortByTitle(TDBGridEh* grid, int column) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    if (!grid || column < 0 || column >= grid->Columns.size()) return;
+    TADOQuery* ds = grid->DataSet();
+    if (!ds || !ds->Active()) return;
+    TColumnEh& col = grid->Columns[column];
+    const int f = ds->FieldIndex(col.FieldName);
+    if (f < 0) return;
+    // A binary field does not sort.
+    for (int r = 0; r < ds->RecordCount(); ++r) {
+        const QVariant& v = ds->valueAt(r, f);
+        if (!v.isNull()) {
+            if (v.metaType().id() == QMetaType::QByteArray) return;
+            break;
+        }
+    }
+    QString key;
+    switch (col.Kind) {
+        case FieldKind::Data:
+            key = col.FieldName;
+            break;
+        case FieldKind::Lookup:
+            key = col.KeyFields;
+            break;
+        case FieldKind::Calculated:
+            return;
+    }
+    if (key.isEmpty() || key.contains(u';')) return;
+    switch (col.Marker) {
+        case SortMarker::None:
+            col.Marker = SortMarker::Up;
+            ds->setSort(key);
+            break;
+        case SortMarker::Up:
+            col.Marker = SortMarker::Down;
+            ds->setSort(key + QStringLiteral(" DESC"));
+            break;
+        case SortMarker::Down:
+            col.Marker = SortMarker::None;
+            ds->setSort(QString());
+            break;
+    }
+    grid->refresh();
+}
+
+QString TDM::WrapText(int width, const QString& text) {
+    QStringList pieces{QString()};
+    int bytes = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        QString ch = text.mid(i, 1);
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) ch = text.mid(i++, 2);
+        const int w = Gbk::charWidth(ch[0]);
+        if (bytes + w > width) {
+            pieces << QString();
+            bytes = 0;
+        }
+        pieces.last() += ch;
+        bytes += w;
+    }
+    return pieces.join(QChar(13));
+}
+
+// ---- Settings -------------------------------------------------------------------------------
+
+bool WriteSetting(const QString& section, const QString& value, const QString& valueName) {
+    IniFile ini(SettingsFile());
+    return ini.writeString(section, valueName, value);
+}
+
+void LoadSettings(const SettingsHooks& hooks) {
+    const IniFile ini(SettingsFile());
+    struct Setting {
+        const char16_t* section;
+        QString* variable;
+        const char16_t* builtIn;
+        bool port;  // value named 端口 instead of 类型
+    };
+    auto load = [&](const Setting& s) {
+        *s.variable =
+            readSetting(ini, QString::fromUtf16(s.section), s.port ? QStringLiteral("端口") : QStringLiteral("类型"),
+                        QString::fromUtf16(s.builtIn));
+    };
+    const Setting first[] = {
+        {u"计算精度", &RoundingMode, u"四舍五入", false},
+        {u"公司类型", &VenueType, u"餐饮", false},
+        {u"点菜宝自动运行", &HandheldAutoStart, u"否", true},
+        {u"大图标模式", &IconSet, u"原始", false},
+    };
+    for (const auto& s : first) load(s);
+    if (hooks.applyIconSet) hooks.applyIconSet();
+    if (hooks.venueSwitches) hooks.venueSwitches();
+    const Setting rest[] = {
+        {u"打印幅面", &BillPaperWidth, u"120", false},
+        {u"后厨打印幅面", &KitchenPaperWidth, u"76", false},
+        {u"小票内容", &ReceiptTitleLock, u"锁定", false},
+        {u"后厨打印份数", &KitchenCopies, u"1", false},
+        {u"打印份数", &BillCopies, u"1", false},
+        {u"点菜宝", &HandheldPort, u"1", true},
+        {u"开单后打印", &PrintOutputMode, u"打印预览", false},
+        {u"显示技师", &ShowTechnician, u"不显示", false},
+        {u"图标显示", &ItemListStyle, u"列表", false},
+        {u"外卖打印模式", &TakeoutPrintMode, u"默认", false},
+        {u"外卖客户小票", &TakeoutCustomerSlip, u"是", false},
+        {u"外卖财务小票", &TakeoutFinanceSlip, u"是", false},
+        {u"外卖后厨小票", &TakeoutKitchenSlip, u"是", false},
+        {u"主项数据高度", &DetailRowHeight, u"22", false},
+        {u"特殊要求", &SpecialVariant, u"标准", false},
+        {u"是否自动备份", &AutoBackup, u"否", false},
+        {u"自动备份路径", &AutoBackupFolder, u"", false},
+        {u"预定时间段算法", &ReservationSlotMode, u"老", false},
+        {u"外卖后厨打印机", &TakeoutKitchenPrinter, u"", false},
+        {u"外卖客户打印机", &TakeoutCustomerPrinter, u"", false},
+        {u"来电后动作", &CallAction, u"外卖订餐", false},
+        {u"后厨打印类型", &KitchenTicketMode, u"多菜一单", false},
+        {u"点菜结束打印账单", &PrintBillAfterOrdering, u"不打印", false},
+        {u"堂食打印模式", &DineInPrintMode, u"默认", false},
+        {u"后厨一菜一单打印类型", &OneDishTicketLayout, u"默认", false},
+        {u"点菜宝临时菜", &HandheldTempDish, u"启用", true},
+        {u"配料估清方法", &IngredientDeductionMode, u"按配料表", true},
+        {u"默认自定义打印报表样式", &BillTemplateStyle, u"普通样式", false},
+        {u"公司简称", &BrandName, u"湫柘", false},
+        {u"QQ", &AboutQQ, u"800000000", false},
+        {u"EMAIL", &AboutEmail, u"service@example.com", false},
+        {u"电话", &AboutPhone, u"400-000-0000", false},
+        {u"公司全称", &AboutCompany, u"湫柘软件有限公司", false},
+    };
+    for (const auto& s : rest) load(s);
+    // Anything but "开锁" locks the receipt title.
+    if (ReceiptTitleLock != QStringLiteral("开锁")) ReceiptTitleLock = QStringLiteral("锁定");
+    if (hooks.helpMenu) hooks.helpMenu(BrandName.isEmpty() || AboutPhone.isEmpty());
+    load({u"手牌显示设置", &TagOrder, u"手牌号", false});
+
+    const QString title = BrandName + VenueType + QStringLiteral("管理系统");
+    QApplication::setApplicationName(title);
+    Dialogs::setConfirmCaption(title);
+}
