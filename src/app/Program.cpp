@@ -26,9 +26,21 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 #include <memory>
 
 namespace {
+
+// Messages written to the standard error, every question answered No.
+class StderrDialogs : public Dialogs::Handler {
+public:
+    bool ask(Dialogs::Kind, const QString& caption, const QString& text) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return false;
+    }
+    QString pick(Dialogs::Kind, const QString&, const QString&, const QString&) override { return {}; }
+};
 
 int g_endProgramCount = 0;
 bool g_inMainLoop = false;  // QApplication::exec of the main block is running
@@ -69,6 +81,11 @@ void EndProgram() {
 int EndProgramCount() { return g_endProgramCount; }
 
 int MainBlock(bool runLoop) {
+    // Start-up measurements and tests (never a user): messages go to the standard error
+    // instead of boxes, and the program ends once the login shows.
+    const bool exitAtLogin = !qEnvironmentVariableIsEmpty("TAVORA_EXIT_AT_LOGIN");
+    static StderrDialogs stderrDialogs;
+    if (exitAtLogin) Dialogs::setHandler(&stderrDialogs);
     static std::unique_ptr<SingleInstance> guard;
     guard.reset();  // a second run in the same process (tests) lets go of its own name first
     guard = std::make_unique<SingleInstance>(QString::fromUtf16(InstanceName));
@@ -91,6 +108,14 @@ int MainBlock(bool runLoop) {
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.
     loginForm = TForm::Create<Tlogin>();
+    // Start-up measurements and tests end the program once the login shows (never set by a user).
+    if (exitAtLogin) {
+        loginForm->show();
+        QCoreApplication::processEvents();
+        std::fputs("login shown\n", stdout);
+        std::fflush(stdout);
+        return 0;
+    }
     const int ended = EndProgramCount();
     loginForm->ShowModal();
     if (EndProgramCount() != ended || !mainForm->isVisible()) return 0;

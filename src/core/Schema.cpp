@@ -270,6 +270,10 @@ void ensure(TADOConnection& conn, Database which) {
     const SqlDialect& d = conn.dialect();
     conn.BeginTrans();
     try {
+        // Workstations starting at once on one server database wait here for each other, so
+        // only the first creates what is missing and the others find it in place.
+        const QString lock = d.serialLock(SchemaLockKey);
+        if (!lock.isEmpty()) conn.Execute(lock);
         const QSet<QString> present = existingTables(conn);
         for (const Table& t : tables) {
             const bool exists = present.contains(t.name.toLower());

@@ -10,9 +10,13 @@ namespace Schema {
 
 enum class Database { Main, Local /* bendi.mdb */, Patch /* buding.mdb */ };
 
+// The key of the server lock under which the schema is built and patches are applied.
+inline const QString SchemaLockKey = QStringLiteral("tavora-schema");
+
 // Creates every missing table and index of `which` on the connection (and the columns an
 // existing table lacks), and the shipped rows of the tables it created, in one transaction.
-// Idempotent: a database created twice is unchanged. Throws DbError.
+// Idempotent: a database created twice is unchanged. Workstations running it at once on one
+// server wait for each other. Throws DbError.
 void ensure(TADOConnection& conn, Database which);
 
 // The table names of `which`, in the order of its description.

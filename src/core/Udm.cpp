@@ -9,6 +9,8 @@
 #include "TextScrambler.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 TDM* DM = nullptr;
@@ -77,17 +79,14 @@ bool TDM::DataModuleCreate() {
             StartProgram(ProgramFolder::file(QStringLiteral("quorvex")));
             return false;
         }
-    } else {
-        try {
-            ADOConnection1.OpenSqlite(ProgramFolder::file(MainDatabaseFile(VenueType)));
-        } catch (const DbError& e) {
-            Dialogs::error(e.message());
-            return false;
-        }
+    } else if (!openDatabaseFile(ADOConnection1, MainDatabaseFile(VenueType), Schema::Database::Main)) {
+        return false;
     }
+    if (!openDatabaseFile(ADObendi, QStringLiteral("bendi.mdb"), Schema::Database::Local) ||
+        !openDatabaseFile(ADObuding, QStringLiteral("buding.mdb"), Schema::Database::Patch))
+        return false;
     try {
-        Schema::ensure(ADOConnection1, Schema::Database::Main);
-        openLocalDatabases();
+        if (RunMode == QStringLiteral("网络版")) Schema::ensure(ADOConnection1, Schema::Database::Main);
         PatchUp();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
@@ -96,12 +95,28 @@ bool TDM::DataModuleCreate() {
     return true;
 }
 
-void TDM::openLocalDatabases() {
-    // Both stay local files beside the program, also in the network edition.
-    ADObendi.OpenSqlite(ProgramFolder::file(QStringLiteral("bendi.mdb")));
-    Schema::ensure(ADObendi, Schema::Database::Local);
-    ADObuding.OpenSqlite(ProgramFolder::file(QStringLiteral("buding.mdb")));
-    Schema::ensure(ADObuding, Schema::Database::Patch);
+bool TDM::openDatabaseFile(TADOConnection& conn, const QString& name, Schema::Database which) {
+    // The local files stay beside the program, also in the network edition. A file that cannot
+    // be opened or read is left as it is.
+    const QString path = ProgramFolder::file(name);
+    try {
+        conn.OpenSqlite(path);
+        Schema::ensure(conn, which);
+    } catch (const DbError& e) {
+        Dialogs::error(DatabaseFileError(path, e.message()));
+        return false;
+    }
+    return true;
+}
+
+QString DatabaseFileError(const QString& path, const QString& detail) {
+    const QFileInfo f(path);
+    return QStringLiteral("无法打开数据文件“") + f.fileName() + QStringLiteral("”（文件夹：") +
+           QDir::toNativeSeparators(f.absolutePath()) +
+           QStringLiteral(
+               "）。\n如果该文件已损坏，请用备份的数据文件恢复；如果无法写入该文件夹，请检查文件夹的权限。"
+               "\n\n详细信息：") +
+           detail;
 }
 
 void TDM::PatchUp() {
@@ -112,32 +127,54 @@ void TDM::PatchUp() {
     ADOQuery1.ParamByName(QStringLiteral("引擎")) = engineWord;
     ADOQuery1.Open();
     const QString target = noDots(ADOQuery1.FieldByName(QStringLiteral("cc")).AsString());
-
-    ADOQuery2.setSQL(QStringLiteral("select * from 版本号"));
-    ADOQuery2.Open();
-    const QString current =
-        ADOQuery2.IsEmpty() ? QString() : noDots(ADOQuery2.FieldByName(QStringLiteral("版本号")).AsString());
-    ADOQuery2.Close();
-
-    ADOQuery1.setSQL(
-        QStringLiteral("select * from 命令表 where replace(版本号,'.','')>:版本号1 and "
-                       "replace(版本号,'.','')<=:版本号2 and 数据库=:引擎"));
-    ADOQuery1.ParamByName(QStringLiteral("版本号1")) = current;
-    ADOQuery1.ParamByName(QStringLiteral("版本号2")) = target;
-    ADOQuery1.ParamByName(QStringLiteral("引擎")) = engineWord;
-    ADOQuery1.Open();
-    for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
-        try {
-            ADOConnection1.Execute(ADOQuery1.FieldByName(QStringLiteral("sql语句")).AsString());
-        } catch (const DbError&) {
-            // A failing statement is skipped; the version still moves on, so it is not retried.
-        }
-    }
     ADOQuery1.Close();
 
-    ADOConnection1.Execute(QStringLiteral("delete from 版本号"));
-    ADOConnection1.Execute(QStringLiteral("insert into 版本号 (版本号) values (:版本号)"),
-                           {{QStringLiteral("版本号"), target}});
+    // One transaction under the schema's lock: workstations starting at once wait, and the
+    // version is read again inside it, so exactly one of them applies a patch.
+    ADOConnection1.BeginTrans();
+    try {
+        const QString lock = ADOConnection1.dialect().serialLock(Schema::SchemaLockKey);
+        if (!lock.isEmpty()) ADOConnection1.Execute(lock);
+        ADOQuery2.setSQL(QStringLiteral("select * from 版本号"));
+        ADOQuery2.Open();
+        const QString current =
+            ADOQuery2.IsEmpty() ? QString() : noDots(ADOQuery2.FieldByName(QStringLiteral("版本号")).AsString());
+        ADOQuery2.Close();
+        if (current == target) {
+            ADOConnection1.CommitTrans();
+            return;
+        }
+
+        ADOQuery1.setSQL(
+            QStringLiteral("select * from 命令表 where replace(版本号,'.','')>:版本号1 and "
+                           "replace(版本号,'.','')<=:版本号2 and 数据库=:引擎"));
+        ADOQuery1.ParamByName(QStringLiteral("版本号1")) = current;
+        ADOQuery1.ParamByName(QStringLiteral("版本号2")) = target;
+        ADOQuery1.ParamByName(QStringLiteral("引擎")) = engineWord;
+        ADOQuery1.Open();
+        for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
+            // A failing statement is skipped (rolled back alone to its savepoint, which keeps
+            // the transaction usable on the server); the version still moves on, so it is not
+            // retried.
+            ADOConnection1.Execute(QStringLiteral("SAVEPOINT patch_statement"));
+            try {
+                ADOConnection1.Execute(ADOQuery1.FieldByName(QStringLiteral("sql语句")).AsString());
+                ADOConnection1.Execute(QStringLiteral("RELEASE SAVEPOINT patch_statement"));
+            } catch (const DbError&) {
+                ADOConnection1.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT patch_statement"));
+                ADOConnection1.Execute(QStringLiteral("RELEASE SAVEPOINT patch_statement"));
+            }
+        }
+        ADOQuery1.Close();
+
+        ADOConnection1.Execute(QStringLiteral("delete from 版本号"));
+        ADOConnection1.Execute(QStringLiteral("insert into 版本号 (版本号) values (:版本号)"),
+                               {{QStringLiteral("版本号"), target}});
+        ADOConnection1.CommitTrans();
+    } catch (...) {
+        ADOConnection1.RollbackTrans();
+        throw;
+    }
 }
 
 void TDM::SortByTitle(TDBGridEh* grid, int column) {

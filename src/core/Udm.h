@@ -3,6 +3,7 @@
 // database, the start-up patch-up, and the login context (process-wide values read and written
 // by every window on the user-interface thread).
 #include "Dataset.h"
+#include "Schema.h"
 
 #include <QObject>
 #include <QString>
@@ -50,10 +51,16 @@ public:
     static std::function<bool(const QString& program)> StartProgram;
 
 private:
-    void openLocalDatabases();
+    // Opens a database file of the program folder and builds what it lacks; false after the
+    // reason was shown.
+    bool openDatabaseFile(TADOConnection& conn, const QString& name, Schema::Database which);
 };
 
 extern TDM* DM;
+
+// The message for a database file of the program folder that cannot be opened or read: the
+// file, its folder, what to do, and the driver's text as the detail.
+QString DatabaseFileError(const QString& path, const QString& detail);
 
 // ---- Login context --------------------------------------------------------------------------
 inline QString SqlText;                // scratch text of the next statement

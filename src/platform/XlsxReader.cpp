@@ -17,6 +17,12 @@ QString ReadSheet::cell(int row, int column) const {
 
 namespace {
 
+// The format's own limits, and what an import may hold at most.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;                     // column XFD
+constexpr qint64 kMaxCells = 2000000;                  // cells held, empty ones padded in included
+constexpr qint64 kMaxMemberBytes = 256 * 1024 * 1024;  // one unpacked part of the archive
+
 struct ZipCloser {
     void operator()(void* z) const { unzClose(z); }
 };
@@ -29,7 +35,13 @@ std::optional<QByteArray> member(unzFile zip, const QString& name) {
     QByteArray data;
     char buf[65536];
     int n = 0;
-    while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) data.append(buf, n);
+    while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) {
+        if (data.size() + n > kMaxMemberBytes) {
+            unzCloseCurrentFile(zip);
+            return std::nullopt;
+        }
+        data.append(buf, n);
+    }
     const int closed = unzCloseCurrentFile(zip);  // reports a CRC mismatch
     if (n < 0 || closed != UNZ_OK) return std::nullopt;
     return data;
@@ -58,16 +70,31 @@ QString stringItem(QXmlStreamReader& x) {
     return text;
 }
 
-// "BC12" -> column 54 (0-based), -1 when the reference has no letters.
-int columnOf(const QString& ref) {
-    int col = 0, letters = 0;
-    for (QChar c : ref) {
-        if (c >= u'A' && c <= u'Z')
-            col = col * 26 + (c.unicode() - u'A' + 1), ++letters;
-        else
-            break;
+// A cell reference "BC12": column 54 and row 11 (0-based). A reference without digits keeps
+// the row of its <row>. nullopt when it is malformed or past the format's limits.
+struct CellRef {
+    int column = 0;
+    int row = -1;
+};
+std::optional<CellRef> cellRef(QStringView ref) {
+    CellRef r;
+    int i = 0, col = 0;
+    for (; i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z'; ++i) {
+        if (i >= 3) return std::nullopt;  // past XFD
+        col = col * 26 + (ref[i].unicode() - u'A' + 1);
     }
-    return letters ? col - 1 : -1;
+    if (i == 0 || col > kMaxColumns) return std::nullopt;
+    r.column = col - 1;
+    if (i < ref.size()) {
+        qint64 row = 0;
+        for (; i < ref.size(); ++i) {
+            if (ref[i] < u'0' || ref[i] > u'9' || row > kMaxRows) return std::nullopt;
+            row = row * 10 + (ref[i].unicode() - u'0');
+        }
+        if (row < 1 || row > kMaxRows) return std::nullopt;
+        r.row = int(row) - 1;
+    }
+    return r;
 }
 
 QString resolveTarget(const QString& target) {
@@ -116,20 +143,45 @@ std::optional<ReadSheet> readSheet(const QString& path, int index, QString* erro
 
     const auto data = member(zip.get(), parts[index]);
     if (!data) return fail(QStringLiteral("工作表无法读取：") + parts[index]);
+    QString why;
+    auto sheet = parseSheet(*data, shared, &why);
+    if (!sheet) return fail(QStringLiteral("工作簿格式错误：") + path + QStringLiteral("：") + why);
+    sheet->name = names[index];
+    return sheet;
+}
+
+std::optional<ReadSheet> parseSheet(const QByteArray& xml, const QStringList& shared, QString* error) {
+    auto fail = [error](const QString& why) -> std::optional<ReadSheet> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
     ReadSheet sheet;
-    sheet.name = names[index];
-    QXmlStreamReader x(*data);
+    QXmlStreamReader x(xml);
     int rowNo = -1;
+    qint64 cells = 0;
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
         if (x.name() == u"row") {
-            bool ok = false;
-            const int r = x.attributes().value(QLatin1String("r")).toInt(&ok);
-            rowNo = ok ? r - 1 : rowNo + 1;
+            const auto r = x.attributes().value(QLatin1String("r"));
+            if (r.isNull()) {
+                ++rowNo;
+            } else {
+                bool ok = false;
+                const qint64 n = r.toLongLong(&ok);
+                if (!ok || n < 1 || n > kMaxRows) return fail(QStringLiteral("行号无效：") + r.toString());
+                rowNo = int(n) - 1;
+            }
+            if (rowNo >= kMaxRows) return fail(QStringLiteral("行数超过上限"));
         } else if (x.name() == u"c") {
-            const QString ref = x.attributes().value(QLatin1String("r")).toString();
+            const auto ref = x.attributes().value(QLatin1String("r"));
             const QString type = x.attributes().value(QLatin1String("t")).toString();
-            int col = columnOf(ref);
+            int col = -1;
+            if (!ref.isEmpty()) {
+                const auto cr = cellRef(ref);
+                if (!cr) return fail(QStringLiteral("单元格引用无效：") + ref.toString());
+                col = cr->column;
+                if (cr->row >= 0 && rowNo < 0) rowNo = cr->row;
+            }
             QString text;
             while (!x.atEnd()) {
                 x.readNext();
@@ -147,7 +199,13 @@ std::optional<ReadSheet> readSheet(const QString& path, int index, QString* erro
             }
             if (rowNo < 0) rowNo = 0;
             if (col < 0) col = sheet.rows.size() > rowNo ? sheet.rows[rowNo].size() : 0;
+            if (col >= kMaxColumns) return fail(QStringLiteral("列数超过上限"));
             if (text.isEmpty()) continue;
+            // Rows and columns up to this cell are padded: count what that holds before growing.
+            const qint64 newRows = qMax<qint64>(0, rowNo + 1 - sheet.rows.size());
+            const qint64 rowLength = sheet.rows.size() > rowNo ? sheet.rows[rowNo].size() : 0;
+            cells += newRows + qMax<qint64>(0, col + 1 - rowLength);
+            if (cells > kMaxCells) return fail(QStringLiteral("单元格数量超过上限"));
             while (sheet.rows.size() <= rowNo) sheet.rows << QStringList();
             QStringList& row = sheet.rows[rowNo];
             while (row.size() <= col) row << QString();

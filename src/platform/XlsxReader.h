@@ -19,6 +19,13 @@ struct ReadSheet {
 // Reads worksheet `index` (0 = the first in the workbook's order). Shared strings, inline
 // strings, formula results and numbers all come back as their text; a boolean as "1"/"0".
 // nullopt with the reason in `error` when the file is not a readable workbook.
+// A workbook past the format's limits (1,048,576 rows, column XFD), with a malformed cell or row
+// reference, or holding more cells than an import can take, is refused before it is read into
+// memory.
 std::optional<ReadSheet> readSheet(const QString& path, int index = 0, QString* error = nullptr);
+
+// The cells of one worksheet part (xl/worksheets/sheetN.xml) with the workbook's shared strings,
+// under the same limits; `name` stays empty.
+std::optional<ReadSheet> parseSheet(const QByteArray& xml, const QStringList& shared, QString* error = nullptr);
 
 }  // namespace Xlsx

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -141,7 +143,13 @@ TEST(DataModuleCreate, AFileThatIsNotADatabaseIsReportedAndNotWritten) {
     DataModule dm;
     EXPECT_FALSE(dm.dm.DataModuleCreate());
     ASSERT_EQ(dialogs.entries().size(), 1u);
-    EXPECT_FALSE(dialogs.lastText().isEmpty());
+    // In the system's language: the file, its folder and what to do, the driver's text as detail.
+    const QString text = dialogs.lastText();
+    EXPECT_TRUE(text.startsWith("无法打开数据文件“mr.mdb”")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("备份") && text.contains("权限")) << text.toStdString();
+    EXPECT_TRUE(text.contains("详细信息：") && text.contains("not a database")) << text.toStdString();
     QFile f(dir.file("mr.mdb"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);

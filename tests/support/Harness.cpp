@@ -135,13 +135,18 @@ bool prepareDataModuleEngine(testing_support::TempProgramFolder& folder, DbEngin
             [] { GTEST_SKIP() << "no PostgreSQL server"; }();
         return false;
     }
+    writeNetworkEdition(folder, *pg);
+    return true;
+}
+
+void writeNetworkEdition(const testing_support::TempProgramFolder& folder, const testing_support::PgDatabase& db) {
+    const testing_support::PgDatabase* pg = &db;
     IniFile kf(folder.file(QStringLiteral("kf.ini")));
     kf.writeString(QStringLiteral("运行模式"), QStringLiteral("值"), QStringLiteral("网络版"));
     kf.writeString(QStringLiteral("服务器"), QStringLiteral("值"), pg->host() + u':' + QString::number(pg->port()));
     kf.writeString(QStringLiteral("用户名"), QStringLiteral("值"), pg->user());
     kf.writeString(QStringLiteral("密码"), QStringLiteral("值"), EncodeText(QString()));
     kf.writeString(QStringLiteral("数据库名"), QStringLiteral("值"), pg->name());
-    return true;
 }
 
 void createFailingTrigger(TADOConnection& conn, const QString& name, const QString& event, const QString& table,

@@ -144,6 +144,8 @@ std::unique_ptr<TADOConnection> connectAgain(const EngineDb& db, const QString& 
 // before `pg` goes.
 bool prepareDataModuleEngine(testing_support::TempProgramFolder& folder, DbEngine engine,
                              std::unique_ptr<testing_support::PgDatabase>& pg);
+// Writes kf.ini of the network edition on `db` into the folder.
+void writeNetworkEdition(const testing_support::TempProgramFolder& folder, const testing_support::PgDatabase& db);
 // A trigger that makes `event` ("before insert", "before update") on `table` fail with
 // `message` when `condition` (on new.*, empty: always) holds; and its removal. Both engines.
 void createFailingTrigger(TADOConnection& conn, const QString& name, const QString& event, const QString& table,
