@@ -30,7 +30,7 @@ const QString kBusy = QStringLiteral("占用");
 void moveSelected(QListWidget* from, QListWidget* to) {
     QListWidgetItem* item = from->currentItem();
     if (!item || !item->isSelected()) return;
-    to->addItem(from->takeItem(from->row(item))->text());
+    to->addItem(from->takeItem(from->row(item)));  // the list takes the item over
     from->setCurrentItem(nullptr);
 }
 }  // namespace
