@@ -156,10 +156,12 @@ TFloorView::TFloorView(const FloorHost& host)
 
     SetFloorRefreshers([this] { shuaxinmain(); },
                        [this](const QString& tag, const QString& state) { shuaxindange(tag, state); });
+    SetFloorCurrentSlotRefresher([this] { Button6Click(); });
 }
 
 TFloorView::~TFloorView() {
     SetFloorRefreshers(nullptr, nullptr);
+    SetFloorCurrentSlotRefresher(nullptr);
     if (grid_) grid_->setDataSet(nullptr);
     if (floorView == this) floorView = nullptr;
 }
