@@ -2,6 +2,7 @@
 // Moving an occupied tag's party and whole bill to a free tag ("更换餐台"), used by the counter's
 // change-table window and the handheld host.
 #include "Dataset.h"
+#include "TagStates.h"
 
 #include <QString>
 
@@ -16,11 +17,3 @@ enum class ChangeTableResult {
 // group), the old tag is freed, and the open lines follow. The states are re-checked inside
 // the transaction; anything but Done changes nothing. Throws DbError (rolled back).
 ChangeTableResult ChangeTable(TADOConnection& db, const QString& oldTag, const QString& newTag);
-
-// The words of 手牌表.使用状态.
-namespace TagStates {
-inline const QString Free = QStringLiteral("空闲");
-inline const QString Busy = QStringLiteral("占用");
-inline const QString Off = QStringLiteral("停用");
-inline const QString Dirty = QStringLiteral("脏台");
-}  // namespace TagStates

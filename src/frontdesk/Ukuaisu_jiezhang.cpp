@@ -1,8 +1,8 @@
 #include "Ukuaisu_jiezhang.h"
 
-#include "ChangeTable.h"
 #include "Dialogs.h"
 #include "FormParts.h"
+#include "TagStates.h"
 #include "Ujiezhang.h"
 
 TFkuaisu_jiezhang* Fkuaisu_jiezhang = nullptr;

@@ -1,8 +1,8 @@
 #include "Ukuaisu_xuantai.h"
 
-#include "ChangeTable.h"
 #include "FloorView.h"
 #include "FormParts.h"
+#include "TagStates.h"
 
 TFkuaisu_xuantai* Fkuaisu_xuantai = nullptr;
 
