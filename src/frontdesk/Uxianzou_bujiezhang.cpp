@@ -45,7 +45,8 @@ void TFxianzou_bujiezhang::FormShow() {
                                           {{QStringLiteral("手牌号"), Label2->text()}})
                                     .toString();
         Label5->setText(mainTag);
-        q.setSQL(QStringLiteral("select 手牌号 from 手牌表 where 主牌 = :主牌 and 手牌号 <> :手牌号 order by id"));
+        q.setSQL(QStringLiteral(
+            "select 手牌号 from 手牌表 where 主牌 = :主牌 and 主牌 <> '' and 手牌号 <> :手牌号 order by id"));
         q.ParamByName(QStringLiteral("主牌")) = mainTag;
         q.ParamByName(QStringLiteral("手牌号")) = Label2->text();
         q.Open();
