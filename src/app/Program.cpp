@@ -23,6 +23,7 @@
 #include "Uxiugai_mima.h"
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
+#include "WireTables.h"
 
 #include <QApplication>
 
@@ -104,6 +105,7 @@ int MainBlock(bool runLoop) {
     CreateTaskWindows();
     ConnectFrontDesk();
     ConnectOpeners();
+    WireTables();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

@@ -8,11 +8,13 @@
 #include "Gbk.h"
 #include "Program.h"
 #include "ProgramFolder.h"
+#include "Reservations.h"
 #include "Rights.h"
 #include "Udm.h"
 #include "Uhuiyuanka_banli.h"
 #include "Uhuiyuanka_chaxun.h"
 #include "Ukehu_list.h"
+#include "Ukuaisu_jiezhang.h"
 #include "Ulogin.h"
 #include "Utuicai_yuanyin_add.h"
 #include "Uxiugai_mima.h"
@@ -429,36 +431,11 @@ void Tmain::FormShow() {
 
 void Tmain::fillSlotCombo() {
     ComboBox1->clear();
-    if (ReservationSlotMode == QStringLiteral("新")) {
-        TADOQuery q(&DM->ADOConnection1);
-        q.setSQL(QStringLiteral("select * from 预定时间段 order by 编号"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            ComboBox1->addItem(q.FieldByName(QStringLiteral("时段名称")).AsString() + u':' +
-                               q.FieldByName(QStringLiteral("开始时间")).AsString() + u'-' +
-                               q.FieldByName(QStringLiteral("结束时间")).AsString());
-    } else {
-        ComboBox1->addItem(QStringLiteral("午市时段：00:00-15:59"));
-        ComboBox1->addItem(QStringLiteral("晚市时段：16:00-23:59"));
-    }
+    ComboBox1->addItems(Reservations::slotTexts(DM->ADOConnection1));
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? CurrentSlotIndex() : -1);
 }
 
-int Tmain::CurrentSlotIndex() {
-    const QString now = Clock::now().toString(QString::fromLatin1(Clock::TimeFormat));
-    if (ReservationSlotMode != QStringLiteral("新")) return now >= QStringLiteral("16:00:00") ? 1 : 0;
-    TADOQuery q(&DM->ADOConnection1);
-    q.setSQL(QStringLiteral("select * from 预定时间段 order by 编号"));
-    q.Open();
-    int found = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        // A slot matches only after its start, up to and including its end; the last one wins.
-        if (now > q.FieldByName(QStringLiteral("开始时间")).AsString() &&
-            now <= q.FieldByName(QStringLiteral("结束时间")).AsString())
-            found = q.RecNo() - 1;
-    }
-    return found;
-}
+int Tmain::CurrentSlotIndex() { return Reservations::currentSlotIndex(DM->ADOConnection1, Clock::now()); }
 
 int Tmain::CallerIdDeviceTypeFor(const QString& lines, int port, int current) {
     int row = 0;
@@ -539,7 +516,7 @@ void Tmain::FormKeyDown(int key) {
             if (tbWaimai->isEnabled()) tbWaimai->trigger();
             break;
         case Qt::Key_F5:
-            // TFkuaisu_jiezhang, modal
+            if (Fkuaisu_jiezhang) Fkuaisu_jiezhang->ShowModal();
             break;
         default:
             break;

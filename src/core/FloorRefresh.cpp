@@ -3,6 +3,7 @@
 namespace {
 std::function<void()> g_all;
 std::function<void(const QString&, const QString&)> g_tag;
+std::function<void()> g_currentSlot;
 }  // namespace
 
 void RefreshFloor() {
@@ -17,3 +18,9 @@ void SetFloorRefreshers(std::function<void()> all, std::function<void(const QStr
     g_all = std::move(all);
     g_tag = std::move(tag);
 }
+
+void RefreshFloorAtCurrentSlot() {
+    if (g_currentSlot) g_currentSlot();
+}
+
+void SetFloorCurrentSlotRefresher(std::function<void()> refresher) { g_currentSlot = std::move(refresher); }

@@ -11,3 +11,8 @@ void RefreshFloor();
 void RefreshTag(const QString& tag, const QString& state);
 
 void SetFloorRefreshers(std::function<void()> all, std::function<void(const QString&, const QString&)> tag);
+
+// The whole floor at today's date and the current slot (the main window's
+// "返回当前时间段预定信息"), for windows that change tags and groups.
+void RefreshFloorAtCurrentSlot();
+void SetFloorCurrentSlotRefresher(std::function<void()> refresher);

@@ -6,9 +6,19 @@
 
 #include <functional>
 
+// A customer picked in the customer list's chooser mode.
+struct PickedCustomer {
+    QString id;     // 会员卡表.id
+    QString name;   // 姓名
+    QString phone;  // 联系电话
+};
+
 struct Openers {
     // The main window's error log ("date time：text", saved as bug.txt).
     std::function<void(const QString& text)> logError;
+    // The customer list shown modally as a chooser in `pickMode` ("手工预定", …); each pick
+    // is handed to `picked`.
+    std::function<void(const QString& pickMode, const std::function<void(const PickedCustomer&)>& picked)> pickCustomer;
 };
 
 // The program's openers.

@@ -156,10 +156,12 @@ TFloorView::TFloorView(const FloorHost& host)
 
     SetFloorRefreshers([this] { shuaxinmain(); },
                        [this](const QString& tag, const QString& state) { shuaxindange(tag, state); });
+    SetFloorCurrentSlotRefresher([this] { Button6Click(); });
 }
 
 TFloorView::~TFloorView() {
     SetFloorRefreshers(nullptr, nullptr);
+    SetFloorCurrentSlotRefresher(nullptr);
     if (grid_) grid_->setDataSet(nullptr);
     if (floorView == this) floorView = nullptr;
 }
@@ -233,9 +235,9 @@ void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
     QSet<QString> reserved;
     {
         TADOQuery r(&db);
-        r.setSQL(
-            QStringLiteral("select 手牌号 from 预定信息 where 预定日期 >= :从 and 预定日期 < :到 and 时间段 = :时间段 "
-                           "and 手牌号 in (select 手牌号 from 手牌表 where coalesce(包房区域, '') = :区域)"));
+        r.setSQL(QStringLiteral(
+            "select 手牌号 from 预定信息 where 预定日期 >= :从 and 预定日期 < :到 and 时间段 = :时间段 "
+            "and 手牌号 in (select 手牌号 from 手牌表 where coalesce(包房区域, '') = coalesce(:区域, ''))"));
         r.ParamByName(QStringLiteral("从")) = date;
         r.ParamByName(QStringLiteral("到")) = date.addDays(1);
         r.ParamByName(QStringLiteral("时间段")) = slot;
@@ -246,16 +248,17 @@ void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
     QHash<QString, Currency> totals;
     if (current) {
         TADOQuery s(&db);
-        s.setSQL(
-            QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 where 手牌号 in "
-                           "(select 手牌号 from 手牌表 where coalesce(包房区域, '') = :区域) group by 手牌号"));
+        s.setSQL(QStringLiteral(
+            "select 手牌号, sum(金额) as 总金额 from 店内消费记录 where 手牌号 in "
+            "(select 手牌号 from 手牌表 where coalesce(包房区域, '') = coalesce(:区域, '')) group by 手牌号"));
         s.ParamByName(QStringLiteral("区域")) = area;
         s.Open();
         for (s.First(); !s.Eof(); s.Next()) totals.insert(s.Fields(0).AsString(), s.Fields(1).AsCurrency());
     }
 
     TADOQuery tags(&db);
-    QString sql = QStringLiteral("select 手牌号, 使用状态, 主牌 from 手牌表 where coalesce(包房区域, '') = :区域");
+    QString sql =
+        QStringLiteral("select 手牌号, 使用状态, 主牌 from 手牌表 where coalesce(包房区域, '') = coalesce(:区域, '')");
     if (current) {
         // By state: the order of the state words read in pinyin, last first (占用, 脏台, 停用, 空闲).
         sql += TagOrder == QStringLiteral("手牌号")

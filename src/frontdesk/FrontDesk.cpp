@@ -2,6 +2,7 @@
 
 #include "FloorView.h"
 #include "KitchenTickets.h"
+#include "TableWindows.h"
 #include "Ujiezhang.h"
 #include "Ukaidan.h"
 #include "Uxiaofei.h"
@@ -69,4 +70,5 @@ void ConnectFrontDesk() {
     };
     floorView->open.ordering = openOrdering;
     floorView->open.checkout = OpenCheckoutWindow;
+    ConnectTableWindows();
 }
