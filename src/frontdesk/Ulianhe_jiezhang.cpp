@@ -184,19 +184,24 @@ void Tlianhe_jiezhang::showSums() {
     Label1->setText(money(tender_.change()));
 }
 
-void Tlianhe_jiezhang::Edit8Enter() {
+std::optional<MemberCards::Card> Tlianhe_jiezhang::lookUpCard() {
     std::optional<MemberCards::Card> card;
     try {
-        card = MemberCards::findCard(DM->ADOConnection1, Edit8->text().trimmed());
+        card = MemberCards::findCard(DM->ADOConnection1, memberCard());
     } catch (const DbError& e) {
         Dialogs::error(e.message());
-        return;
+        return std::nullopt;
     }
     if (!card) {
         Dialogs::information(QStringLiteral("没有这个卡号！！"));
         Edit8->setText(QStringLiteral("0"));
-        return;
     }
+    return card;
+}
+
+void Tlianhe_jiezhang::Edit8Enter() {
+    const std::optional<MemberCards::Card> card = lookUpCard();
+    if (!card) return;
     Edit9->setText(card->name);
     Edit7->setText(money(card->balance));  // recalculates through amountChange
 }
@@ -248,18 +253,8 @@ void Tlianhe_jiezhang::Button1Click() {
         return;
     }
     if (!memberCard().isEmpty()) {
-        std::optional<MemberCards::Card> card;
-        try {
-            card = MemberCards::findCard(DM->ADOConnection1, memberCard());
-        } catch (const DbError& e) {
-            Dialogs::error(e.message());
-            return;
-        }
-        if (!card) {
-            Dialogs::information(QStringLiteral("没有这个卡号！！"));
-            Edit8->setText(QStringLiteral("0"));
-            return;
-        }
+        const std::optional<MemberCards::Card> card = lookUpCard();
+        if (!card) return;
         if (tender_.cardExceeds(card->balance)) {
             Dialogs::information(QStringLiteral("会员卡支付金额大于会员卡余额"));
             return;

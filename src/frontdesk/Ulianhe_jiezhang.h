@@ -5,6 +5,7 @@
 // uses the same window with its own writing (Uguadan_lianhe_jiezhang).
 #include "CombinedTender.h"
 #include "GuestBill.h"
+#include "MemberCards.h"
 #include "TForm.h"
 
 #include <array>
@@ -76,6 +77,8 @@ private:
     // The amounts typed into the model; false (after a message, the field focused) when one is
     // not a number of zero or more.
     bool readFields();
+    // The card of the member card number; unknown: "没有这个卡号！！" and the number becomes "0".
+    std::optional<MemberCards::Card> lookUpCard();
 
     CombinedTender tender_;
 };

@@ -29,15 +29,6 @@ protected:
         box->setChecked(!box->isChecked());
         w->tenderClick(kind);
     }
-    void payWithCard(Tjiezhang& w) {
-        w.CheckBox1->setChecked(true);
-        w.CheckBox1Click();
-        w.Edit1->setText("8888");
-    }
-    bool untouched() {
-        return count("消费主表") == 0 && count("消费详细") == 0 && count("店内消费记录") == 3 &&
-               tag("A1", "使用状态") == "占用" && money("select 储值金额 from 会员卡表") == "500";
-    }
 };
 
 TEST_P(CombinedCheckout, VoucherAndCashOnABillWithADepositWriteTheTendersAndTheRightChange) {
@@ -102,7 +93,7 @@ TEST_P(CombinedCheckout, VoucherAndCashOnABillWithADepositWriteTheTendersAndTheR
 
 TEST_P(CombinedCheckout, AMemberCardPaysItsPartAndEarnsPointsOnTheWholeBill) {
     auto w = openCheckout("B1");  // 100, nothing discountable
-    payWithCard(*w);
+    payWithCard(*w, "8888");
     scripts.expect<Tlianhe_jiezhang>([&](Tlianhe_jiezhang* c) {
         EXPECT_EQ(c->Edit8->text(), "8888");
         EXPECT_EQ(c->Edit9->text(), "王五");
@@ -132,7 +123,7 @@ TEST_P(CombinedCheckout, AMemberCardPaysItsPartAndEarnsPointsOnTheWholeBill) {
 
 TEST_P(CombinedCheckout, ACardPassedButNotTickedEarnsPointsAndPaysNothing) {
     auto w = openCheckout("A1");
-    payWithCard(*w);  // rate 8: due 55, 35 after the deposit
+    payWithCard(*w, "8888");  // rate 8: due 55, 35 after the deposit
     scripts.expect<Tlianhe_jiezhang>([&](Tlianhe_jiezhang* c) {
         tick(c, c->CheckBox1, CombinedTender::Cash);
         EXPECT_EQ(c->Edit3->text(), "35");
@@ -146,7 +137,7 @@ TEST_P(CombinedCheckout, ACardPassedButNotTickedEarnsPointsAndPaysNothing) {
 
 TEST_P(CombinedCheckout, TendersThatDoNotAddUpACardTooSmallAndBadAmountsWriteNothing) {
     auto w = openCheckout("B1");
-    payWithCard(*w);
+    payWithCard(*w, "8888");
     auto other = secondConnection();
     scripts.expect<Tlianhe_jiezhang>([&](Tlianhe_jiezhang* c) {
         tick(c, c->CheckBox3, CombinedTender::Credit);

@@ -7,6 +7,9 @@
 #include "Uguadan_mima.h"
 #include "Ujiezhang.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 class SettleFixture : public ::testing::TestWithParam<DbEngine> {
@@ -29,6 +32,10 @@ protected:
             return printWorks;
         };
         Open.logError = [this](const QString& text) { logged << text; };
+        seed();
+    }
+    // The rows every test starts with.
+    virtual void seed() {
         exec(
             "insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间, 人数, 押金) values "
             "('A1', '占用', 'A1', '2026-12-17 18:00:00', 2, 20), ('A2', '占用', 'A1', '2026-12-17 18:00:00', 2, 0), "
@@ -72,6 +79,17 @@ protected:
         w->TagNo = tagNo;
         w->show();
         return w;
+    }
+    // Ticks "会员消费" and types the card number (looked up once longer than three characters).
+    static void payWithCard(Tjiezhang& w, const QString& cardNo) {
+        w.CheckBox1->setChecked(true);
+        w.CheckBox1Click();
+        w.Edit1->setText(cardNo);
+    }
+    // Nothing settled: the three open lines, A1's group occupied, the card's balance as seeded.
+    bool untouched() {
+        return count("消费主表") == 0 && count("消费详细") == 0 && count("店内消费记录") == 3 &&
+               tag("A1", "使用状态") == "占用" && money("select 储值金额 from 会员卡表") == "500";
     }
     // A second workstation on the same database.
     std::unique_ptr<TADOConnection> secondConnection() {

@@ -97,9 +97,7 @@ TEST_P(SuspendedBills, EachTenderRewritesTheRowInPlace) {
                 w->Edit11->setText(c.withTag ? "300" : "100");
                 break;
             case Case::Card:
-                w->CheckBox1->setChecked(true);
-                w->CheckBox1Click();
-                w->Edit1->setText("8888");
+                payWithCard(*w, "8888");
                 break;
             case Case::Free:
                 w->CheckBox3->setChecked(true);
@@ -163,9 +161,7 @@ TEST_P(SuspendedBills, EachTenderRewritesTheRowInPlace) {
 TEST_P(SuspendedBills, ACombinedCardPaymentChargesTheCardAndEarnsOnTheDue) {
     suspend("202612160001", true);
     auto w = openBill("202612160001");
-    w->CheckBox1->setChecked(true);
-    w->CheckBox1Click();
-    w->Edit1->setText("8888");  // due 272, 222 after the deposit
+    payWithCard(*w, "8888");  // due 272, 222 after the deposit
     scripts.expect<Tlianhe_jiezhang>([&](Tlianhe_jiezhang* m) {
         tick(m, m->CheckBox4, CombinedTender::Member);
         m->Edit7->setText("122");
@@ -199,9 +195,7 @@ TEST_P(SuspendedBills, ABillSettledAtAnotherWorkstationIsNotSettledAgain) {
     // The same through the combined window: both windows close, nothing is charged.
     suspend("202612160002", false);
     auto w2 = openBill("202612160002");
-    w2->CheckBox1->setChecked(true);
-    w2->CheckBox1Click();
-    w2->Edit1->setText("8888");
+    payWithCard(*w2, "8888");
     other->Execute("update 消费主表 set 类型 = '外卖结账' where 流水号 = '202612160002'");
     scripts.expect<Tlianhe_jiezhang>([&](Tlianhe_jiezhang* m) {
         tick(m, m->CheckBox4, CombinedTender::Member);
@@ -223,9 +217,7 @@ TEST_P(SuspendedBills, RefusalsAndErrorsLeaveTheBillSuspended) {
     EXPECT_EQ(dialogs.lastText(), "请输入宾客支付金额或者挂单处理！！");
 
     exec("update 会员卡表 set 储值金额 = 100");
-    w->CheckBox1->setChecked(true);
-    w->CheckBox1Click();
-    w->Edit1->setText("8888");
+    payWithCard(*w, "8888");
     EXPECT_EQ(w->Edit11->text(), "222");  // what is to collect, whatever the balance
     w->Button1Click();
     EXPECT_EQ(dialogs.lastText(), "卡内余额不足，请使用联合结帐方式！！");
