@@ -3,6 +3,8 @@
 // cash or from a member card's stored value, with the member or an overall discount, the
 // write-off and the rounding of the amount due; or suspends the bill or gives it free. The
 // settlement is one transaction; the guest bill is printed after it has been committed.
+// Tguadan_jiezhang (suspended bills) is this window over a suspended bill's rows: it overrides
+// the handlers marked virtual and shares the rest of the field handling.
 #include "DBGridEh.h"
 #include "Dataset.h"
 #include "GuestBill.h"

@@ -17,20 +17,10 @@ namespace {
 // On the embedded SQLite files and on the network edition's PostgreSQL server.
 class Checkout : public SettleFixture {
 protected:
+    Checkout() { b1Beers = 3; }
     void seed() override {
-        exec(
-            "insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间, 人数, 押金) values "
-            "('A1', '占用', 'A1', '2026-12-17 18:00:00', 2, 20), ('A2', '占用', 'A1', '2026-12-17 18:00:00', 2, 0), "
-            "('B1', '占用', 'B1', '2026-12-17 18:30:00', 1, 0), ('C1', '空闲', '', null, 0, 0)");
-        exec(
-            "insert into 服务项目 (项目名称, 项目价格, 单位成本, 当前库存, 库存总额) values ('宫保鸡丁', 28, 10, 10, "
-            "100), ('啤酒', 10, 4, 5, 20)");
-        exec(
-            "insert into 会员卡表 (卡号, 姓名, 会员卡类型, 折扣率, 储值金额, 当前积分) values ('8888', '王五', '金卡', "
-            "'8', 500, 0)");
-        line("A1", "A1", "宫保鸡丁", 28, 2, "是");
-        line("A2", "A1", "啤酒", 10, 1, "否");
-        line("B1", "B1", "啤酒", 10, 3, "否");
+        SettleFixture::seed();
+        exec("insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间, 人数, 押金) values ('C1', '空闲', '', null, 0, 0)");
     }
     std::unique_ptr<Tjiezhang> open(const QString& tagNo) { return openCheckout(tagNo); }
 };

@@ -25,10 +25,6 @@ protected:
         Tjiezhang::OpenCombinedCheckout = nullptr;
         SettleFixture::TearDown();
     }
-    static void tick(Tlianhe_jiezhang* w, QCheckBox* box, CombinedTender::Kind kind) {
-        box->setChecked(!box->isChecked());
-        w->tenderClick(kind);
-    }
 };
 
 TEST_P(CombinedCheckout, VoucherAndCashOnABillWithADepositWriteTheTendersAndTheRightChange) {

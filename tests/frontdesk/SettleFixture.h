@@ -6,6 +6,7 @@
 #include "Udm.h"
 #include "Uguadan_mima.h"
 #include "Ujiezhang.h"
+#include "Ulianhe_jiezhang.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ protected:
             "'8', 500, 0)");
         line("A1", "A1", "宫保鸡丁", 28, 2, "是");  // A1's group: 56 + 10 = 66, deposit 20
         line("A2", "A1", "啤酒", 10, 1, "否");
-        line("B1", "B1", "啤酒", 10, 10, "否");  // B1: 100, no deposit
+        line("B1", "B1", "啤酒", 10, b1Beers, "否");  // B1: 100 by default, no deposit
     }
     void TearDown() override {
         Tjiezhang::PrintBill = previousPrint;
@@ -109,6 +110,13 @@ protected:
         return row;
     }
 
+    // Toggles a tender box of a combined window, as a click does.
+    static void tick(Tlianhe_jiezhang* w, QCheckBox* box, CombinedTender::Kind kind) {
+        box->setChecked(!box->isChecked());
+        w->tenderClick(kind);
+    }
+
+    int b1Beers = 10;
     testing_support::TempProgramFolder folder;
     std::unique_ptr<testing_support::PgDatabase> pg;  // outlives the data module's connections
     testing_support::DialogRecorder dialogs;

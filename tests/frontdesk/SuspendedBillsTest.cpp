@@ -61,10 +61,6 @@ protected:
         w->show();
         return w;
     }
-    static void tick(Tlianhe_jiezhang* w, QCheckBox* box, CombinedTender::Kind kind) {
-        box->setChecked(true);
-        w->tenderClick(kind);
-    }
 };
 
 TEST_P(SuspendedBills, EachTenderRewritesTheRowInPlace) {
