@@ -23,6 +23,8 @@ protected:
     }
     void TearDown() override {
         Tjiezhang::OpenCombinedCheckout = nullptr;
+        VenuePhone.clear();
+        VenueAddress.clear();
         SettleFixture::TearDown();
     }
 };
