@@ -24,6 +24,7 @@
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
 #include "WireTables.h"
+#include "WireSuspended.h"
 
 #include <QApplication>
 
@@ -106,6 +107,7 @@ int MainBlock(bool runLoop) {
     ConnectFrontDesk();
     ConnectOpeners();
     WireTables();
+    WireSuspended();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

@@ -57,12 +57,17 @@ std::optional<Card> findCard(TADOConnection& db, const QString& cardNo) {
 }
 
 bool payFromBalance(TADOConnection& db, const QString& cardNo, Currency amount) {
+    return payWithPoints(db, cardNo, amount, amount);
+}
+
+bool payWithPoints(TADOConnection& db, const QString& cardNo, Currency amount, Currency points) {
     if (cardNo.isEmpty()) return false;
-    const QVariant x = QVariant::fromValue(amount);
     return db.Execute(
-               QStringLiteral("update 会员卡表 set 储值金额 = 储值金额 - :额, 当前积分 = coalesce(当前积分, 0) + :额 "
+               QStringLiteral("update 会员卡表 set 储值金额 = 储值金额 - :额, 当前积分 = coalesce(当前积分, 0) + :积分 "
                               "where 卡号 = :卡号 and 储值金额 >= :额"),
-               {{QStringLiteral("额"), x}, {QStringLiteral("卡号"), cardNo}}) == 1;
+               {{QStringLiteral("额"), QVariant::fromValue(amount)},
+                {QStringLiteral("积分"), QVariant::fromValue(points)},
+                {QStringLiteral("卡号"), cardNo}}) == 1;
 }
 
 void bookCardMoney(TADOConnection& db, const QString& kind, Currency cash) {

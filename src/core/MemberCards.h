@@ -48,6 +48,9 @@ void bookCardMoney(TADOConnection& db, const QString& kind, Currency cash);
 // covers it, so two workstations never spend the same balance twice. False (nothing changed)
 // when no card has the number or its balance is below `amount`. Throws DbError.
 bool payFromBalance(TADOConnection& db, const QString& cardNo, Currency amount);
+// The same payment with `points` added to 当前积分 in place of the amount (the combined
+// settlements give points on the whole bill, whatever part the card paid). Throws DbError.
+bool payWithPoints(TADOConnection& db, const QString& cardNo, Currency amount, Currency points);
 
 // Puts `credited` on card `id` and adds `paid` to what it was paid in, and books `paid` as a
 // top-up, all in one transaction. Returns the card as credited. Throws DbError (nothing

@@ -25,7 +25,9 @@ void Settlement::addLine(Currency amount, const QString& discountFlag) {
 
 Currency Settlement::discount() const { return discountable * (Currency(10) - rate) / Currency(10); }
 
-Currency Settlement::due() const { return RoundDue(total() - discount() - writeOff, roundingMode); }
+Currency Settlement::due() const {
+    return RoundDue(storedDue ? *storedDue : total() - discount() - writeOff, roundingMode);
+}
 
 Currency Settlement::toCollect() const { return suspended || free ? Currency() : due() - deposit; }
 

@@ -44,6 +44,9 @@ public:
     Currency cash;           // cash handed over (cash tender)
     bool suspended = false;  // 挂单
     bool free = false;       // 免单
+    // A stored 应收 (a suspended bill's) shown as the due, rounded, until the first
+    // recalculation clears it.
+    std::optional<Currency> storedDue;
 
     // Adds a line's amount to D or N by its flag.
     void addLine(Currency amount, const QString& discountFlag);

@@ -5,6 +5,7 @@
 #include "TableWindows.h"
 #include "Ujiezhang.h"
 #include "Ukaidan.h"
+#include "Ulianhe_jiezhang.h"
 #include "Uxiaofei.h"
 
 #include "Currency.h"
@@ -61,6 +62,7 @@ void ConnectKitchen() {
 void ConnectFrontDesk() {
     ConnectKitchen();
     OpenCheckout = OpenCheckoutFromOrdering;
+    Tjiezhang::OpenCombinedCheckout = OpenCombinedCheckoutFor;
     Tkaidan::OpenOrdering = [](const QString& tag) { openOrdering(tag, tag); };
     if (!floorView) return;
     floorView->open.openBill = [](const QString& tag) {

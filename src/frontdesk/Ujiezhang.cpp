@@ -36,9 +36,7 @@ std::function<bool(Tjiezhang&)> Tjiezhang::OpenCombinedCheckout;
 
 namespace {
 
-const QString kBusy = QStringLiteral("占用");
 const QString kNoRight = QStringLiteral("该操作员没有该权限");
-const QString kDone = QStringLiteral("结帐完毕！！");
 
 QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
     auto* e = named(new QLineEdit(parent), name);
@@ -53,13 +51,6 @@ void setQuiet(QLineEdit* edit, const QString& text) {
     const QSignalBlocker quiet(edit);
     edit->setText(text);
 }
-
-// The settle stopped on purpose (the bill changed meanwhile, the card cannot pay): rolled back
-// and shown as it is, not logged as an error.
-class SettleRefused : public DbError {
-public:
-    using DbError::DbError;
-};
 
 // The technician column offers every staff member.
 class TechnicianDelegate : public QStyledItemDelegate {
@@ -79,8 +70,6 @@ public:
         model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
     }
 };
-
-void logError(const QString& text) { LogErrorText(text); }
 
 }  // namespace
 
@@ -173,7 +162,7 @@ Tjiezhang::Tjiezhang(QWidget* parent) : TForm(parent) {
     add(QStringLiteral("找    零"), Label12);
     add(QStringLiteral("发票金额"), Edit13, 2);
     ++row;
-    add(QStringLiteral("非会员姓名"), Edit14);
+    Label14 = named(add(QStringLiteral("非会员姓名"), Edit14), "Label14");
     grid->addWidget(Label15, row, 2);
     grid->addWidget(Edit15, row++, 3);
     auto* boxes = new QHBoxLayout;
@@ -354,6 +343,7 @@ void Tjiezhang::CheckBox1Click() {
     }
     ComboBox1->setCurrentText(QStringLiteral("10"));
     showMemberFields(false);
+    calc_.storedDue.reset();
     Edit4->setText(QStringLiteral("10"));
     Edit5->setText(QStringLiteral("0"));
     setQuiet(Edit8, QStringLiteral("0"));
@@ -376,6 +366,7 @@ bool Tjiezhang::eventFilter(QObject* watched, QEvent* event) {
 
 void Tjiezhang::cxhy() {
     if (cardLocked_) return;
+    calc_.storedDue.reset();
     setQuiet(Edit8, QStringLiteral("0"));
     calc_.writeOff = Currency();
     std::optional<MemberCards::Card> card;
@@ -411,16 +402,23 @@ void Tjiezhang::cxhy() {
         calc_.rate = ParseDiscountRate(rate).value_or(Currency(10));
     }
     showAmounts();
-    showPayment();
+    showLookupPayment(card.has_value());
 }
 
+void Tjiezhang::showLookupPayment(bool) { showPayment(); }
+
+QString Tjiezhang::cardNumber() const { return Edit1->text().trimmed(); }
+
+QString Tjiezhang::memberName() const { return Edit2->text(); }
+
 void Tjiezhang::Button3Click() {
-    Dialogs::information(QStringLiteral("只有项目类型设置为参与打折的才可以打折"));
+    Dialogs::information(discountNotice_);
     const auto rate = ParseDiscountRate(ComboBox1->currentText());
     if (!rate) {
         Dialogs::information(QStringLiteral("打折比率请输入数字"));
         return;
     }
+    calc_.storedDue.reset();
     Edit4->setText(ComboBox1->currentText().trimmed().isEmpty() ? QStringLiteral("10")
                                                                 : ComboBox1->currentText().trimmed());
     calc_.rate = *rate;
@@ -434,6 +432,7 @@ void Tjiezhang::Edit8Change() {
     const auto writeOff = Currency::parse(text);
     if (!writeOff) return;  // not a number yet: the amounts stay as they were
     calc_.writeOff = *writeOff;
+    calc_.storedDue.reset();
     showAmounts();
     if (!calc_.suspended && !calc_.free) showPayment();
 }
@@ -503,7 +502,15 @@ void Tjiezhang::Button2Click() {
         Dialogs::information(kNoRight);
         return;
     }
-    if (OpenCombinedCheckout && OpenCombinedCheckout(*this)) Close();
+    if (calc_.suspended || calc_.free) {
+        Dialogs::information(QStringLiteral("挂单或免单时不能联合结帐！！"));
+        return;
+    }
+    if (!readAmounts()) return;
+    if (OpenCombinedCheckout && OpenCombinedCheckout(*this)) {
+        setModalResult(mrOk);
+        Close();
+    }
 }
 
 GuestBillRequest Tjiezhang::billRequest(const Settlement& c, const QString& serial, qint64 running) const {
@@ -531,8 +538,24 @@ GuestBillRequest Tjiezhang::billRequest(const Settlement& c, const QString& seri
     return r;
 }
 
+bool Tjiezhang::deductsAtCheckout(bool& ok) const {
+    ok = false;
+    try {
+        TADOConnection& db = DM->ADOConnection1;
+        const bool atCheckout = ReadStockRule(db).deductsAtCheckout();
+        if (atCheckout && !StockCoversLines(db, lines())) {
+            Dialogs::information(QStringLiteral("库存数量过低，不能结帐"));
+            return atCheckout;
+        }
+        ok = true;
+        return atCheckout;
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+        return false;
+    }
+}
+
 bool Tjiezhang::printBill(const GuestBillRequest& request) {
-    PrintOrigin = QStringLiteral("立即结账");
     try {
         return PrintBill && PrintBill(request);
     } catch (const std::exception& e) {
@@ -543,18 +566,8 @@ bool Tjiezhang::printBill(const GuestBillRequest& request) {
 
 void Tjiezhang::Button5Click() {
     if (!readAmounts()) return;
+    PrintOrigin = QStringLiteral("立即结账");
     printBill(billRequest(calc_, QString(), 0));
-}
-
-bool Tjiezhang::stockCovers(TADOConnection& db) {
-    for (const QVariantMap& line : lines()) {
-        const QString item = line.value(QStringLiteral("消费项目")).toString();
-        if (!TakesStock(item)) continue;  // the fee lines are not stock
-        const Currency stock = Currency::fromVariant(db.Scalar(
-            QStringLiteral("select 当前库存 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
-        if (Currency::fromVariant(line.value(QStringLiteral("消费数量"))) > stock) return false;
-    }
-    return true;
 }
 
 void Tjiezhang::Button1Click() {
@@ -563,18 +576,9 @@ void Tjiezhang::Button1Click() {
         return;
     }
     if (!readAmounts()) return;
-    TADOConnection& db = DM->ADOConnection1;
-    bool atCheckout = false;
-    try {
-        atCheckout = ReadStockRule(db).deductsAtCheckout();
-        if (atCheckout && !stockCovers(db)) {
-            Dialogs::information(QStringLiteral("库存数量过低，不能结帐"));
-            return;
-        }
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-        return;
-    }
+    bool ok = false;
+    const bool atCheckout = deductsAtCheckout(ok);
+    if (!ok) return;
     if (calc_.refusal() == Settlement::Refusal::CardShort) {
         Dialogs::information(QStringLiteral("卡内余额不足，请使用联合结帐方式！！"));
         return;
@@ -594,154 +598,73 @@ void Tjiezhang::Button1Click() {
 
 void Tjiezhang::settle(bool deductStock) {
     const Settlement c = calc_;
-    const QList<QVariantMap> shown = lines();
     const QString cardNo = Edit1->text().trimmed();
     const QDate today = Clock::today();
     const Settlement::Row row = c.row();
     auto orNull = [](const std::optional<Currency>& v) { return v ? QVariant::fromValue(*v) : QVariant(); };
-    TADOConnection& db = DM->ADOConnection1;
-    BillNumbers numbers;
-    try {
-        db.BeginTrans();
-        // The bill must still be the one shown: the tag occupied by the same main tag since
-        // the same arrival.
-        TADOQuery tag(&db);
-        tag.setSQL(QStringLiteral("select 使用状态, 主牌, 进店时间 from 手牌表 where 手牌号 = :手牌号"));
-        tag.ParamByName(QStringLiteral("手牌号")) = TagNo;
-        tag.Open();
-        const QString changed = QStringLiteral("该帐单在结帐窗口打开后已被结帐或更改，请重新打开结帐窗口！！");
-        if (MainTag.isEmpty() || tag.IsEmpty() || tag.FieldByName(QStringLiteral("使用状态")).AsString() != kBusy ||
-            tag.FieldByName(QStringLiteral("主牌")).AsString() != MainTag ||
-            tag.FieldByName(QStringLiteral("进店时间")).AsString() != arrival_)
-            throw SettleRefused(changed);
-
-        numbers = NextBillNumbers(db, BillKind::DineIn);
-        const QString now = Clock::nowText();
-        const QString rate = Edit4->text().trimmed().isEmpty() ? QStringLiteral("10") : Edit4->text().trimmed();
-        const QString invoice = Edit13->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit13->text().trimmed();
-        db.Execute(QStringLiteral("insert into 消费主表 (流水号, 总流水号, 类型, 会员姓名, 会员级别, 会员卡号, "
-                                  "打折比率, 消费金额, 优惠, 抹零, "
-                                  "应收, 实收, 现金收取, 收现金, 会员卡收取, 客户单位, 找零, 发票金额, 押金, 年份, "
-                                  "月份, 挂单年份, 挂单月份, "
-                                  "时间, 结帐日期, 手牌号, 进店时间, 交款完毕) values (:流水号, :总流水号, :类型, "
-                                  ":姓名, :级别, :卡号, :比率, "
-                                  ":消费金额, :优惠, :抹零, :应收, :实收, :现金收取, :收现金, :会员卡收取, :单位, "
-                                  ":找零, :发票, :押金, :年份, "
-                                  ":月份, :挂单年份, :挂单月份, :时间, :日期, :手牌号, :进店时间, :完毕)"),
-                   {{QStringLiteral("流水号"), numbers.serial},
-                    {QStringLiteral("总流水号"), numbers.running},
-                    {QStringLiteral("类型"), row.kind},
-                    {QStringLiteral("姓名"), CheckBox1->isChecked() ? Edit2->text() : Edit14->text()},
-                    {QStringLiteral("级别"), Edit3->text()},
-                    {QStringLiteral("卡号"), c.suspended ? QString() : cardNo},
-                    {QStringLiteral("比率"), rate},
-                    {QStringLiteral("消费金额"), QVariant::fromValue(c.total())},
-                    {QStringLiteral("优惠"), QVariant::fromValue(c.discount())},
-                    {QStringLiteral("抹零"), QVariant::fromValue(c.writeOff)},
-                    {QStringLiteral("应收"), QVariant::fromValue(c.due())},
-                    {QStringLiteral("实收"), QVariant::fromValue(row.received)},
-                    {QStringLiteral("现金收取"), orNull(row.cashTakings)},
-                    {QStringLiteral("收现金"), orNull(row.cashHanded)},
-                    {QStringLiteral("会员卡收取"), orNull(row.cardTakings)},
-                    {QStringLiteral("单位"), c.suspended ? QVariant() : QVariant(Edit16->text())},
-                    {QStringLiteral("找零"), QVariant::fromValue(c.change())},
-                    {QStringLiteral("发票"), QVariant::fromValue(Currency::fromString(invoice))},
-                    {QStringLiteral("押金"), QVariant::fromValue(c.deposit)},
-                    {QStringLiteral("年份"), c.suspended ? QVariant() : QVariant(today.year())},
-                    {QStringLiteral("月份"), c.suspended ? QVariant() : QVariant(today.month())},
-                    {QStringLiteral("挂单年份"), c.suspended ? QVariant(today.year()) : QVariant()},
-                    {QStringLiteral("挂单月份"), c.suspended ? QVariant(today.month()) : QVariant()},
-                    {QStringLiteral("时间"), now},
-                    {QStringLiteral("日期"), Clock::todayText()},
-                    {QStringLiteral("手牌号"), TagNo},
-                    {QStringLiteral("进店时间"), arrival_.isEmpty() ? QVariant() : QVariant(arrival_)},
-                    {QStringLiteral("完毕"), true}});
-
-        for (const QVariantMap& line : shown) {
-            auto text = [&](const char* f) { return line.value(QString::fromUtf8(f)).toString(); };
-            auto amount = [&](const char* f) {
-                return QVariant::fromValue(Currency::fromVariant(line.value(QString::fromUtf8(f))));
-            };
-            const QVariant ordered = line.value(QStringLiteral("消费时间"));
-            db.Execute(
-                QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, "
-                               "提成, 参与打折, "
-                               "退菜, 退菜原因, 库存金额, 消费日期) values (:流水号, :总流水号, :手牌号, :项目, :单价, "
-                               ":数量, :金额, "
-                               ":技师, :提成, :打折, :退菜, :原因, :库存金额, :日期)"),
-                {{QStringLiteral("流水号"), numbers.serial},
-                 {QStringLiteral("总流水号"), numbers.running},
-                 {QStringLiteral("手牌号"), text("手牌号")},
-                 {QStringLiteral("项目"), text("消费项目")},
-                 {QStringLiteral("单价"), amount("单价")},
-                 {QStringLiteral("数量"), amount("消费数量")},
-                 {QStringLiteral("金额"), amount("金额")},
-                 {QStringLiteral("技师"), text("技师")},
-                 {QStringLiteral("提成"), amount("提成")},
-                 {QStringLiteral("打折"), text("参与打折")},
-                 {QStringLiteral("退菜"), text("退菜")},
-                 {QStringLiteral("原因"), text("退菜原因")},
-                 {QStringLiteral("库存金额"), amount("库存金额")},
-                 {QStringLiteral("日期"), ordered.isNull() || ordered.toString().isEmpty() ? QVariant(now) : ordered}});
-            if (deductStock)
-                DeductStock(db, text("消费项目"), Currency::fromVariant(line.value(QStringLiteral("消费数量"))),
-                            IngredientDeductionMode);
-        }
-
-        // Exactly the lines shown are settled; one that went elsewhere meanwhile stops it.
-        for (const QVariantMap& line : shown) {
-            if (db.Execute(
-                    QStringLiteral("delete from 店内消费记录 where id = :id and 主牌 = :主牌"),
-                    {{QStringLiteral("id"), line.value(QStringLiteral("id"))}, {QStringLiteral("主牌"), MainTag}}) != 1)
-                throw SettleRefused(changed);
-        }
-        // A line ordered after the window opened is not on this bill: its tags stay occupied so
-        // that it is settled next. The deposit belongs to this bill either way.
-        const bool linesLeft = db.Scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌 = :主牌"),
-                                         {{QStringLiteral("主牌"), MainTag}})
-                                   .toLongLong() > 0;
-        db.Execute(linesLeft
-                       ? QStringLiteral("update 手牌表 set 押金 = 0 where 主牌 = :主牌")
-                       : QStringLiteral(
-                             "update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = :主牌"),
-                   {{QStringLiteral("主牌"), MainTag}});
-
-        if (c.tender == Settlement::Tender::Card) {
-            if (!c.free && c.cardPayment() != Currency() && !MemberCards::payFromBalance(db, cardNo, c.cardPayment()))
-                throw SettleRefused(QStringLiteral("会员卡余额不足或该卡已不存在，不能结帐，请重新查询会员卡！！"));
-        } else if (!cardNo.isEmpty()) {
-            db.Execute(
-                QStringLiteral("update 会员卡表 set 当前积分 = coalesce(当前积分, 0) + :积分 where 卡号 = :卡号"),
-                {{QStringLiteral("积分"), QVariant::fromValue(c.due())}, {QStringLiteral("卡号"), cardNo}});
-        }
-        if (!cardNo.isEmpty())
-            db.Execute(QStringLiteral("update 会员卡表 set 最后消费时间 = :日期 where 卡号 = :卡号"),
-                       {{QStringLiteral("日期"), Clock::todayText()}, {QStringLiteral("卡号"), cardNo}});
-        db.CommitTrans();
-    } catch (const SettleRefused& r) {
-        db.RollbackTrans();
-        Dialogs::information(r.message());
-        return;
-    } catch (const std::exception& e) {
-        db.RollbackTrans();
-        const auto* dbError = dynamic_cast<const DbError*>(&e);
-        const QString message = dbError ? dbError->message() : QString::fromUtf8(e.what());
-        logError(message);
-        Dialogs::error(QStringLiteral("结帐信息错误：") + message);
-        return;
-    }
-
-    // The bill is paid and committed; printing comes after and never undoes it.
-    const bool printed =
-        !CheckBox4->isChecked() || shown.isEmpty() || printBill(billRequest(c, numbers.serial, numbers.running));
-    RefreshFloor();
-    Dialogs::information(kDone);
-    if (!printed) {
-        logError(QStringLiteral("帐单") + numbers.serial + QStringLiteral("已结帐，打印失败"));
-        Dialogs::information(QStringLiteral("帐单已结帐，但打印失败，请在销售帐单查询中补偿打印！！"));
-    }
+    OpenBillSettle s;
+    s.tagNo = TagNo;
+    s.mainTag = MainTag;
+    s.arrival = arrival_;
+    s.lines = lines();
+    s.deductStock = deductStock;
+    s.columns = {{QStringLiteral("类型"), row.kind},
+                 {QStringLiteral("会员姓名"), CheckBox1->isChecked() ? Edit2->text() : Edit14->text()},
+                 {QStringLiteral("会员级别"), Edit3->text()},
+                 {QStringLiteral("会员卡号"), c.suspended ? QString() : cardNo},
+                 {QStringLiteral("打折比率"), rateText()},
+                 {QStringLiteral("消费金额"), QVariant::fromValue(c.total())},
+                 {QStringLiteral("优惠"), QVariant::fromValue(c.discount())},
+                 {QStringLiteral("抹零"), QVariant::fromValue(c.writeOff)},
+                 {QStringLiteral("应收"), QVariant::fromValue(c.due())},
+                 {QStringLiteral("实收"), QVariant::fromValue(row.received)},
+                 {QStringLiteral("现金收取"), orNull(row.cashTakings)},
+                 {QStringLiteral("收现金"), orNull(row.cashHanded)},
+                 {QStringLiteral("会员卡收取"), orNull(row.cardTakings)},
+                 {QStringLiteral("客户单位"), c.suspended ? QVariant() : QVariant(Edit16->text())},
+                 {QStringLiteral("找零"), QVariant::fromValue(c.change())},
+                 {QStringLiteral("发票金额"), QVariant::fromValue(invoiceAmount())},
+                 {QStringLiteral("押金"), QVariant::fromValue(c.deposit)},
+                 {QStringLiteral("年份"), c.suspended ? QVariant() : QVariant(today.year())},
+                 {QStringLiteral("月份"), c.suspended ? QVariant() : QVariant(today.month())},
+                 {QStringLiteral("挂单年份"), c.suspended ? QVariant(today.year()) : QVariant()},
+                 {QStringLiteral("挂单月份"), c.suspended ? QVariant(today.month()) : QVariant()},
+                 {QStringLiteral("手牌号"), TagNo},
+                 {QStringLiteral("进店时间"), arrival_.isEmpty() ? QVariant() : QVariant(arrival_)},
+                 {QStringLiteral("交款完毕"), true}};
+    s.card = cardCharge();
+    if (CheckBox4->isChecked() && !s.lines.isEmpty())
+        s.print = [this, c](const BillNumbers& n) {
+            PrintOrigin = QStringLiteral("立即结账");
+            return printBill(billRequest(c, n.serial, n.running));
+        };
+    if (!SettleOpenBill(s)) return;
     setModalResult(mrOk);
     Close();
+}
+
+CardCharge Tjiezhang::cardCharge() const {
+    const Settlement& c = calc_;
+    CardCharge card;
+    card.cardNo = cardNumber();
+    if (c.tender == Settlement::Tender::Card) {
+        if (!c.free && c.cardPayment() != Currency()) {
+            card.kind = CardCharge::Kind::Pay;
+            card.amount = card.points = c.cardPayment();
+        }
+    } else if (!card.cardNo.isEmpty()) {
+        card.kind = CardCharge::Kind::Points;
+        card.points = c.due();
+    }
+    return card;
+}
+
+QString Tjiezhang::rateText() const {
+    return Edit4->text().trimmed().isEmpty() ? QStringLiteral("10") : Edit4->text().trimmed();
+}
+
+Currency Tjiezhang::invoiceAmount() const {
+    return Currency::fromString(Edit13->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit13->text().trimmed());
 }
 
 void Tjiezhang::keyPressEvent(QKeyEvent* event) {

@@ -3,9 +3,12 @@
 // cash or from a member card's stored value, with the member or an overall discount, the
 // write-off and the rounding of the amount due; or suspends the bill or gives it free. The
 // settlement is one transaction; the guest bill is printed after it has been committed.
+// Tguadan_jiezhang (suspended bills) is this window over a suspended bill's rows: it overrides
+// the handlers marked virtual and shares the rest of the field handling.
 #include "DBGridEh.h"
 #include "Dataset.h"
 #include "GuestBill.h"
+#include "SettleBill.h"
 #include "Settlement.h"
 #include "TForm.h"
 
@@ -66,21 +69,35 @@ public:
     TDBGridEh* DBGridEh1;
 
     void FormShow() override;
-    void CheckBox1Click();  // 会员消费
-    void cxhy();            // member lookup by the typed card number
-    void Button3Click();    // overall discount
-    void Edit8Change();     // write-off or invoice amount changed
-    void Edit11Change();    // cash changed
-    void CheckBox2Click();  // 挂单 (and 打印)
-    void CheckBox3Click();  // 免单
-    void Button2Click();    // 联合结帐
-    void Button5Click();    // 打印
-    void Button1Click();    // 立即结帐F5
+    virtual void CheckBox1Click();  // 会员消费
+    void cxhy();                    // member lookup by the typed card number
+    void Button3Click();            // overall discount
+    void Edit8Change();             // write-off or invoice amount changed
+    void Edit11Change();            // cash changed
+    void CheckBox2Click();          // 挂单 (and 打印)
+    void CheckBox3Click();          // 免单
+    virtual void Button2Click();    // 联合结帐
+    virtual void Button5Click();    // 打印
+    virtual void Button1Click();    // 立即结帐F5
 
     // The arithmetic behind the fields.
     const Settlement& settlement() const { return calc_; }
     // The open lines as the window shows them (all columns of 店内消费记录).
     QList<QVariantMap> lines() const;
+    // The card number typed (empty without one) and the member's name shown with it.
+    QString cardNumber() const;
+    QString memberName() const;
+    // The guest bill of the lines shown with the amounts of `c`; running number 0 before the
+    // bill is numbered.
+    GuestBillRequest billRequest(const Settlement& c, const QString& serial, qint64 running) const;
+    // Prints through PrintBill; false when it failed (the reason was shown).
+    bool printBill(const GuestBillRequest& request);
+    QString rateText() const;                            // the rate field, "10" when empty
+    Currency invoiceAmount() const;                      // 发票金额, 0 when empty
+    const QString& arrival() const { return arrival_; }  // 进店时间 as read
+    // Whether 库存减少模式 is "结帐"; in that mode also checks that stock covers the lines
+    // shown. `ok` false after a message (stock too low, or the rule could not be read).
+    bool deductsAtCheckout(bool& ok) const;
 
     // How the guest bill is printed; PrintGuestBill unless a test replaces it. False: failed.
     static std::function<bool(const GuestBillRequest&)> PrintBill;
@@ -91,8 +108,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // After the member lookup: shows the tender field and the change (`found`: a card).
+    virtual void showLookupPayment(bool found);
 
-private:
+    QLabel* Label14;  // "非会员姓名"
+    // The overall discount's notice.
+    QString discountNotice_ = QStringLiteral("只有项目类型设置为参与打折的才可以打折");
     void showMemberFields(bool on);
     void loadLines();
     void showAmounts();  // total, discount, due, 实收 from calc_
@@ -103,12 +124,10 @@ private:
     void takeNoPayment(bool suspend);
     bool readAmounts();  // the typed amounts into calc_; false after a message
     bool managerAllows(int position);
-    bool stockCovers(TADOConnection& db);
     void settle(bool deductStock);
-    // The guest bill of the lines shown with the amounts of `c`; running number 0 before the
-    // bill is numbered.
-    GuestBillRequest billRequest(const Settlement& c, const QString& serial, qint64 running) const;
-    bool printBill(const GuestBillRequest& request);
+    // What the settle does to the member card: in card mode (not free) the card pays and earns
+    // its payment; in cash mode a card number field naming a card earns the due.
+    CardCharge cardCharge() const;
 
     Settlement calc_;
     QList<QLabel*> memberCaptions_;

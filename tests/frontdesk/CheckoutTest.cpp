@@ -1,9 +1,6 @@
 // The checkout window: settling a tag group in cash or by card, suspending and giving free,
 // and what a failure leaves behind.
-#include "Harness.h"
-#include "Udm.h"
-#include "Uguadan_mima.h"
-#include "Ujiezhang.h"
+#include "SettleFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,90 +15,14 @@ using namespace testing_support;
 namespace {
 
 // On the embedded SQLite files and on the network edition's PostgreSQL server.
-class Checkout : public ::testing::TestWithParam<DbEngine> {
+class Checkout : public SettleFixture {
 protected:
-    void SetUp() override {
-        if (!prepareDataModuleEngine(folder, GetParam(), pg)) return;
-        DM = &dm;
-        ASSERT_TRUE(dm.DataModuleCreate());
-        guadan_mima = TForm::Create<Tguadan_mima>();
-        Rights[1] = QString(34, u'1');
-        VenueType = "餐饮";
-        RoundingMode = "四舍五入";
-        PrintOutputMode = "打印";
-        PrintBillAfterOrdering = "不打印";
-        ShowTechnician = "显示";
-        IngredientDeductionMode = "按配料表";
-        Tjiezhang::PrintBill = [this](const GuestBillRequest& r) {
-            printed.push_back(r);
-            return printWorks;
-        };
-        exec(
-            "insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间, 人数, 押金) values "
-            "('A1', '占用', 'A1', '2026-12-17 18:00:00', 2, 20), ('A2', '占用', 'A1', '2026-12-17 18:00:00', 2, 0), "
-            "('B1', '占用', 'B1', '2026-12-17 18:30:00', 1, 0), ('C1', '空闲', '', null, 0, 0)");
-        exec(
-            "insert into 服务项目 (项目名称, 项目价格, 单位成本, 当前库存, 库存总额) values ('宫保鸡丁', 28, 10, 10, "
-            "100), ('啤酒', 10, 4, 5, 20)");
-        exec(
-            "insert into 会员卡表 (卡号, 姓名, 会员卡类型, 折扣率, 储值金额, 当前积分) values ('8888', '王五', '金卡', "
-            "'8', 500, 0)");
-        line("A1", "A1", "宫保鸡丁", "28", "2", "是");
-        line("A2", "A1", "啤酒", "10", "1", "否");
-        line("B1", "B1", "啤酒", "10", "3", "否");
+    Checkout() { b1Beers = 3; }
+    void seed() override {
+        SettleFixture::seed();
+        exec("insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间, 人数, 押金) values ('C1', '空闲', '', null, 0, 0)");
     }
-    void TearDown() override {
-        Tjiezhang::PrintBill = previousPrint;
-        delete guadan_mima;
-        guadan_mima = nullptr;
-        DM = nullptr;
-    }
-    void exec(const QString& sql, const QVariantHash& p = {}) { dm.ADOConnection1.Execute(sql, p); }
-    QVariant scalar(const QString& sql) { return dm.ADOConnection1.Scalar(sql); }
-    QString money(const QString& sql) { return Currency::fromVariant(scalar(sql)).toString(); }
-    int count(const QString& table) { return scalar("select count(*) from " + table).toInt(); }
-    QString tag(const QString& t, const QString& col) {
-        return dm.ADOConnection1.Scalar("select " + col + " from 手牌表 where 手牌号 = :t", {{"t", t}}).toString();
-    }
-    void line(const QString& tagNo, const QString& mainTag, const QString& item, const QString& price,
-              const QString& qty, const QString& discount) {
-        exec(
-            "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 退菜, 技师, 提成, "
-            "库存金额, 消费时间, 新老) "
-            "values (:t, :m, :i, :p, :q, :a, :d, '否', '', 0, 0, '2026-12-17 18:10:00', '老单')",
-            {{"t", tagNo},
-             {"m", mainTag},
-             {"i", item},
-             {"p", price.toInt()},
-             {"q", qty.toInt()},
-             {"a", price.toInt() * qty.toInt()},
-             {"d", discount}});
-    }
-    std::unique_ptr<Tjiezhang> open(const QString& tagNo) {
-        auto w = std::make_unique<Tjiezhang>();
-        w->TagNo = tagNo;
-        w->show();
-        return w;
-    }
-    void payWithCard(Tjiezhang& w, const QString& cardNo) {
-        w.CheckBox1->setChecked(true);
-        w.CheckBox1Click();
-        w.Edit1->setText(cardNo);  // looked up once longer than three characters
-    }
-    bool untouched() {
-        return count("消费主表") == 0 && count("消费详细") == 0 && count("店内消费记录") == 3 &&
-               tag("A1", "使用状态") == "占用" && money("select 储值金额 from 会员卡表") == "500";
-    }
-
-    TempProgramFolder folder;
-    std::unique_ptr<PgDatabase> pg;  // outlives the data module's connections
-    DialogRecorder dialogs;
-    ModalScripts scripts;
-    ClockGuard clock{QDateTime(QDate(2026, 12, 17), QTime(20, 0))};
-    TDM dm;
-    std::function<bool(const GuestBillRequest&)> previousPrint = Tjiezhang::PrintBill;  // kept also when SetUp skips
-    std::vector<GuestBillRequest> printed;
-    bool printWorks = true;
+    std::unique_ptr<Tjiezhang> open(const QString& tagNo) { return openCheckout(tagNo); }
 };
 
 TEST_P(Checkout, CashSettlementWritesTheBillFreesTheGroupAndNumbersCountUp) {
@@ -261,7 +182,7 @@ TEST_P(Checkout, AnErrorInTheMiddleLeavesNothingWritten) {
 
 TEST_P(Checkout, ALineAddedAfterTheWindowOpenedStaysOpenOnAnOccupiedTag) {
     auto w = open("A1");
-    line("A2", "A1", "宫保鸡丁", "28", "1", "是");
+    line("A2", "A1", "宫保鸡丁", 28, 1, "是");
     w->Button1Click();
     EXPECT_TRUE(dialogs.saw("结帐完毕！！"));
     EXPECT_EQ(count("消费详细"), 2);
@@ -357,7 +278,7 @@ TEST_P(Checkout, ASuspendedBillOwesItsDueAndStillFreesTheTags) {
 TEST_P(Checkout, StockModeCheckoutRefusesLowStockThenDeductsEachLineOnce) {
     exec("update 库存减少模式 set 模式 = '结帐'");
     exec("update 服务项目 set 当前库存 = 1 where 项目名称 = '宫保鸡丁'");
-    line("A1", "A1", "浴资", "38", "1", "否");  // a fee line is no stock and blocks nothing
+    line("A1", "A1", "浴资", 38, 1, "否");  // a fee line is no stock and blocks nothing
     auto w = open("A1");
     w->Edit11->setText("200");
     w->Button1Click();
