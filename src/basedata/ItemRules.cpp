@@ -190,6 +190,10 @@ void InsertImported(TADOConnection& db, const QVector<ImportRow>& rows) {
         }
         return sql;
     };
+    // The parameter names of one statement, row by row: a0 … k0, a1 … k1, …
+    QVector<QString> names;
+    for (int i = 0; i < kRowsPerStatement; ++i)
+        for (char c = 'a'; c <= 'k'; ++c) names << QString(QLatin1Char(c)) + QString::number(i);
     TADOQuery full(&db);
     full.setSQL(statement(kRowsPerStatement));
     db.BeginTrans();
@@ -199,20 +203,20 @@ void InsertImported(TADOConnection& db, const QVector<ImportRow>& rows) {
             TADOQuery part(&db);
             TADOQuery& q = count == kRowsPerStatement ? full : part;
             if (&q == &part) part.setSQL(statement(count));
+            const QString* name = names.constData();
             for (int i = 0; i < count; ++i) {
                 const ImportRow& row = rows[first + i];
-                const QString n = QString::number(i);
-                q.ParamByName(u'a' + n) = row.name;
-                q.ParamByName(u'b' + n) = row.code;
-                q.ParamByName(u'c' + n) = row.category;
-                q.ParamByName(u'd' + n) = QVariant::fromValue(row.price);
-                q.ParamByName(u'e' + n) = row.description;
-                q.ParamByName(u'f' + n) = QVariant::fromValue(row.commission);
-                q.ParamByName(u'g' + n) = row.counted;
-                q.ParamByName(u'h' + n) = QVariant::fromValue(row.cost);
-                q.ParamByName(u'i' + n) = row.pinyin;
-                q.ParamByName(u'j' + n) = QVariant::fromValue(row.stock);
-                q.ParamByName(u'k' + n) = QVariant::fromValue(row.stockValue);
+                q.ParamByName(*name++) = row.name;
+                q.ParamByName(*name++) = row.code;
+                q.ParamByName(*name++) = row.category;
+                q.ParamByName(*name++) = QVariant::fromValue(row.price);
+                q.ParamByName(*name++) = row.description;
+                q.ParamByName(*name++) = QVariant::fromValue(row.commission);
+                q.ParamByName(*name++) = row.counted;
+                q.ParamByName(*name++) = QVariant::fromValue(row.cost);
+                q.ParamByName(*name++) = row.pinyin;
+                q.ParamByName(*name++) = QVariant::fromValue(row.stock);
+                q.ParamByName(*name++) = QVariant::fromValue(row.stockValue);
             }
             q.ExecSQL();
         }
