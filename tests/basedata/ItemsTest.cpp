@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 using testing_support::ModalScripts;
 
@@ -398,6 +399,52 @@ TEST_P(Items, StockCellEditsOnlyOutsideStockCounting) {
     EXPECT_EQ(Currency::fromVariant(db().Scalar("select 当前库存 from 服务项目 where 项目名称 = '估清菜'")),
               Currency::fromString("7.5"));
     delete editor;
+}
+
+TEST_P(Items, RecipesPostAtOnceAndFollowTheName) {
+    addItem("鸡肉饭", "0001");
+    addItem("鸡肉", "0002", "是", "0", "jr", "配料");
+    db().Execute("update 服务项目 set 计量单位 = 'KG' where 项目名称 = '鸡肉'");
+    pages->showPage(1);
+    selectItem("鸡肉饭");
+    VenueType = "茶楼";
+    IngredientDeductionMode = "按配料表";
+    scripts.expect<TFshangpin_add>([this](TFshangpin_add* w) {
+        EXPECT_EQ(w->Label1->text(), "茶品分类");
+        EXPECT_TRUE(w->PageControl1->isTabVisible(1));
+        w->PageControl1->setCurrentIndex(1);
+        ASSERT_EQ(w->ADOQuery1.RecordCount(), 1);
+        w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(0, 0));
+        w->DBGridEh1DblClick();
+        w->DBGridEh1DblClick();  // the same ingredient twice
+        EXPECT_EQ(
+            count("select count(*) from 菜品配料表 where 菜品名称 = '鸡肉饭' and 配料名称 = '鸡肉' and 单位 = 'KG' "
+                  "and 使用量 = 0"),
+            2);
+        // The amount is typed in the grid as a number.
+        auto* delegate = w->DBGridEh2->itemDelegateForColumn(1);
+        QStyleOptionViewItem option;
+        const QModelIndex cell = w->DBGridEh2->model()->index(0, 1);
+        QWidget* editor = delegate->createEditor(w->DBGridEh2->viewport(), option, cell);
+        qobject_cast<QLineEdit*>(editor)->setText("半斤");
+        delegate->setModelData(editor, w->DBGridEh2->model(), cell);
+        EXPECT_EQ(dialogs.lastText(), "使用量请输入数字");
+        qobject_cast<QLineEdit*>(editor)->setText("0.25");
+        delegate->setModelData(editor, w->DBGridEh2->model(), cell);
+        delete editor;
+        w->DBGridEh2->setCurrentIndex(w->DBGridEh2->model()->index(1, 0));
+        w->DBGridEh2DblClick();
+        // Renaming the dish leaves its recipe under the old name.
+        w->PageControl1->setCurrentIndex(0);
+        type(w->DBEdit1, "鸡肉盖饭");
+        w->Button1Click();
+    });
+    pages->ButtonItemEditClick();
+    VenueType.clear();
+    IngredientDeductionMode.clear();
+    EXPECT_EQ(count("select count(*) from 菜品配料表 where 菜品名称 = '鸡肉饭' and 使用量 = 0.25"), 1);
+    EXPECT_EQ(count("select count(*) from 菜品配料表"), 1);
+    EXPECT_EQ(count("select count(*) from 服务项目 where 项目名称 = '鸡肉盖饭'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Items, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
