@@ -191,7 +191,7 @@ void Tfuwuyuan_list::Button4Click() {
 }
 
 void Tfuwuyuan_list::Button5Click() {
-    if (ADOQuery1.IsEmpty() || DataSource1.Editing()) return;
+    if (!SaveRow() || ADOQuery1.IsEmpty()) return;  // a pending change first, as on moving to another row
     DBGridEh1->syncCursor();
     Ffuwuyuan_zhuangtai->Label2->setText(ADOQuery1.FieldByName(QStringLiteral("姓名")).AsString());
     Ffuwuyuan_zhuangtai->Label4->setText(ADOQuery1.FieldByName(QStringLiteral("状态")).AsString());
