@@ -408,16 +408,7 @@ void Tmain::FormShow() {
     }
     guarded([this] { shuaxinmain(); });
     guarded([this] { startCallerId(); });
-    guarded([this] {
-        TADOQuery tastes(&DM->ADOConnection1);
-        tastes.setSQL(QStringLiteral("select 口味 from 口味"));
-        tastes.Open();
-        QStringList list;
-        for (tastes.First(); !tastes.Eof(); tastes.Next())
-            list << tastes.FieldByName(QStringLiteral("口味")).AsString();
-        const int col = DBGridEh2->columnOf(QStringLiteral("口味"));
-        if (col >= 0) DBGridEh2->Columns[col].PickList = list;
-    });
+    guarded([this] { loadTastePickList(); });
     setWindowTitle(BrandName + VenueType + QStringLiteral("管理系统"));
     QFile bug(ProgramFolder::file(QStringLiteral("bug.txt")));
     if (bug.open(QIODevice::ReadOnly)) {
@@ -427,6 +418,16 @@ void Tmain::FormShow() {
         Memobugrz->setPlainText(text);
     }
     if (HandheldAutoStart == QStringLiteral("是")) Button3Click();
+}
+
+void Tmain::loadTastePickList() {
+    TADOQuery tastes(&DM->ADOConnection1);
+    tastes.setSQL(QStringLiteral("select 口味 from 口味"));
+    tastes.Open();
+    QStringList list;
+    for (tastes.First(); !tastes.Eof(); tastes.Next()) list << tastes.FieldByName(QStringLiteral("口味")).AsString();
+    const int col = DBGridEh2->columnOf(QStringLiteral("口味"));
+    if (col >= 0) DBGridEh2->Columns[col].PickList = list;
 }
 
 void Tmain::fillSlotCombo() {

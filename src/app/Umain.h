@@ -166,6 +166,8 @@ public:
     // ---- Floor view ----------------------------------------------------------------------------
     void shuaxinmain();                                           // refresh every area
     void shuaxindange(const QString& tag, const QString& state);  // one tag's icon
+    // The taste pick list of the bill grid, from 口味 (throws DbError).
+    void loadTastePickList();
     // The reservation slot of the current time: for "新" the last row of 预定时间段 whose
     // start is before now and whose end is not (0 when none), for "老" 1 from 16:00 on.
     int CurrentSlotIndex();

@@ -284,6 +284,10 @@ void TADOQuery::setSQL(const QString& sql) {
 void TADOQuery::SQLAdd(const QString& line) { setSQL(sql_.isEmpty() ? line : sql_ + u'\n' + line); }
 
 QVariant& TADOQuery::ParamByName(const QString& name) {
+    // A name set before is known without scanning the statement's names (statements with many
+    // parameters run again with new values).
+    const auto known = params_.find(name);
+    if (known != params_.end()) return *known;
     if (!parsed_.names.contains(name)) throw DbError(QStringLiteral("参数 ") + name + QStringLiteral(" 不存在"));
     return params_[name];
 }
