@@ -208,6 +208,10 @@ TStockDocumentForm::TStockDocumentForm(DocKind kind, QWidget* parent)
                                GridColumn(QStringLiteral("采购备注"), receipt ? QString() : QStringLiteral("备注"))});
     }
     DBGridEh3->setColumns(lineColumns());
+    DBGridEh1->setDataSet(&ADOQuery1);
+    DBGridEh2->setDataSet(&ADOQuery2);
+    DBGridEh3->setDataSet(&ADOQuery3);
+    if (DBGridEh4) DBGridEh4->setDataSet(&ADOQuery4);
     auto* page2 = new QVBoxLayout(TabSheet2);
     page2->addLayout(filter);
     page2->addWidget(DBGridEh2, 1);
@@ -300,7 +304,6 @@ void TStockDocumentForm::openScratch() {
     ADOQuery1.setSQL(QStringLiteral("select * from ") + scratchTable() + QStringLiteral(" order by 编号"));
     ADOQuery1.setEditTable(scratchTable(), QStringLiteral("编号"));
     ADOQuery1.Open();
-    DBGridEh1->setDataSet(&ADOQuery1);
     showTotal();
 }
 
@@ -452,7 +455,6 @@ void TStockDocumentForm::Edit5Change() {
                          QStringLiteral(") and (项目类别 = '配料' or 参与库存计算 = '是') order by id"));
         ADOQuery4.ParamByName(QStringLiteral("文本")) = likeContains(t);
         ADOQuery4.Open();
-        DBGridEh4->setDataSet(&ADOQuery4);
         if (!ADOQuery4.IsEmpty()) GroupBox1->show();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
@@ -532,7 +534,6 @@ void TStockDocumentForm::Button4Click() {
         q.setSQL(sql + QStringLiteral(" order by 填表日期, id"));
         for (const QString& p : q.ParameterNames()) q.ParamByName(p) = params.value(p);
         q.Open();
-        (heads ? DBGridEh2 : DBGridEh3)->setDataSet(&q);
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }

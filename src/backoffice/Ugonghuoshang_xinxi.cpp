@@ -34,6 +34,7 @@ TFgonghuoshang_xinxi::TFgonghuoshang_xinxi(QWidget* parent)
     DBGridEh1->setColumns({GridColumn(QStringLiteral("单位编号")), GridColumn(QStringLiteral("单位全称")),
                            GridColumn(QStringLiteral("联系人")), GridColumn(QStringLiteral("联系电话")),
                            GridColumn(QStringLiteral("联系地址"))});
+    DBGridEh1->setDataSet(&ADOQuery1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addWidget(DBGridEh1, 1);
@@ -62,7 +63,6 @@ void TFgonghuoshang_xinxi::Button4Click() {
         if (!t.isEmpty()) ADOQuery1.ParamByName(QStringLiteral("名称")) = likeContains(t);
         ADOQuery1.setEditTable(QStringLiteral("供货商信息"), QStringLiteral("编号"));
         ADOQuery1.Open();
-        DBGridEh1->setDataSet(&ADOQuery1);
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }

@@ -41,6 +41,7 @@ TFkucun_zongbiao::TFkucun_zongbiao(QWidget* parent) : TForm(parent), ADOQuery1(D
     value.FooterSum = true;
     DBGridEh1->setColumns({GridColumn(QStringLiteral("项目名称")), GridColumn(QStringLiteral("单位成本")),
                            GridColumn(QStringLiteral("当前库存")), GridColumn(QStringLiteral("计量单位")), value});
+    DBGridEh1->setDataSet(&ADOQuery1);
 
     auto* filter = new QGridLayout;
     filter->addWidget(RadioButton1, 0, 0);
@@ -75,7 +76,6 @@ void TFkucun_zongbiao::openList(const QString& condition, const QVariantHash& pa
     ADOQuery1.setSQL(ListSql(CheckBox1->isChecked(), condition));
     for (auto it = params.begin(); it != params.end(); ++it) ADOQuery1.ParamByName(it.key()) = it.value();
     ADOQuery1.Open();
-    DBGridEh1->setDataSet(&ADOQuery1);
 }
 
 void TFkucun_zongbiao::FormShow() {

@@ -37,6 +37,7 @@ TFpeiliao_guqing::TFpeiliao_guqing(QWidget* parent) : TForm(parent), ADOQuery1(D
                            GridColumn(QStringLiteral("项目类别")), GridColumn(QStringLiteral("项目价格")),
                            GridColumn(QStringLiteral("参与库存计算")), GridColumn(QStringLiteral("项目拼音")), count});
     DBGridEh1->setItemDelegate(new NumberCellDelegate(DBGridEh1));
+    DBGridEh1->setDataSet(&ADOQuery1);
     DBGridEh1->setStyleSheet(QStringLiteral("QTableView { alternate-background-color: #fff4d6; }"));
 
     auto* layout = new QVBoxLayout(this);
@@ -61,7 +62,6 @@ void TFpeiliao_guqing::openList() {
     if (!t.isEmpty()) ADOQuery1.ParamByName(QStringLiteral("文本")) = likeContains(t);
     ADOQuery1.setEditTable(QStringLiteral("服务项目"));
     ADOQuery1.Open();
-    DBGridEh1->setDataSet(&ADOQuery1);
 }
 
 void TFpeiliao_guqing::FormShow() {

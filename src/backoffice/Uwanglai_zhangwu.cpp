@@ -66,6 +66,7 @@ TFwanglai_zhangwu::TFwanglai_zhangwu(QWidget* parent) : TForm(parent), ADOQuery1
          GridColumn(QStringLiteral("供货商")), GridColumn(QStringLiteral("填表日期")), sum(QStringLiteral("应付货款")),
          sum(QStringLiteral("实付货款")), sum(QStringLiteral("应收帐款")), sum(QStringLiteral("实收帐款")),
          GridColumn(QStringLiteral("经手员工")), GridColumn(QStringLiteral("采购备注"), QStringLiteral("备注"))});
+    DBGridEh1->setDataSet(&ADOQuery1);
     auto* page = new QVBoxLayout(TabSheet1);
     page->addLayout(filter);
     page->addWidget(DBGridEh1, 1);
@@ -110,7 +111,6 @@ void TFwanglai_zhangwu::Button1Click() {
         }
         if (bySupplier) ADOQuery1.ParamByName(QStringLiteral("供货商")) = DBLookupComboBox1->text();
         ADOQuery1.Open();
-        DBGridEh1->setDataSet(&ADOQuery1);
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }
