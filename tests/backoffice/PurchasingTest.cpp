@@ -637,6 +637,77 @@ TEST_P(Purchasing, MenuItemsOpenTheWindows) {
     mainForm = nullptr;
 }
 
+// A new user's round: a supplier, a receipt with part payment, the stock summary, a return, a
+// breakage, ingredient counts, paying the rest and deleting the return.
+TEST_P(Purchasing, ANewUsersRound) {
+    TFgonghuoshang_xinxi* suppliers = Fgonghuoshang_xinxi;
+    suppliers->show();
+    scripts.expect<TFgonghuoshang_add>([](TFgonghuoshang_add* e) {
+        e->Edit2->setText("粮油公司");
+        e->Button1Click();
+    });
+    suppliers->Button1Click();
+    suppliers->hide();
+
+    scripts.expect<TFcaigou_jinhuo>([&](TFcaigou_jinhuo* w) {
+        w->DBLookupComboBox1->setCurrentIndex(0);
+        line(w, "MF", "3", "10");
+        line(w, "BT", "2.5", "4");
+        w->Edit3->setText("20");
+        w->Button1Click();
+    });
+    Fcaigou_jinhuo->ShowModal();
+    scripts.expect<TFkucun_zongbiao>([&](TFkucun_zongbiao* w) {
+        ASSERT_EQ(w->ADOQuery1.RecordCount(), 2);
+        EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOf("库存总额")), "70");
+    });
+    Fkucun_zongbiao->ShowModal();
+    EXPECT_EQ(stock("面粉"), "20/60/3");
+    EXPECT_EQ(stock("白糖"), "4/10/2.5");
+
+    scripts.expect<TFcaigou_tuihuo>([&](TFcaigou_tuihuo* w) {
+        w->DBLookupComboBox1->setCurrentIndex(0);
+        add(w, "原料", "面粉", "2");
+        w->Edit3->setText("6");
+        w->Button1Click();
+    });
+    Fcaigou_tuihuo->ShowModal();
+    scripts.expect<TFbaoshun>([&](TFbaoshun* w) {
+        add(w, "原料", "白糖", "1");
+        w->Button1Click();
+    });
+    Fbaoshun->ShowModal();
+    scripts.expect<TFpeiliao_guqing>([&](TFpeiliao_guqing* w) { setCell(w->DBGridEh1, 0, "当前库存", "12"); });
+    Fpeiliao_guqing->ShowModal();
+    EXPECT_EQ(stock("面粉"), "18/54/3");
+    EXPECT_EQ(stock("白糖"), "3/7.5/2.5");
+    EXPECT_EQ(stock("鸡蛋"), "12/0/0");
+
+    TFwanglai_zhangwu* accounts = Fwanglai_zhangwu;
+    accounts->show();
+    accounts->CheckBox2->setChecked(true);
+    accounts->DBLookupComboBox1->setCurrentIndex(0);
+    accounts->Button1Click();
+    ASSERT_EQ(accounts->ADOQuery1.RecordCount(), 2);
+    ASSERT_TRUE(accounts->ADOQuery1.Locate("单据类型", "进货"));
+    accounts->DBGridEh1->setCurrentIndex(accounts->DBGridEh1->model()->index(accounts->ADOQuery1.RecNo() - 1, 0));
+    scripts.expect<TFdanjv_fukuan>([](TFdanjv_fukuan* d) {
+        EXPECT_EQ(d->Edit1->text(), "20");
+        d->Button1Click();
+    });
+    accounts->Button2Click();
+    EXPECT_EQ(accounts->DBGridEh1->footerText(accounts->DBGridEh1->columnOf("实付货款")), "40");
+    ASSERT_TRUE(accounts->ADOQuery1.Locate("单据类型", "退货"));
+    accounts->DBGridEh1->setCurrentIndex(accounts->DBGridEh1->model()->index(accounts->ADOQuery1.RecNo() - 1, 0));
+    accounts->Button3Click();
+    accounts->hide();
+    EXPECT_EQ(stock("面粉"), "20/60/3");
+    EXPECT_EQ(value("select count(*) from 消费主表"), "1");
+    EXPECT_EQ(value("select 现金收取 from 消费主表"), "-20");
+    EXPECT_TRUE(scripts.allUsed());
+    EXPECT_TRUE(scripts.unexpected().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Purchasing, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          [](const auto& info) { return std::string(engineName(info.param)); });
 
