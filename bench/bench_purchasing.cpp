@@ -31,15 +31,9 @@ constexpr int kLinesPerDoc = 10;
 const QDate kFirst(2025, 1, 1);
 const QDate kLast(2025, 12, 31);
 
-class Quiet : public Dialogs::Handler {
-public:
-    bool ask(Dialogs::Kind, const QString&, const QString&) override { return true; }
-    QString pick(Dialogs::Kind, const QString&, const QString&, const QString&) override { return {}; }
-};
-
 struct Program {
     QTemporaryDir dir;
-    Quiet quiet;
+    QuietDialogs quiet;
     std::unique_ptr<TDM> dm;
     Program() {
         ProgramFolder::setOverride(dir.path());

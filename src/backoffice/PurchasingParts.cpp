@@ -4,10 +4,13 @@
 #include "Dialogs.h"
 #include "Udm.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 const char16_t* const kSupplierColumns[] = {u"编号",   u"单位编号", u"单位全称", u"联系地址",
@@ -74,4 +77,13 @@ void NumberCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
 
 QVariantHash DayRange(const QDate& first, const QDate& last) {
     return {{QStringLiteral("从"), first}, {QStringLiteral("到"), last.addDays(1)}};
+}
+
+void FieldsOverButtons(QWidget* owner, QLayout* fields, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons) row->addWidget(b);
+    auto* layout = new QVBoxLayout(owner);
+    layout->addLayout(fields);
+    layout->addLayout(row);
 }

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QStyledItemDelegate>
 
+#include <initializer_list>
+
 class QStandardItemModel;
 
 // The lookup combo over 供货商信息: key 编号, shown 单位全称, drop-down columns 单位编号,
@@ -37,6 +39,11 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };
+
+class QLayout;
+class QPushButton;
+// Lays out `fields` over a right-aligned row of `buttons` in `owner`.
+void FieldsOverButtons(QWidget* owner, QLayout* fields, std::initializer_list<QPushButton*> buttons);
 
 // Both days included: binds :从 = first and :到 = the day after last to a statement that tests
 // "col >= :从 and col < :到".

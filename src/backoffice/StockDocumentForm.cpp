@@ -44,6 +44,33 @@ QVector<TColumnEh> lineColumns() {
             sumColumn(QStringLiteral("金额")),      GridColumn(QStringLiteral("填表日期"))};
 }
 
+// The words of each kind of document.
+struct KindTexts {
+    const char16_t* caption;  // the window
+    const char16_t* page1;
+    const char16_t* page2;
+    const char16_t* header;
+    const char16_t* total;  // the read-only total
+    const char16_t* paid;   // the amount paid now (none on breakage)
+    const char16_t* remark;
+    const char16_t* scratch;  // the scratch line table of bendi.mdb
+    const char16_t* done;
+    const char16_t* bad;
+};
+
+const KindTexts& textsOf(DocKind kind) {
+    static const KindTexts receipt{u"采购进货",     u"填写采购单",        u"采购单查询", u"商品采购",
+                                   u"应付货款",     u"实付货款",          u"货单备注",   u"采购进货临时表",
+                                   u"入库完毕！！", u"入库数据不正确！！"};
+    static const KindTexts ret{u"采购退货", u"填写退货单", u"退货单查询",     u"采购退货",     u"应收帐款",
+                               u"实收帐款", u"货单备注",   u"采购退货临时表", u"退货完毕！！", u"退货数据不正确！！"};
+    static const KindTexts breakage{u"库存报损", u"报损报溢", u"报损报溢查询", u"商品报损",     u"报损金额",
+                                    u"",         u"报损备注", u"报损临时表",   u"报损完毕！！", u"报损数据不正确！！"};
+    return kind == DocKind::Receipt ? receipt : kind == DocKind::Return ? ret : breakage;
+}
+
+QString text(const char16_t* t) { return QString::fromUtf16(t); }
+
 }  // namespace
 
 TStockDocumentForm::TStockDocumentForm(DocKind kind, QWidget* parent)
@@ -55,26 +82,17 @@ TStockDocumentForm::TStockDocumentForm(DocKind kind, QWidget* parent)
       kind_(kind) {
     const bool receipt = kind == DocKind::Receipt;
     const bool breakage = kind == DocKind::Breakage;
-    setWindowTitle(receipt    ? QStringLiteral("采购进货")
-                   : breakage ? QStringLiteral("库存报损")
-                              : QStringLiteral("采购退货"));
+    const KindTexts& words = textsOf(kind);
+    setWindowTitle(text(words.caption));
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     TabSheet1 = named(new QWidget, "TabSheet1");
     TabSheet2 = named(new QWidget, "TabSheet2");
-    PageControl1->addTab(TabSheet1, receipt    ? QStringLiteral("填写采购单")
-                                    : breakage ? QStringLiteral("报损报溢")
-                                               : QStringLiteral("填写退货单"));
-    PageControl1->addTab(TabSheet2, receipt    ? QStringLiteral("采购单查询")
-                                    : breakage ? QStringLiteral("报损报溢查询")
-                                               : QStringLiteral("退货单查询"));
+    PageControl1->addTab(TabSheet1, text(words.page1));
+    PageControl1->addTab(TabSheet2, text(words.page2));
 
     // ---- Page 1
-    Label1 = named(new QLabel(receipt    ? QStringLiteral("商品采购")
-                              : breakage ? QStringLiteral("商品报损")
-                                         : QStringLiteral("采购退货"),
-                              TabSheet1),
-                   "Label1");
+    Label1 = named(new QLabel(text(words.header), TabSheet1), "Label1");
     Label2 = named(new QLabel(TabSheet1), "Label2");
     if (receipt) {
         Label2->setText(QStringLiteral("【只有参与库存计算和配料类商品材可以入库，输入编码或者拼音材可以被查到】"));
@@ -143,16 +161,13 @@ TStockDocumentForm::TStockDocumentForm(DocKind kind, QWidget* parent)
     ComboBox1 = named(new QComboBox(TabSheet1), "ComboBox1");
     Edit4 = named(new QLineEdit(TabSheet1), "Edit4");
     auto* foot = new QFormLayout;
-    foot->addRow(receipt    ? QStringLiteral("应付货款")
-                 : breakage ? QStringLiteral("报损金额")
-                            : QStringLiteral("应收帐款"),
-                 Edit2);
+    foot->addRow(text(words.total), Edit2);
     if (!breakage) {
         Edit3 = named(new QLineEdit(TabSheet1), "Edit3");
-        foot->addRow(receipt ? QStringLiteral("实付货款") : QStringLiteral("实收帐款"), Edit3);
+        foot->addRow(text(words.paid), Edit3);
     }
     foot->addRow(QStringLiteral("经手员工"), ComboBox1);
-    foot->addRow(breakage ? QStringLiteral("报损备注") : QStringLiteral("货单备注"), Edit4);
+    foot->addRow(text(words.remark), Edit4);
     Button1 = NewButton(TabSheet1, QStringLiteral("保存"), "Button1");
     Button2 = NewButton(TabSheet1, QStringLiteral("关闭"), "Button2");
     auto* buttons = new QHBoxLayout;
@@ -202,8 +217,7 @@ TStockDocumentForm::TStockDocumentForm(DocKind kind, QWidget* parent)
                                GridColumn(QStringLiteral("报损备注"))});
     } else {
         DBGridEh2->setColumns({GridColumn(QStringLiteral("货单编号")), GridColumn(QStringLiteral("填表日期")),
-                               sumColumn(receipt ? QStringLiteral("应付货款") : QStringLiteral("应收帐款")),
-                               sumColumn(receipt ? QStringLiteral("实付货款") : QStringLiteral("实收帐款")),
+                               sumColumn(text(words.total)), sumColumn(text(words.paid)),
                                GridColumn(QStringLiteral("经手员工")),
                                GridColumn(QStringLiteral("采购备注"), receipt ? QString() : QStringLiteral("备注"))});
     }
@@ -228,29 +242,9 @@ TStockDocumentForm::TStockDocumentForm(DocKind kind, QWidget* parent)
     connect(PageControl1, &QTabWidget::currentChanged, this, &TStockDocumentForm::PageControl1Change);
 }
 
-QString TStockDocumentForm::scratchTable() const {
-    switch (kind_) {
-        case DocKind::Receipt:
-            return QStringLiteral("采购进货临时表");
-        case DocKind::Return:
-            return QStringLiteral("采购退货临时表");
-        case DocKind::Breakage:
-            break;
-    }
-    return QStringLiteral("报损临时表");
-}
+QString TStockDocumentForm::scratchTable() const { return text(textsOf(kind_).scratch); }
 
-QString TStockDocumentForm::badDataMessage() const {
-    switch (kind_) {
-        case DocKind::Receipt:
-            return QStringLiteral("入库数据不正确！！");
-        case DocKind::Return:
-            return QStringLiteral("退货数据不正确！！");
-        case DocKind::Breakage:
-            break;
-    }
-    return QStringLiteral("报损数据不正确！！");
-}
+QString TStockDocumentForm::badDataMessage() const { return text(textsOf(kind_).bad); }
 
 void TStockDocumentForm::FormShow() {
     ADOQuery1.Connection = &DM->ADObendi;
@@ -271,10 +265,7 @@ void TStockDocumentForm::FormShow() {
     }
     try {
         if (kind_ != DocKind::Breakage) DBLookupComboBox1->reload(db);
-        const DocumentSeries series = kind_ == DocKind::Receipt  ? DocumentSeries::Receipt
-                                      : kind_ == DocKind::Return ? DocumentSeries::Return
-                                                                 : DocumentSeries::Breakage;
-        Edit1->setText(NextDocumentNumber(db, series).number);  // a proposal: the save allocates
+        Edit1->setText(NextDocumentNumber(db, SeriesOf(kind_)).number);  // a proposal: the save allocates
         FillHandlers(ComboBox1, db);
         if (ComboBox2) {
             ComboBox2->clear();
@@ -392,9 +383,7 @@ void TStockDocumentForm::Button1Click() {
         return;
     }
     Edit1->setText(number);
-    Dialogs::information(kind_ == DocKind::Receipt  ? QStringLiteral("入库完毕！！")
-                         : kind_ == DocKind::Return ? QStringLiteral("退货完毕！！")
-                                                    : QStringLiteral("报损完毕！！"));
+    Dialogs::information(text(textsOf(kind_).done));
     Close();
 }
 
@@ -521,9 +510,7 @@ void TStockDocumentForm::Button4Click() {
                         "from 采购进货主表") +
                         inRange + (kind_ == DocKind::Return ? QStringLiteral(" and 单据类型 = '退货'") : QString());
     } else {
-        const QString table = kind_ == DocKind::Receipt  ? QStringLiteral("采购进货明细表")
-                              : kind_ == DocKind::Return ? QStringLiteral("采购退货明细表")
-                                                         : QStringLiteral("报损明细表");
+        const QString table = LinesTable(kind_);
         sql = QStringLiteral("select 货单编号, 项目名称, 单位成本, 数量, 金额, 填表日期 from ") + table + inRange;
         if (ComboBox4 && !ComboBox4->currentText().isEmpty() && ComboBox4->currentText() != QStringLiteral("全部")) {
             sql += QStringLiteral(" and 项目名称 = :名称");

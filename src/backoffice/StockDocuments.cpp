@@ -5,15 +5,27 @@
 
 #include <QStringList>
 
+DocumentSeries SeriesOf(DocKind kind) {
+    return kind == DocKind::Receipt  ? DocumentSeries::Receipt
+           : kind == DocKind::Return ? DocumentSeries::Return
+                                     : DocumentSeries::Breakage;
+}
+
+QString LinesTable(DocKind kind) {
+    return kind == DocKind::Receipt  ? QStringLiteral("采购进货明细表")
+           : kind == DocKind::Return ? QStringLiteral("采购退货明细表")
+                                     : QStringLiteral("报损明细表");
+}
+
 namespace {
 
 const QString kReceiptType = QStringLiteral("进货");
 const QString kReturnType = QStringLiteral("退货");
 
 // Inserts the document's lines in one statement.
-void insertLines(TADOConnection& db, const QString& table, const QString& number, const StockDocument& doc) {
+void insertLines(TADOConnection& db, const QString& number, const StockDocument& doc) {
     if (doc.lines.isEmpty()) return;
-    QString sql = QStringLiteral("insert into ") + table +
+    QString sql = QStringLiteral("insert into ") + LinesTable(doc.kind) +
                   QStringLiteral(" (货单编号, 项目名称, 单位成本, 数量, 金额, 填表日期) values ");
     QVariantHash params{{QStringLiteral("编号"), number}, {QStringLiteral("日期"), doc.date}};
     QStringList rows;
@@ -56,7 +68,7 @@ void writeReceiptOrReturn(TADOConnection& db, const StockDocument& doc, const Do
                 {QStringLiteral("实收"), receipt ? QVariant() : paid},
                 {QStringLiteral("经手"), doc.handler},
                 {QStringLiteral("备注"), doc.remark}});
-    insertLines(db, receipt ? QStringLiteral("采购进货明细表") : QStringLiteral("采购退货明细表"), no.number, doc);
+    insertLines(db, no.number, doc);
     for (const StockLine& l : doc.lines)
         ApplyStockLine(db, receipt ? StockMovement::Receipt : StockMovement::Return, l);
 
@@ -82,7 +94,7 @@ void writeBreakage(TADOConnection& db, const StockDocument& doc, const DocumentN
                 {QStringLiteral("金额"), QVariant::fromValue(doc.total())},
                 {QStringLiteral("经手"), doc.handler},
                 {QStringLiteral("备注"), doc.remark}});
-    insertLines(db, QStringLiteral("报损明细表"), no.number, doc);
+    insertLines(db, no.number, doc);
     for (const StockLine& l : doc.lines) ApplyStockLine(db, StockMovement::Breakage, l);
 }
 
@@ -120,12 +132,9 @@ QString SaveStockDocument(TADOConnection& db, const StockDocument& doc) {
     if (doc.paid < Currency()) throw std::invalid_argument("negative amount paid");
     for (const StockLine& l : doc.lines)
         if (l.unitCost < Currency()) throw std::invalid_argument("negative unit cost");
-    const DocumentSeries series = doc.kind == DocKind::Receipt  ? DocumentSeries::Receipt
-                                  : doc.kind == DocKind::Return ? DocumentSeries::Return
-                                                                : DocumentSeries::Breakage;
     db.BeginTrans();
     try {
-        const DocumentNumber no = NextDocumentNumber(db, series);
+        const DocumentNumber no = NextDocumentNumber(db, SeriesOf(doc.kind));
         if (doc.kind == DocKind::Breakage)
             writeBreakage(db, doc, no);
         else
@@ -163,7 +172,7 @@ bool DeletePurchaseDocument(TADOConnection& db, const QString& number) {
             return false;
         }
         const bool receipt = type.toString() == kReceiptType;
-        const QString lines = receipt ? QStringLiteral("采购进货明细表") : QStringLiteral("采购退货明细表");
+        const QString lines = LinesTable(receipt ? DocKind::Receipt : DocKind::Return);
         TADOQuery q(&db);
         q.setSQL(QStringLiteral("select 项目名称, 单位成本, 数量, 金额 from ") + lines +
                  QStringLiteral(" where 货单编号 = :编号 order by id"));

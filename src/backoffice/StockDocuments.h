@@ -3,6 +3,7 @@
 // breakage ("BS"). Saving one writes its head, its lines, the stock valuation of its items and
 // (receipts and returns) its ledger row in 消费主表, in one transaction; the supplier accounts
 // pay and delete receipts and returns.
+#include "BillNumbers.h"
 #include "Currency.h"
 #include "Stock.h"
 
@@ -16,6 +17,11 @@
 class TADOConnection;
 
 enum class DocKind { Receipt, Return, Breakage };
+
+// The numbering series of a kind of document.
+DocumentSeries SeriesOf(DocKind kind);
+// The table of its lines: 采购进货明细表, 采购退货明细表 or 报损明细表.
+QString LinesTable(DocKind kind);
 
 struct StockDocument {
     DocKind kind = DocKind::Receipt;

@@ -50,13 +50,7 @@ TFdanjv_fukuan::TFdanjv_fukuan(QWidget* parent) : TForm(parent) {
     form->addRow(QStringLiteral("经  手  人："), ComboBox1);
     form->addRow(QStringLiteral("付款日期："), DateTimePicker1);
     form->addRow(QStringLiteral("附 加 说明："), Memo1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    FieldsOverButtons(this, form, {Button1, Button2});
     connect(Button1, &QPushButton::clicked, this, &TFdanjv_fukuan::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFdanjv_fukuan::Button2Click);
 }

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FormParts.h"
+#include "PurchasingParts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -34,13 +35,7 @@ TFgonghuoshang_add::TFgonghuoshang_add(QWidget* parent) : TForm(parent) {
     form->addRow(QStringLiteral("联系电话："), Edit4);
     form->addRow(QStringLiteral("联系地址："), Edit5);
     form->addRow(QStringLiteral("备注信息："), Memo1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    FieldsOverButtons(this, form, {Button1, Button2});
     connect(Button1, &QPushButton::clicked, this, &TFgonghuoshang_add::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFgonghuoshang_add::Button2Click);
 }
