@@ -84,6 +84,13 @@ protected:
         const QVariant v = db().Scalar(sql, params);
         return v.metaType().id() == QMetaType::Double ? Currency::fromVariant(v).toString() : v.toString();
     }
+    // Another workstation's connection to the main database.
+    std::unique_ptr<TADOConnection> station(const QString& name) {
+        if (pg) return pg->connect(name);
+        auto c = std::make_unique<TADOConnection>(name);
+        c->OpenSqlite(db().fileName());
+        return c;
+    }
     int count(const QString& table) { return db().Scalar("select count(*) from " + table).toInt(); }
     void addItem(const QString& name, const QString& code, const QString& pinyin, const QString& category,
                  const QString& kept, const QString& stock, const QString& value, const QString& cost) {
@@ -257,13 +264,8 @@ TEST_P(Purchasing, TwoSavesWithOneProposalGetTwoNumbers) {
     scripts.expect<TFcaigou_jinhuo>([&](TFcaigou_jinhuo* w) {
         EXPECT_EQ(w->Edit1->text(), "JH2024050101");
         // Another workstation saves first, with the same proposal on its screen.
-        auto other = pg ? pg->connect("other") : nullptr;
-        std::unique_ptr<TADOConnection> sqlite;
-        if (!other) {
-            sqlite = std::make_unique<TADOConnection>("other");
-            sqlite->OpenSqlite(db().fileName());
-        }
-        TADOConnection& o = other ? *other : *sqlite;
+        const auto other = station("other");
+        TADOConnection& o = *other;
         EXPECT_EQ(SaveStockDocument(o, receiptDoc("白糖", "1", "1", "0")), "JH2024050101");
         line(w, "MF", "2", "1");
         w->Button1Click();
@@ -403,13 +405,8 @@ TEST_P(Purchasing, PaymentsAndDeletionInTheAccounts) {
         scripts.expect<TFdanjv_fukuan>([&](TFdanjv_fukuan* d) {
             EXPECT_EQ(d->Label5->text(), "应 收 金额：");
             EXPECT_EQ(d->Edit1->text(), "30");
-            auto other = pg ? pg->connect("other") : nullptr;
-            std::unique_ptr<TADOConnection> sqlite;
-            if (!other) {
-                sqlite = std::make_unique<TADOConnection>("other");
-                sqlite->OpenSqlite(db().fileName());
-            }
-            EXPECT_TRUE(PayPurchaseDocument(other ? *other : *sqlite, "TH2024050101", "退货", Currency(), 30));
+            const auto other = station("other");
+            EXPECT_TRUE(PayPurchaseDocument(*other, "TH2024050101", "退货", Currency(), 30));
             d->Button1Click();
             EXPECT_EQ(dialogs.lastText(), "该单据已被修改或删除，请重新查询！！");
         });
@@ -483,13 +480,8 @@ TEST_P(Purchasing, IngredientCounts) {
     scripts.expect<TFpeiliao_guqing>([&](TFpeiliao_guqing* w) {
         ASSERT_EQ(w->ADOQuery1.RecordCount(), 2);
         // Another workstation books 葱 meanwhile; the grid writes only the count it changes.
-        auto other = pg ? pg->connect("other") : nullptr;
-        std::unique_ptr<TADOConnection> sqlite;
-        if (!other) {
-            sqlite = std::make_unique<TADOConnection>("other");
-            sqlite->OpenSqlite(db().fileName());
-        }
-        (other ? *other : *sqlite).Execute("update 服务项目 set 库存总额 = 99, 单位成本 = 7 where 项目名称 = '葱'");
+        const auto other = station("other");
+        other->Execute("update 服务项目 set 库存总额 = 99, 单位成本 = 7 where 项目名称 = '葱'");
         ASSERT_TRUE(w->ADOQuery1.Locate("项目名称", "葱"));
         setCell(w->DBGridEh1, w->ADOQuery1.RecNo() - 1, "当前库存", "6");
         EXPECT_EQ(stock("葱"), "6/99/7");
@@ -584,15 +576,10 @@ TEST_P(Purchasing, ConcurrentReceiptsAddUp) {
     constexpr int PerStation = 10;
     std::mutex lock;
     QStringList errors, numbers;
-    auto station = [&](int id) {
+    auto work = [&](int id) {
         std::unique_ptr<TADOConnection> c;
         try {
-            if (pg) {
-                c = pg->connect(QStringLiteral("station%1").arg(id));
-            } else {
-                c = std::make_unique<TADOConnection>(QStringLiteral("station%1").arg(id));
-                c->OpenSqlite(db().fileName());
-            }
+            c = station(QStringLiteral("station%1").arg(id));
             for (int i = 0; i < PerStation; ++i) {
                 const QString n = SaveStockDocument(*c, receiptDoc("白糖", "2", "1.5", "0"));
                 std::lock_guard<std::mutex> g(lock);
@@ -603,7 +590,7 @@ TEST_P(Purchasing, ConcurrentReceiptsAddUp) {
             errors << e.message();
         }
     };
-    std::thread a(station, 1), b(station, 2), c(station, 3);
+    std::thread a(work, 1), b(work, 2), c(work, 3);
     a.join();
     b.join();
     c.join();
