@@ -16,6 +16,22 @@
 
 TFpeiliao_guqing* Fpeiliao_guqing = nullptr;
 
+namespace {
+
+// The editable count column stands out in its own colour.
+class CountDelegate : public NumberCellDelegate {
+public:
+    using NumberCellDelegate::NumberCellDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        NumberCellDelegate::initStyleOption(option, index);
+        option->backgroundBrush = QColor(255, 244, 214);
+    }
+};
+
+}  // namespace
+
 TFpeiliao_guqing::TFpeiliao_guqing(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
     setObjectName(QStringLiteral("Fpeiliao_guqing"));
     setWindowTitle(QStringLiteral("配料估清----您可以手工修改表格中当前库存数量"));
@@ -36,9 +52,8 @@ TFpeiliao_guqing::TFpeiliao_guqing(QWidget* parent) : TForm(parent), ADOQuery1(D
     DBGridEh1->setColumns({GridColumn(QStringLiteral("项目编号")), GridColumn(QStringLiteral("项目名称")),
                            GridColumn(QStringLiteral("项目类别")), GridColumn(QStringLiteral("项目价格")),
                            GridColumn(QStringLiteral("参与库存计算")), GridColumn(QStringLiteral("项目拼音")), count});
-    DBGridEh1->setItemDelegate(new NumberCellDelegate(DBGridEh1));
+    DBGridEh1->setItemDelegateForColumn(DBGridEh1->columnOf(QStringLiteral("当前库存")), new CountDelegate(DBGridEh1));
     DBGridEh1->setDataSet(&ADOQuery1);
-    DBGridEh1->setStyleSheet(QStringLiteral("QTableView { alternate-background-color: #fff4d6; }"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);

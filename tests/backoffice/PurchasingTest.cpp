@@ -485,6 +485,13 @@ TEST_P(Purchasing, IngredientCounts) {
         ASSERT_TRUE(w->ADOQuery1.Locate("项目名称", "葱"));
         setCell(w->DBGridEh1, w->ADOQuery1.RecNo() - 1, "当前库存", "6");
         EXPECT_EQ(stock("葱"), "6/99/7");
+        // A count that is not a number is refused by the cell editor.
+        const int column = w->DBGridEh1->columnOf("当前库存");
+        QLineEdit editor("很多");
+        w->DBGridEh1->itemDelegateForColumn(column)->setModelData(
+            &editor, w->DBGridEh1->model(), w->DBGridEh1->model()->index(w->ADOQuery1.RecNo() - 1, column));
+        EXPECT_EQ(dialogs.lastText(), "'很多'不是有效的数值");
+        EXPECT_EQ(stock("葱"), "6/99/7");
 
         w->Edit2->setText("10");  // by code
         EXPECT_EQ(w->ADOQuery1.RecordCount(), 2);
