@@ -21,16 +21,9 @@ namespace {
 
 constexpr int kLines = 50;
 
-// Every message is answered "OK" without a box.
-class Quiet : public Dialogs::Handler {
-public:
-    bool ask(Dialogs::Kind, const QString&, const QString&) override { return true; }
-    QString pick(Dialogs::Kind, const QString&, const QString&, const QString&) override { return {}; }
-};
-
 struct Program {
     QTemporaryDir dir;
-    Quiet quiet;
+    QuietDialogs quiet;
     std::unique_ptr<TDM> dm;
     Program() {
         ProgramFolder::setOverride(dir.path());

@@ -26,6 +26,7 @@
 #include "WireTables.h"
 #include "WireSuspended.h"
 #include "WireItems.h"
+#include "WirePurchasing.h"
 
 #include <QApplication>
 
@@ -110,6 +111,7 @@ int MainBlock(bool runLoop) {
     WireTables();
     WireSuspended();
     WireItems();
+    WirePurchasing();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

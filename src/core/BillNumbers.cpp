@@ -59,3 +59,40 @@ BillNumbers NextBillNumbers(TADOConnection& conn, BillKind kind) {
     out.running = conn.Scalar(QStringLiteral("SELECT COALESCE(MAX(总流水号), 0) FROM 消费主表")).toLongLong() + 1;
     return out;
 }
+
+DocumentNumber NextDocumentNumber(TADOConnection& conn, DocumentSeries series) {
+    const bool breakage = series == DocumentSeries::Breakage;
+    const QString table = breakage ? QStringLiteral("报损主表") : QStringLiteral("采购进货主表");
+    if (conn.InTransaction()) {
+        const QString lock = conn.dialect().serialLock(table + QStringLiteral(".货单编号"));
+        if (!lock.isEmpty()) conn.Execute(lock);
+    }
+    const QDate today = Clock::today();
+    const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+    const QString nextDay = today.addDays(1).toString(QStringLiteral("yyyyMMdd"));
+
+    // Every auxiliary number of today (a few dozen rows): their counters compare as numbers, so
+    // today's 100th document follows its 99th although "…100" sorts before "…99" as text.
+    TADOQuery q(&conn);
+    q.setSQL(QStringLiteral("select 货单辅助编号 from ") + table +
+             QStringLiteral(" where 货单辅助编号 >= :今天 and 货单辅助编号 < :明天") +
+             (series == DocumentSeries::Return ? QStringLiteral(" and 单据类型 = '退货'") : QString()));
+    q.ParamByName(QStringLiteral("今天")) = day;
+    q.ParamByName(QStringLiteral("明天")) = nextDay;
+    q.Open();
+    qint64 largest = 0;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        const QString aux = q.valueAt(r, 0).toString();
+        if (!aux.startsWith(day)) continue;
+        bool ok = false;
+        const qint64 n = aux.mid(day.size()).toLongLong(&ok);
+        if (ok && n > largest) largest = n;  // a damaged number (not digits) is passed over
+    }
+    const QString prefix = series == DocumentSeries::Receipt  ? QStringLiteral("JH")
+                           : series == DocumentSeries::Return ? QStringLiteral("TH")
+                                                              : QStringLiteral("BS");
+    DocumentNumber out;
+    out.auxiliary = day + QStringLiteral("%1").arg(largest + 1, 2, 10, QLatin1Char('0'));
+    out.number = prefix + out.auxiliary;
+    return out;
+}

@@ -4,6 +4,7 @@
 #include "Udm.h"
 
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -126,4 +127,58 @@ void DeductStock(const QString& itemName, Currency quantity) {
 
 void RestoreStock(const QString& itemName, Currency quantity) {
     RestoreStock(DM->ADOConnection1, itemName, quantity, IngredientDeductionMode);
+}
+
+// ---- Stock documents ------------------------------------------------------------------------
+
+bool BooksStock(const QString& stockKept, const QString& category) {
+    return stockKept == QStringLiteral("是") || category == kIngredientCategory;
+}
+
+StockValue ValueStockLine(StockMovement movement, const StockValue& before, const StockLine& line) {
+    StockValue after;
+    if (movement == StockMovement::Breakage) {
+        after.unitCost = before.unitCost;
+        after.stock = before.stock - line.quantity;
+        after.value = after.unitCost * after.stock;
+        return after;
+    }
+    const bool in = movement == StockMovement::Receipt || movement == StockMovement::UndoReturn;
+    after.stock = in ? before.stock + line.quantity : before.stock - line.quantity;
+    const Currency value = in ? before.value + line.amount : before.value - line.amount;
+    after.unitCost = line.unitCost;
+    if (after.stock != Currency()) {
+        const Currency average = value / after.stock;
+        if (average >= Currency()) after.unitCost = average;
+    }
+    after.value = after.unitCost * after.stock;
+    return after;
+}
+
+bool ApplyStockLine(TADOConnection& db, StockMovement movement, const StockLine& line) {
+    if (!db.InTransaction()) throw std::logic_error("ApplyStockLine needs the caller's transaction");
+    TADOQuery q(&db);
+    q.setSQL(QStringLiteral("select 当前库存, 库存总额, 单位成本, 参与库存计算, 项目类别 from 服务项目 "
+                            "where 项目名称 = :名称") +
+             db.dialect().forUpdate());
+    q.ParamByName(QStringLiteral("名称")) = line.item;
+    q.Open();
+    if (q.IsEmpty()) return false;
+    if (!BooksStock(q.FieldByName(QStringLiteral("参与库存计算")).AsString(),
+                    q.FieldByName(QStringLiteral("项目类别")).AsString()))
+        return false;
+    StockValue before;
+    before.stock = q.FieldByName(QStringLiteral("当前库存")).AsCurrency();
+    before.value = q.FieldByName(QStringLiteral("库存总额")).AsCurrency();
+    before.unitCost = q.FieldByName(QStringLiteral("单位成本")).AsCurrency();
+    const StockValue after = ValueStockLine(movement, before, line);
+    // The stock moves relatively; cost and value follow the row as read, which the lock (or
+    // SQLite's write lock) keeps from changing before this update.
+    db.Execute(QStringLiteral("update 服务项目 set 当前库存 = coalesce(当前库存, 0) + :变动, 单位成本 = :成本, "
+                              "库存总额 = :总额 where 项目名称 = :名称"),
+               {{QStringLiteral("变动"), QVariant::fromValue(after.stock - before.stock)},
+                {QStringLiteral("成本"), QVariant::fromValue(after.unitCost)},
+                {QStringLiteral("总额"), QVariant::fromValue(after.value)},
+                {QStringLiteral("名称"), line.item}});
+    return true;
 }

@@ -46,3 +46,45 @@ void RestoreStock(const QString& itemName, Currency quantity);
 
 // a × b × c rounded once to four decimals, halves to even.
 Currency ProductRoundedOnce(Currency a, Currency b, Currency c);
+
+// ---- Stock documents: receipts, returns, breakage and the undo of a deleted document --------
+
+// Whether stock documents move an item: stock-kept (参与库存计算 "是") or an ingredient
+// (项目类别 "配料"). Every movement and its undo asks this one rule.
+bool BooksStock(const QString& stockKept, const QString& category);
+
+enum class StockMovement {
+    Receipt,      // in at the line's cost: moving average over the stock and the line
+    Return,       // out at the line's amount: the average of what stays
+    Breakage,     // out (an overage in) at the unchanged unit cost
+    UndoReceipt,  // deleting a receipt: as a return of its lines
+    UndoReturn,   // deleting a return: as a receipt of its lines
+};
+
+// An item's stock columns of 服务项目.
+struct StockValue {
+    Currency stock;     // 当前库存 (S)
+    Currency value;     // 库存总额 (V)
+    Currency unitCost;  // 单位成本
+};
+
+// One line of a stock document.
+struct StockLine {
+    QString item;       // 项目名称
+    Currency unitCost;  // 单位成本 (c)
+    Currency quantity;  // 数量 (Q)
+    Currency amount;    // 金额 (A)
+};
+
+// The item's stock after the line. In and out of stock: stock S ± Q, unit cost (V ± A) / (S ± Q),
+// or the line's unit cost c where that stock is zero or the quotient would be negative (a
+// receipt into a deficit, a return above the booked value); value = unit cost × stock. Breakage
+// keeps the unit cost: stock S − Q, value = unit cost × (S − Q). Each result rounded to four
+// decimals, halves to even.
+StockValue ValueStockLine(StockMovement movement, const StockValue& before, const StockLine& line);
+
+// Applies one line to its item inside the caller's transaction: reads the item's row under a row
+// lock, values the line, writes 当前库存 relatively and 单位成本, 库存总额 from the row as read.
+// Returns false (and changes nothing) when the item is missing or does not book stock
+// (BooksStock). Throws DbError; std::logic_error outside a transaction.
+bool ApplyStockLine(TADOConnection& db, StockMovement movement, const StockLine& line);

@@ -48,6 +48,7 @@ public:
     }
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString serialLock(const QString&) const override { return {}; }
+    QString forUpdate() const override { return {}; }
     QString insertReturning(const QString& sql, const QString&) const override { return sql; }
     bool insertReturnsRow() const override { return false; }
     QString likeOperator() const override { return QStringLiteral("LIKE"); }
@@ -96,6 +97,7 @@ public:
         k.replace(u'\'', QStringLiteral("''"));
         return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('") + k + QStringLiteral("'))");
     }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString insertReturning(const QString& sql, const QString& idColumn) const override {
         return sql + QStringLiteral(" RETURNING \"") + idColumn + u'"';
     }

@@ -34,6 +34,9 @@ public:
     // A statement that serialises writers of one kind inside a transaction (bill numbers,
     // document numbers); empty when the transaction's own lock already does it.
     virtual QString serialLock(const QString& key) const = 0;
+    // Appended to a SELECT inside a transaction to lock the rows it reads until the end of the
+    // transaction (" FOR UPDATE"); empty when the transaction's own lock already excludes writers.
+    virtual QString forUpdate() const = 0;
     // Rewrites an INSERT so that the new row's `idColumn` can be read back (RETURNING), or
     // returns it unchanged when the driver's lastInsertId serves.
     virtual QString insertReturning(const QString& insertSql, const QString& idColumn) const = 0;

@@ -1,0 +1,3 @@
+#include "Ubaoshun.h"
+
+TFbaoshun* Fbaoshun = nullptr;

@@ -1,0 +1,13 @@
+#pragma once
+// Breakage ("库存报损"): goods out of stock (an overage in) without money changing hands.
+#include "StockDocumentForm.h"
+
+class TFbaoshun : public TStockDocumentForm {
+    Q_OBJECT
+public:
+    explicit TFbaoshun(QWidget* parent = nullptr) : TStockDocumentForm(DocKind::Breakage, parent) {
+        setObjectName(QStringLiteral("Fbaoshun"));
+    }
+};
+
+extern TFbaoshun* Fbaoshun;

@@ -1,0 +1,3 @@
+#include "Ucaigou_tuihuo.h"
+
+TFcaigou_tuihuo* Fcaigou_tuihuo = nullptr;
