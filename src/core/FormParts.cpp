@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -63,4 +64,12 @@ void PostGridEdit(QAbstractItemView* grid) {
     if (editor && grid->indexWidget(grid->currentIndex()) == editor)
         QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
                                   Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+bool MoveSelectedItem(QListWidget* from, QListWidget* to) {
+    QListWidgetItem* item = from->currentItem();
+    if (!item || !item->isSelected()) return false;
+    to->addItem(from->takeItem(from->row(item)));
+    from->setCurrentItem(nullptr);
+    return true;
 }

@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class QAbstractItemView;
+class QListWidget;
 
 namespace FormParts {
 
@@ -28,3 +29,6 @@ void PostGridEdit(QAbstractItemView* grid);
 TColumnEh GridColumn(const QString& field, const QString& title = QString(), bool readOnly = true);
 // A button of a window built in code, named as its member; Enter in the window never presses it.
 QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name);
+// Moves the selected entry of `from` to the end of `to` (the item itself, which `to` then
+// owns); false without a selection.
+bool MoveSelectedItem(QListWidget* from, QListWidget* to);

@@ -1,5 +1,7 @@
 #include "Ukaidan.h"
 
+#include "FormParts.h"
+
 #include "Clock.h"
 #include "Currency.h"
 #include "Dataset.h"
@@ -27,12 +29,6 @@ namespace {
 const QString kFree = QStringLiteral("空闲");
 const QString kBusy = QStringLiteral("占用");
 
-void moveSelected(QListWidget* from, QListWidget* to) {
-    QListWidgetItem* item = from->currentItem();
-    if (!item || !item->isSelected()) return;
-    to->addItem(from->takeItem(from->row(item)));  // the list takes the item over
-    from->setCurrentItem(nullptr);
-}
 }  // namespace
 
 Tkaidan::Tkaidan(QWidget* parent) : TForm(parent) {
@@ -137,8 +133,8 @@ void Tkaidan::CheckBox1Click() {
     resize(width(), group ? 409 : 179);
 }
 
-void Tkaidan::Button3Click() { moveSelected(ListBox1, ListBox2); }
-void Tkaidan::Button4Click() { moveSelected(ListBox2, ListBox1); }
+void Tkaidan::Button3Click() { MoveSelectedItem(ListBox1, ListBox2); }
+void Tkaidan::Button4Click() { MoveSelectedItem(ListBox2, ListBox1); }
 
 void Tkaidan::Button1Click() {
     if (!HasRight(2, 2)) {  // 开单

@@ -14,17 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-// Moves the selected entry to the end of the other list; without a selection nothing happens.
-bool moveSelected(QListWidget* from, QListWidget* to) {
-    QListWidgetItem* item = from->currentItem();
-    if (!item || !item->isSelected()) return false;
-    to->addItem(from->takeItem(from->row(item))->text());
-    from->setCurrentItem(nullptr);
-    return true;
-}
-}  // namespace
-
 Tzhangdan_hebin::Tzhangdan_hebin(QWidget* parent) : TForm(parent) {
     setObjectName(QStringLiteral("zhangdan_hebin"));
     setWindowTitle(QStringLiteral("帐单合并"));
@@ -82,11 +71,12 @@ void Tzhangdan_hebin::FormShow() {
 }
 
 void Tzhangdan_hebin::Button1Click() {
-    if (moveSelected(ListBox1, ListBox2)) Edit1->setText(ListBox2->item(0)->text());
+    if (MoveSelectedItem(ListBox1, ListBox2)) Edit1->setText(ListBox2->item(0)->text());
 }
 
 void Tzhangdan_hebin::Button2Click() {
-    if (moveSelected(ListBox2, ListBox1)) Edit1->setText(ListBox2->count() > 0 ? ListBox2->item(0)->text() : QString());
+    if (MoveSelectedItem(ListBox2, ListBox1))
+        Edit1->setText(ListBox2->count() > 0 ? ListBox2->item(0)->text() : QString());
 }
 
 void Tzhangdan_hebin::ListBox2Click() {

@@ -49,6 +49,10 @@ void TDataSource::Cancel() {
     DataChange();
 }
 
+TDataSource::~TDataSource() {
+    for (TDBControl* c : controls_) c->source_ = nullptr;
+}
+
 void TDataSource::attach(TDBControl* c) {
     if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) controls_.push_back(c);
 }

@@ -22,6 +22,8 @@ class TDataSource : public QObject {
     Q_OBJECT
 public:
     explicit TDataSource(TADOQuery* dataset = nullptr, QObject* parent = nullptr);
+    // The edits still bound let go of it (a window may free its source before its edits).
+    ~TDataSource() override;
     void setDataSet(TADOQuery* dataset);
     TADOQuery* DataSet() const { return dataset_; }
 
