@@ -9,6 +9,10 @@
 struct Openers {
     // The main window's error log ("date time：text", saved as bug.txt).
     std::function<void(const QString& text)> logError;
+    // The main window's reservation-slot box, filled again after the slots or their setting changed.
+    std::function<void()> refillSlotCombo;
+    // The main window's button 返回当前时间段预定信息 (Button6Click).
+    std::function<void()> showCurrentReservations;
 };
 
 // The program's openers.

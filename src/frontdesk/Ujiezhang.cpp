@@ -223,7 +223,7 @@ void Tjiezhang::FormShow() {
     Edit15->setVisible(bath);
     if (bath) Label1->setText(QStringLiteral("结账手牌"));
     Label2->setText(TagNo);
-    DBGridEh1->setColumnHidden(DBGridEh1->columnOf(QStringLiteral("技师")), ShowTechnician == QStringLiteral("不显示"));
+    DBGridEh1->setColumnHidden(DBGridEh1->columnOf(QStringLiteral("技师")), TechnicianHidden());
     calc_ = Settlement();
     calc_.roundingMode = RoundingMode;
     setQuiet(Edit8, QStringLiteral("0"));
