@@ -1042,7 +1042,7 @@ void Tjichu_ziliao::BtnCardDeleteClick() {
     DataSourceCardTypes.DataChange();
 }
 
-// ---- Page 5: standards and slotBox --------------------------------------------------------------------
+// ---- Page 5: standards and slots ---------------------------------------------------------------------
 
 void Tjichu_ziliao::OpenStandardsAndSlots() {
     ADOQueryStandards.setSQL(QStringLiteral("select * from 计时设置 order by id"));
