@@ -3,6 +3,7 @@
 #include "BaseDataRules.h"
 #include "Currency.h"
 #include "Dialogs.h"
+#include "EditorParts.h"
 #include "FloorRefresh.h"
 #include "FormParts.h"
 #include "Udm.h"
@@ -49,15 +50,7 @@ void Tbaofang_add::FormShow() {
     const bool bath = VenueType == QStringLiteral("洗浴");
     Label3->setVisible(bath);
     DBEdit3->setVisible(bath);
-    DBComboBox1->clear();
-    try {
-        TADOQuery q(&DM->ADOConnection1);
-        q.setSQL(QStringLiteral("select 名称 from 计时设置 order by id"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) DBComboBox1->addItem(q.FieldByName(QStringLiteral("名称")).AsString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    BaseData::FillNames(DBComboBox1, QStringLiteral("select 名称 from 计时设置 order by id"));
     DBComboBox1->refresh();
     DBEdit1->setFocus();
 }
@@ -74,14 +67,9 @@ void Tbaofang_add::Button1Click() {
         Dialogs::information(QStringLiteral("收取浴资请填写数字"));
         return;
     }
-    db.BeginTrans();
-    try {
+    const bool posted = BaseData::PostInTransaction(db, areas, [&]() {
         const QString clash = BaseData::AreaClash(db, areas.FieldByName(QStringLiteral("id")).AsLargeInt(), name);
-        if (!clash.isEmpty()) {
-            db.RollbackTrans();
-            Dialogs::information(clash);
-            return;
-        }
+        if (!clash.isEmpty()) return clash;
         // A renamed area takes its tags along, in the same transaction as the area.
         if (!OldName.isEmpty() && name != OldName)
             db.Execute(QStringLiteral("update 手牌表 set 包房区域 = :新 where 包房区域 = :旧"),
@@ -89,13 +77,9 @@ void Tbaofang_add::Button1Click() {
         areas.FieldByName(QStringLiteral("包房区域")).setValue(name);
         areas.FieldByName(QStringLiteral("收取浴资"))
             .setValue(fee.isEmpty() ? QVariant() : QVariant::fromValue(*amount));
-        areas.Post();
-        db.CommitTrans();
-    } catch (const DbError& e) {
-        db.RollbackTrans();
-        Dialogs::error(e.message());
-        return;
-    }
+        return QString();
+    });
+    if (!posted) return;
     try {
         if (owner_->ADOQueryTags.Active()) owner_->ADOQueryTags.Requery();
     } catch (const DbError& e) {

@@ -3,6 +3,7 @@
 #include "BaseDataRules.h"
 #include "Currency.h"
 #include "Dialogs.h"
+#include "EditorParts.h"
 #include "FormParts.h"
 #include "TimedCharge.h"
 #include "Udm.h"
@@ -137,34 +138,23 @@ void TFjishi_add::Button1Click() {
     const qint64 id = st.state() == TADOQuery::State::Edit ? st.FieldByName(QStringLiteral("id")).AsLargeInt() : 0;
 
     // Everything is checked before anything is written.
-    QString refusal;
-    if (name.isEmpty())
-        refusal = QStringLiteral("名称不能为空！！");
-    else if (!freeMinutes.isEmpty() && !BaseData::IsInteger(freeMinutes))
-        refusal = QStringLiteral("分钟数请填写整数");
-    else if (RadioButton3->isChecked() && (!BaseData::IsInteger(Edit1->text()) || Edit1->text().toInt() <= 0))
-        refusal = QStringLiteral("时间片请填写正整数");
-    else if (!BaseData::IsTimeOfDay(start, false) || !BaseData::IsTimeOfDay(end, true))
-        refusal = QStringLiteral("时间请按 hh:mm:ss 填写");
-    else if (!price)
-        refusal = QStringLiteral("单价请填写数字");
-    try {
-        if (refusal.isEmpty() &&
-            db.Scalar(QStringLiteral("select count(*) from 计时设置 where 名称 = :n and id <> :id"),
+    const bool checked = BaseData::Passes([&]() {
+        if (name.isEmpty()) return QStringLiteral("名称不能为空！！");
+        if (!freeMinutes.isEmpty() && !BaseData::IsInteger(freeMinutes)) return QStringLiteral("分钟数请填写整数");
+        if (RadioButton3->isChecked() && (!BaseData::IsInteger(Edit1->text()) || Edit1->text().toInt() <= 0))
+            return QStringLiteral("时间片请填写正整数");
+        if (!BaseData::IsTimeOfDay(start, false) || !BaseData::IsTimeOfDay(end, true))
+            return QStringLiteral("时间请按 hh:mm:ss 填写");
+        if (!price) return QStringLiteral("单价请填写数字");
+        if (db.Scalar(QStringLiteral("select count(*) from 计时设置 where 名称 = :n and id <> :id"),
                       {{QStringLiteral("n"), name}, {QStringLiteral("id"), id}})
-                    .toInt() > 0)
-            refusal = QStringLiteral("该计时标准已经存在！！");
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-        return;
-    }
-    if (!refusal.isEmpty()) {
-        Dialogs::information(refusal);
-        return;
-    }
+                .toInt() > 0)
+            return QStringLiteral("该计时标准已经存在！！");
+        return QString();
+    });
+    if (!checked) return;
 
-    db.BeginTrans();
-    try {
+    const bool posted = BaseData::PostInTransaction(db, st, [&]() {
         st.FieldByName(QStringLiteral("名称")).setValue(name);
         st.FieldByName(QStringLiteral("多少分钟内特殊价格"))
             .setValue(freeMinutes.isEmpty() ? QVariant() : freeMinutes.toInt());
@@ -186,13 +176,9 @@ void TFjishi_add::Button1Click() {
                     {QStringLiteral("开始"), start},
                     {QStringLiteral("结束"), end},
                     {QStringLiteral("单价"), QVariant::fromValue(*price)}});
-        st.Post();  // last, so that a failure leaves the standard in its edit
-        db.CommitTrans();
-    } catch (const DbError& e) {
-        db.RollbackTrans();
-        Dialogs::error(e.message());
-        return;
-    }
+        return QString();
+    });
+    if (!posted) return;
     owner_->DataSourceStandards.DataChange();
     setModalResult(mrOk);
     Close();

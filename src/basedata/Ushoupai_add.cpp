@@ -2,6 +2,7 @@
 
 #include "BaseDataRules.h"
 #include "Dialogs.h"
+#include "EditorParts.h"
 #include "FloorRefresh.h"
 #include "FormParts.h"
 #include "Udm.h"
@@ -50,15 +51,7 @@ void Tshoupai_add::OpenFor(Tjichu_ziliao* owner, const QString& oldTag) {
 }
 
 void Tshoupai_add::FormShow() {
-    DBComboBox1->clear();
-    try {
-        TADOQuery q(&DM->ADOConnection1);
-        q.setSQL(QStringLiteral("select 包房区域 from 包房区域 order by id"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) DBComboBox1->addItem(q.FieldByName(QStringLiteral("包房区域")).AsString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    BaseData::FillNames(DBComboBox1, QStringLiteral("select 包房区域 from 包房区域 order by id"));
     DBComboBox1->refresh();
     DBEdit1->setFocus();
 }
@@ -71,28 +64,19 @@ void Tshoupai_add::Button1Click() {
     const QString tag = DBEdit1->text().trimmed();
     const QString number = DBEdit2->text().trimmed();
     const bool renamed = !OldTag.isEmpty() && tag != OldTag;
-    db.BeginTrans();
-    try {
+    const bool posted = BaseData::PostInTransaction(db, tags, [&]() {
         QString refusal = BaseData::TagClash(db, tags.FieldByName(QStringLiteral("id")).AsLargeInt(), tag, number);
         if (refusal.isEmpty() && renamed && BaseData::TagInUse(db, OldTag)) refusal = BaseData::kTagBusyRename;
-        if (!refusal.isEmpty()) {
-            db.RollbackTrans();
-            Dialogs::information(refusal);
-            return;
-        }
+        if (!refusal.isEmpty()) return refusal;
         // A renamed tag takes its reservations along.
         if (renamed)
             db.Execute(QStringLiteral("update 预定信息 set 手牌号 = :新 where 手牌号 = :旧"),
                        {{QStringLiteral("新"), tag}, {QStringLiteral("旧"), OldTag}});
         tags.FieldByName(QStringLiteral("手牌号")).setValue(tag);
         tags.FieldByName(QStringLiteral("名称")).setValue(number);
-        tags.Post();
-        db.CommitTrans();
-    } catch (const DbError& e) {
-        db.RollbackTrans();
-        Dialogs::error(e.message());
-        return;
-    }
+        return QString();
+    });
+    if (!posted) return;
     owner_->DataSourceTags.DataChange();
     RefreshFloor();
     Close();

@@ -2,6 +2,7 @@
 
 #include "BaseDataRules.h"
 #include "Dialogs.h"
+#include "EditorParts.h"
 #include "FloorRefresh.h"
 #include "FormParts.h"
 #include "Openers.h"
@@ -44,31 +45,16 @@ void Tshoupai_piliang::OpenFor(Tjichu_ziliao* owner) {
 }
 
 void Tshoupai_piliang::FormShow() {
-    ComboBox1->clear();
-    try {
-        TADOQuery q(&DM->ADOConnection1);
-        q.setSQL(QStringLiteral("select 包房区域 from 包房区域 order by id"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) ComboBox1->addItem(q.FieldByName(QStringLiteral("包房区域")).AsString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    BaseData::FillNames(ComboBox1, QStringLiteral("select 包房区域 from 包房区域 order by id"));
     ComboBox1->setCurrentIndex(-1);
 }
 
 void Tshoupai_piliang::Button1Click() {
-    QString refusal;
-    try {
-        refusal = BaseData::AddTagBatch(DM->ADOConnection1, Edit1->text(), Edit2->text(), Edit3->text(),
-                                        ComboBox1->currentText());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+    if (!BaseData::Passes([this]() {
+            return BaseData::AddTagBatch(DM->ADOConnection1, Edit1->text(), Edit2->text(), Edit3->text(),
+                                         ComboBox1->currentText());
+        }))
         return;
-    }
-    if (!refusal.isEmpty()) {
-        Dialogs::information(refusal);
-        return;
-    }
     Dialogs::information(QStringLiteral("添加成功！！"));
     try {
         if (owner_ && owner_->ADOQueryTags.Active()) owner_->ADOQueryTags.Requery();
