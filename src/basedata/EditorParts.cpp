@@ -4,8 +4,19 @@
 #include "Udm.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 
 namespace BaseData {
+
+QGridLayout* CaptionedRows(std::initializer_list<std::pair<QWidget*, QWidget*>> rows) {
+    auto* grid = new QGridLayout;
+    int r = 0;
+    for (const auto& [label, field] : rows) {
+        grid->addWidget(label, r, 0);
+        grid->addWidget(field, r++, 1);
+    }
+    return grid;
+}
 
 void FillNames(QComboBox* box, const QString& sql) {
     box->clear();

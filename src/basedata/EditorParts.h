@@ -6,10 +6,17 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QComboBox;
+class QGridLayout;
+class QWidget;
 
 namespace BaseData {
+
+// A grid of captioned fields, one (label, field) pair a row.
+QGridLayout* CaptionedRows(std::initializer_list<std::pair<QWidget*, QWidget*>> rows);
 
 // Fills `box` with the values of the first column of `sql` (in the main database); a database
 // error is shown and leaves the box empty.

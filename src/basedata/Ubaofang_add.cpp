@@ -25,13 +25,7 @@ Tbaofang_add::Tbaofang_add(QWidget* parent) : TForm(parent) {
     DBComboBox1 = named(new TDBComboBox(this), "DBComboBox1");
     Label3 = named(new QLabel(QStringLiteral("收取裕资"), this), "Label3");
     DBEdit3 = named(new TDBEdit(this), "DBEdit3");
-    auto* fields = new QGridLayout;
-    fields->addWidget(Label1, 0, 0);
-    fields->addWidget(DBEdit1, 0, 1);
-    fields->addWidget(Label2, 1, 0);
-    fields->addWidget(DBComboBox1, 1, 1);
-    fields->addWidget(Label3, 2, 0);
-    fields->addWidget(DBEdit3, 2, 1);
+    QGridLayout* fields = BaseData::CaptionedRows({{Label1, DBEdit1}, {Label2, DBComboBox1}, {Label3, DBEdit3}});
     FormParts::fieldsOverOkCancel(this, fields, Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, &Tbaofang_add::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tbaofang_add::Button2Click);

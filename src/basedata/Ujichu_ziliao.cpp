@@ -691,7 +691,7 @@ void Tjichu_ziliao::FormShow() {
     }
     if (onShowItems) onShowItems();
     applyVenueCaptions();
-    DBEditVenueName->setEnabled(ReceiptTitleLock != QStringLiteral("锁定"));
+    DBEditVenueName->setEnabled(ReceiptTitleLock == QStringLiteral("开锁"));  // anything else locks
     // Every settings control from its variable.
     for (const ChoiceSetting* s : {&KitchenModeSetting, &BillAfterOrderingSetting, &PrintSettingSetting, &StyleSetting,
                                    &OneDishSetting, &OutputSetting, &TakeoutModeSetting, &TechnicianSetting,

@@ -25,13 +25,7 @@ Tshoupai_add::Tshoupai_add(QWidget* parent) : TForm(parent) {
     DBComboBox1 = named(new TDBComboBox(this), "DBComboBox1");
     Label3 = named(new QLabel(QStringLiteral("餐台编号"), this), "Label3");
     DBEdit2 = named(new TDBEdit(this), "DBEdit2");
-    auto* fields = new QGridLayout;
-    fields->addWidget(Label1, 0, 0);
-    fields->addWidget(DBEdit1, 0, 1);
-    fields->addWidget(Label2, 1, 0);
-    fields->addWidget(DBComboBox1, 1, 1);
-    fields->addWidget(Label3, 2, 0);
-    fields->addWidget(DBEdit2, 2, 1);
+    QGridLayout* fields = BaseData::CaptionedRows({{Label1, DBEdit1}, {Label2, DBComboBox1}, {Label3, DBEdit2}});
     FormParts::fieldsOverOkCancel(this, fields, Button1, Button2);
     // Enter moves on: 餐台名称, 所在区域, 餐台编号, 确定.
     connect(DBEdit1, &QLineEdit::returnPressed, this, [this]() { DBComboBox1->setFocus(); });
