@@ -1209,6 +1209,7 @@ bool Tjichu_ziliao::eventFilter(QObject* watched, QEvent* event) {
                 Dialogs::error(e.message());
             }
             DBGridSlots->setCurrentIndex(DBGridSlots->model()->index(ADOQuerySlots.RecordCount() - 1, 0));
+            if (Open.refillSlotCombo) Open.refillSlotCombo();
             return true;
         }
     }

@@ -272,6 +272,27 @@ TEST_P(BaseDataWindow, TheVenueRowSavedWithoutTypingWritesOnlyThePaperWidth) {
     EXPECT_EQ(PageLeftMargin, 0);
 }
 
+TEST_P(BaseDataWindow, StockRuleAndReservationSlotsAreWrittenAtOnce) {
+    showPage(4);
+    EXPECT_TRUE(w->RbStockAtOrder->isChecked());  // the shipped row
+    EXPECT_TRUE(w->CbAllowNegative->isChecked());
+    w->RbStockAtCheckout->click();
+    w->CbAllowNegative->click();
+    EXPECT_EQ(value("select 模式 || '/' || 允许负数 from 库存减少模式"), "结帐/否");
+    EXPECT_TRUE(dialogs.entries().empty());
+
+    w->PageControl1->setCurrentIndex(5);
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(w->DBGridSlots, &insert);
+    ASSERT_EQ(w->ADOQuerySlots.RecordCount(), 1);
+    const int refills = slotRefills;
+    QAbstractItemModel* m = w->DBGridSlots->model();
+    EXPECT_TRUE(m->setData(m->index(0, 0), "午市", Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(0, 1), "10:00:00", Qt::EditRole));
+    EXPECT_EQ(value("select 时段名称 || ' ' || 开始时间 from 预定时间段"), "午市 10:00:00");
+    EXPECT_EQ(slotRefills, refills + 2);
+}
+
 TEST_P(BaseDataWindow, ManagerPasswordChecksTheOldOneAndStoresTheNewHashed) {
     db().Execute("update 酒店设置 set 高级管理密码 = 'plain1'");
     showPage(7);
