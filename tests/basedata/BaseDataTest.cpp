@@ -316,6 +316,11 @@ TEST_P(BaseDataWindow, ManagerPasswordChecksTheOldOneAndStoresTheNewHashed) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(VerifyManagerPassword(db(), "neu"));
     EXPECT_FALSE(VerifyManagerPassword(db(), "plain1"));
+    // A plain stored value matches once and is then kept hashed.
+    db().Execute("update 酒店设置 set 高级管理密码 = 'plain2'");
+    EXPECT_TRUE(VerifyManagerPassword(db(), "plain2"));
+    EXPECT_TRUE(Password::isHash(value("select 高级管理密码 from 酒店设置")));
+    EXPECT_TRUE(VerifyManagerPassword(db(), "plain2"));
 }
 
 TEST_P(BaseDataWindow, ItemCodesFillGapsAndTheRoomFeeKeepsItsCode) {
