@@ -429,7 +429,7 @@ void Tmain::FormShow() {
 
 void Tmain::fillSlotCombo() {
     ComboBox1->clear();
-    if (ReservationSlotMode == QStringLiteral("新")) {
+    if (ReservationSlotsFromTable()) {
         TADOQuery q(&DM->ADOConnection1);
         q.setSQL(QStringLiteral("select * from 预定时间段 order by 编号"));
         q.Open();
@@ -446,7 +446,7 @@ void Tmain::fillSlotCombo() {
 
 int Tmain::CurrentSlotIndex() {
     const QString now = Clock::now().toString(QString::fromLatin1(Clock::TimeFormat));
-    if (ReservationSlotMode != QStringLiteral("新")) return now >= QStringLiteral("16:00:00") ? 1 : 0;
+    if (!ReservationSlotsFromTable()) return now >= QStringLiteral("16:00:00") ? 1 : 0;
     TADOQuery q(&DM->ADOConnection1);
     q.setSQL(QStringLiteral("select * from 预定时间段 order by 编号"));
     q.Open();

@@ -701,7 +701,7 @@ void Tjichu_ziliao::FormShow() {
     CbKitchenWidth->setCurrentIndex(CbKitchenWidth->findText(KitchenPaperWidth));
     SpinBillCopies->setValue(countOf(BillCopies, 1, 8));
     SpinKitchenCopies->setValue(countOf(KitchenCopies, 1, 10));
-    CbUseSlots->setChecked(ReservationSlotMode != QStringLiteral("老"));
+    CbUseSlots->setChecked(ReservationSlotsFromTable());
     CbCustomerSlip->setChecked(TakeoutCustomerSlip == QStringLiteral("是"));
     CbFinanceSlip->setChecked(TakeoutFinanceSlip == QStringLiteral("是"));
     CbKitchenSlip->setChecked(TakeoutKitchenSlip == QStringLiteral("是"));

@@ -256,8 +256,7 @@ void Tjiezhang::FormShow() {
     showPayment();
     Edit11->setFocus();
     Edit11->setSelection(0, 10);
-    if (PrintOutputMode == QStringLiteral("不打印") || PrintBillAfterOrdering == QStringLiteral("打印"))
-        CheckBox4->setChecked(false);
+    if (PrintOutputMode == QStringLiteral("不打印") || BillPrintedAfterOrdering()) CheckBox4->setChecked(false);
 }
 
 void Tjiezhang::loadLines() {

@@ -195,8 +195,8 @@ TEST_P(BaseDataWindow, ShowSelectsEveryControlFromItsVariable) {
     ShowTechnician = "隐藏";     // not 不显示: the column shows
     RoundingMode = "取整";       // set at show, not only on page 4
     OneDishTicketLayout = "自定义";
-    PrintOutputMode = "别的";  // a three-way choice with no match selects none
-    ReservationSlotMode = "老";
+    PrintOutputMode = "别的";      // a three-way choice with no match selects none
+    ReservationSlotMode = "旧的";  // not 新: the main window uses the two fixed slots
     TakeoutKitchenPrinter = "已拆掉的打印机";
     TakeoutCustomerPrinter = "";
     ReceiptTitleLock = "锁定";
@@ -222,10 +222,12 @@ TEST_P(BaseDataWindow, ShowSelectsEveryControlFromItsVariable) {
     w->hide();
     KitchenTicketMode = "多菜一单";
     RoundingMode = "未知";
+    ReservationSlotMode = "新";
     ReceiptTitleLock = "开锁";
     VenueType = "洗浴";
     w->Show();
     EXPECT_TRUE(w->RbMultiDish->isChecked());
+    EXPECT_TRUE(w->CbUseSlots->isChecked());
     EXPECT_FALSE(w->RbRoundYuan->isChecked() || w->RbRoundDown->isChecked() || w->RbRoundUp->isChecked() ||
                  w->RbRoundCents->isChecked());
     EXPECT_TRUE(w->DBEditVenueName->isEnabled());
