@@ -23,10 +23,11 @@
 #include "Uxiugai_mima.h"
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
-#include "WireTables.h"
-#include "WireSuspended.h"
+#include "WireBaseData.h"
 #include "WireItems.h"
 #include "WirePurchasing.h"
+#include "WireSuspended.h"
+#include "WireTables.h"
 
 #include <QApplication>
 
@@ -112,6 +113,7 @@ int MainBlock(bool runLoop) {
     WireSuspended();
     WireItems();
     WirePurchasing();
+    WireBaseData();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

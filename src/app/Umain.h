@@ -158,6 +158,9 @@ public:
     void Button5Click();  // 查询 (floor view)
     void Button6Click();  // 返回当前时间段预定信息 (floor view)
 
+    // The reservation-slot box, by ReservationSlotMode.
+    void fillSlotCombo();
+
     // Called by the login window while the settings load.
     void ApplyIconSet();
     void VenueSwitchesAtLogin();
@@ -201,7 +204,6 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildCentralArea();
-    void fillSlotCombo();
     void loadTodaysCalls();
     void startCallerId();
     void setSkinActive(bool on);

@@ -94,7 +94,7 @@ QVariantMap GuestBillVariables(const GuestBillSlots& s, const QString& dailyNumb
 }
 
 bool PrintGuestBill(const GuestBillRequest& request) {
-    if (DineInPrintMode == QStringLiteral("自定义")) {
+    if (DineInUsesTemplates()) {
         // The template is read from disk for every bill, so the designer's edits show at once;
         // one that is missing or not ours is reported and nothing prints.
         const std::optional<QString> file = templateFile();

@@ -143,7 +143,7 @@ int PrintKitchenTickets(const QString& tag, const QList<BillLine>& tagLines, Kit
         if (!field(line, "打印机").isEmpty()) printed << line;
     const QString order = QStringLiteral("点菜餐台:");
     int tickets = 0;
-    if (KitchenTicketMode == QStringLiteral("多菜一单")) {
+    if (KitchenTicketPerPrinter()) {
         for (const TicketGroup& g : groupByPrinter(printed))
             tickets += printFormTicket(tag, g.lines, g.returns ? kReturn : kOrder, g.printer, KitchenPaperWidth, order);
         return tickets;

@@ -19,6 +19,10 @@ struct Openers {
     // The customer list shown modally as a chooser in `pickMode` ("手工预定", …); each pick
     // is handed to `picked`.
     std::function<void(const QString& pickMode, const std::function<void(const PickedCustomer&)>& picked)> pickCustomer;
+    // The main window's reservation-slot box, filled again after the slots or their setting changed.
+    std::function<void()> refillSlotCombo;
+    // The main window's button 返回当前时间段预定信息 (Button6Click).
+    std::function<void()> showCurrentReservations;
 };
 
 // The program's openers.

@@ -6,7 +6,7 @@
 namespace Reservations {
 
 namespace {
-bool isNewMode() { return ReservationSlotMode == QStringLiteral("新"); }
+bool isNewMode() { return ReservationSlotsFromTable(); }
 
 struct SlotRow {
     QString text, start, end;

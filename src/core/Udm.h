@@ -122,6 +122,19 @@ inline QString AboutPhone;               // 电话
 inline QString AboutCompany;             // 公司全称
 inline QString TagOrder;                 // 手牌显示设置
 
+// The two-way settings as the code that reads them tests them; the settings page selects its
+// controls by the same test.
+inline bool KitchenTicketPerPrinter() { return KitchenTicketMode == QStringLiteral("多菜一单"); }
+inline bool BillPrintedAfterOrdering() { return PrintBillAfterOrdering == QStringLiteral("打印"); }
+inline bool DineInUsesTemplates() { return DineInPrintMode == QStringLiteral("自定义"); }
+inline bool BillTemplateTechnician() { return BillTemplateStyle == QStringLiteral("技师样式"); }
+inline bool ReservationSlotsFromTable() { return ReservationSlotMode == QStringLiteral("新"); }
+inline bool TakeoutUsesTemplates() { return TakeoutPrintMode == QStringLiteral("自定义"); }
+inline bool TechnicianHidden() { return ShowTechnician == QStringLiteral("不显示"); }
+inline bool CallOpensReservation() { return CallAction == QStringLiteral("包厢预定"); }
+inline bool IngredientsByRecipe() { return IngredientDeductionMode == QStringLiteral("按配料表"); }
+inline bool TagsByTagNumber() { return TagOrder == QStringLiteral("手牌号"); }
+
 // What the login window does at fixed points while the settings load.
 struct SettingsHooks {
     std::function<void()> applyIconSet;       // right after 大图标模式 is read

@@ -28,5 +28,12 @@ public:
 
 extern Tguadan_mima* guadan_mima;
 
+class TADOConnection;
+
+// Whether `typed` is the venue's manager password (酒店设置.高级管理密码 of the first row). A
+// password still kept in plain form is replaced by its hash after it matched. A missing row or
+// a null password matches nothing. Throws DbError.
+bool VerifyManagerPassword(TADOConnection& db, const QString& typed);
+
 // Shows the manager-password dialog (the program's instance) and returns whether it passed.
 bool AskManagerPassword();

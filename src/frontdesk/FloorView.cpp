@@ -261,7 +261,7 @@ void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
         QStringLiteral("select 手牌号, 使用状态, 主牌 from 手牌表 where coalesce(包房区域, '') = coalesce(:区域, '')");
     if (current) {
         // By state: the order of the state words read in pinyin, last first (占用, 脏台, 停用, 空闲).
-        sql += TagOrder == QStringLiteral("手牌号")
+        sql += TagsByTagNumber()
                    ? QStringLiteral(" order by 手牌号")
                    : QStringLiteral(
                          " order by case 使用状态 when '占用' then 0 when '脏台' then 1 when '停用' then 2 "

@@ -30,8 +30,7 @@ std::function<void(const QString& tagNo, const QString& mainTag)> OpenCheckout;
 
 void ConnectKitchen() {
     Txiaofei::EndOfOrdering.closing = [](Txiaofei& w) {
-        if (!EndOrdering(w.TagNo, KitchenTemplates::BySetting, PrintBillAfterOrdering == QStringLiteral("打印")))
-            return;
+        if (!EndOrdering(w.TagNo, KitchenTemplates::BySetting, BillPrintedAfterOrdering())) return;
         w.Label2->clear();
         RefreshFloor();  // the floor view's refresh also puts the unpaid total into the status bar
     };

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dataset.h"
+#include "TimedCharge.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ QTime timeOf(const QString& text) {
     return QTime::fromString(text.trimmed(), QLatin1String(Clock::TimeFormat));
 }
 
-const QString kOneUnit = QStringLiteral("按一个计费单位");
-const QString kHalfHour = QStringLiteral("不足半个小时不收，超过半个小时按一个计费单位");
-const QString kSlices = QStringLiteral("按时间片");
+const QString& kOneUnit = kChargeOneUnit;
+const QString& kHalfHour = kChargeHalfHour;
+const QString& kSlices = kChargeSlices;
 
 }  // namespace
 

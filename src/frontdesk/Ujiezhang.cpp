@@ -212,7 +212,7 @@ void Tjiezhang::FormShow() {
     Edit15->setVisible(bath);
     if (bath) Label1->setText(QStringLiteral("结账手牌"));
     Label2->setText(TagNo);
-    DBGridEh1->setColumnHidden(DBGridEh1->columnOf(QStringLiteral("技师")), ShowTechnician == QStringLiteral("不显示"));
+    DBGridEh1->setColumnHidden(DBGridEh1->columnOf(QStringLiteral("技师")), TechnicianHidden());
     calc_ = Settlement();
     calc_.roundingMode = RoundingMode;
     setQuiet(Edit8, QStringLiteral("0"));
@@ -245,8 +245,7 @@ void Tjiezhang::FormShow() {
     showPayment();
     Edit11->setFocus();
     Edit11->setSelection(0, 10);
-    if (PrintOutputMode == QStringLiteral("不打印") || PrintBillAfterOrdering == QStringLiteral("打印"))
-        CheckBox4->setChecked(false);
+    if (PrintOutputMode == QStringLiteral("不打印") || BillPrintedAfterOrdering()) CheckBox4->setChecked(false);
 }
 
 void Tjiezhang::loadLines() {

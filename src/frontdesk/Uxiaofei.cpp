@@ -311,7 +311,7 @@ void Txiaofei::FormShow() {
     Edit1->setText(QStringLiteral("1"));
     ListBox1->clear();
     ListBox1->addItems(QPrinterInfo::availablePrinterNames());
-    DBGrid2->setColumnHidden(DBGrid2->columnOf(QStringLiteral("技师")), ShowTechnician == QStringLiteral("不显示"));
+    DBGrid2->setColumnHidden(DBGrid2->columnOf(QStringLiteral("技师")), TechnicianHidden());
     applyListStyle();
     try {
         TADOConnection& db = DM->ADOConnection1;

@@ -30,6 +30,7 @@ public:
     // Shows the current row in every bound edit (call after moving the cursor by code).
     void DataChange();
     // Follows a grid over the same query: a new current row, or rows read again, refresh the edits.
+    // While a row is being edited the grid stays on it.
     void followGrid(TDBGridEh* grid);
 
     // The row operations, each refreshing the edits.

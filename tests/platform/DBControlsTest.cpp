@@ -63,6 +63,11 @@ TEST_P(DBControls, ShowTheCurrentRowAndTypingStartsAnEdit) {
     keyClicks(&name, "铜卡");
     EXPECT_EQ(q->state(), TADOQuery::State::Edit);
     EXPECT_EQ(started, 1);
+    // The grid cannot leave the row being edited.
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(name.text(), "铜卡");
     allow.click();
     desc.setCurrentIndex(-1);  // a change by code writes nothing
     ds.Post();

@@ -1,0 +1,30 @@
+#include "WireBaseData.h"
+
+#include "Openers.h"
+#include "TForm.h"
+#include "Ubaofang_add.h"
+#include "Ujichu_ziliao.h"
+#include "Ujishi_add.h"
+#include "Umain.h"
+#include "Ushoupai_add.h"
+#include "Ushoupai_piliang.h"
+
+#include <QAction>
+
+void WireBaseData() {
+    jichu_ziliao = TForm::Create<Tjichu_ziliao>();
+    // The editors belong to the window, which they block while open.
+    baofang_add = TForm::Create<Tbaofang_add>(jichu_ziliao);
+    shoupai_add = TForm::Create<Tshoupai_add>(jichu_ziliao);
+    shoupai_piliang = TForm::Create<Tshoupai_piliang>(jichu_ziliao);
+    Fjishi_add = TForm::Create<TFjishi_add>(jichu_ziliao);
+
+    Open.refillSlotCombo = [] {
+        if (mainForm) mainForm->fillSlotCombo();
+    };
+    Open.showCurrentReservations = [] {
+        if (mainForm) mainForm->Button6Click();
+    };
+    if (mainForm)
+        QObject::connect(mainForm->miJichuZiliao, &QAction::triggered, jichu_ziliao, [] { jichu_ziliao->Show(); });
+}
