@@ -165,6 +165,7 @@ Ttb_ocx::Ttb_ocx() : core_(*this) {
     // layout, the state table and pre_pack.dat.
     const QString path = defaultDataPath();
     if (!QDir(path).exists()) QDir().mkdir(path);
+    core_.setAnswerFiles(&answerFiles_);
     core_.create(QFile::encodeName(path).toStdString());
     fire(ev::OnCreate);
 }

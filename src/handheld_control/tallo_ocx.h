@@ -238,6 +238,7 @@ private:
     QByteArray pending_;       // received bytes not yet parsed
 
     tallobox::LinkCore core_;
+    tallobox::AnswerFiles answerFiles_;
     QSerialPort* port_ = nullptr;
     int32_t baudRate_ = 9600;  // the port component's current line settings (9600,n,8,1 at first)
     EmulatorLink emulator_;
