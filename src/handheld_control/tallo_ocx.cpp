@@ -159,6 +159,11 @@ Ttb_ocx::Ttb_ocx() : core_(*this) {
     ++g_liveObjects;
     port_ = new QSerialPort(this);
     connect(port_, &QSerialPort::readyRead, this, &Ttb_ocx::onReadyRead);
+    emulator_.onLine = [this](const QByteArray& line, QTcpSocket* connection) {
+        queueInput(line, tallobox::FrameParser::Link::Emulator, connection);
+        pump();
+    };
+    emulator_.onError = [this] { addStatus(QStringLiteral("处理数据出错")); };
     createForm();
 
     // Creation: the data folder, created one level deep when missing; the menu
@@ -310,7 +315,7 @@ bool Ttb_ocx::fire(int32_t dispid) {
 }
 
 void Ttb_ocx::resumeLater() {
-    if (busy_ == 0 && !pumping_ && !dying_ && (!pending_.isEmpty() || (port_->isOpen() && port_->bytesAvailable() > 0)))
+    if (busy_ == 0 && !pumping_ && !dying_ && (!pending_.empty() || (port_->isOpen() && port_->bytesAvailable() > 0)))
         QTimer::singleShot(0, this, &Ttb_ocx::pump);
 }
 
@@ -318,8 +323,19 @@ void Ttb_ocx::takeReceived() {
     // The port does not signal readyRead again while one of its readyRead slots runs (ours,
     // when a handler shows a modal box), so what came meanwhile is also taken from its buffer.
     if (!port_->isOpen() || port_->bytesAvailable() <= 0) return;
-    const QByteArray bytes = port_->readAll();
-    if (pending_.size() + bytes.size() <= kMaxPending) pending_.append(bytes);
+    queueInput(port_->readAll(), tallobox::FrameParser::Link::Serial, nullptr);
+}
+
+void Ttb_ocx::queueInput(const QByteArray& bytes, tallobox::FrameParser::Link link, QTcpSocket* connection) {
+    if (pendingBytes_ + bytes.size() > kMaxPending) {
+        emulator_.finish(connection);
+        return;
+    }
+    pendingBytes_ += bytes.size();
+    if (link == tallobox::FrameParser::Link::Serial && !pending_.empty() && pending_.back().link == link)
+        pending_.back().bytes.append(bytes);
+    else
+        pending_.push_back({bytes, link, connection});
 }
 
 void Ttb_ocx::onReadyRead() {
@@ -333,16 +349,24 @@ void Ttb_ocx::pump() {
     pumping_ = true;
     for (;;) {
         takeReceived();
-        if (pending_.isEmpty() || dying_) break;
-        const QByteArray chunk = std::exchange(pending_, QByteArray());
+        if (pending_.empty() || dying_) break;
+        PendingInput in = std::move(pending_.front());
+        pending_.pop_front();
+        pendingBytes_ -= in.bytes.size();
+        const bool emulator = in.link == tallobox::FrameParser::Link::Emulator;
         try {
-            for (char c : chunk) {
-                core_.feed(static_cast<uint8_t>(c), tallobox::FrameParser::Link::Serial);
+            for (char c : in.bytes) {
+                core_.feed(static_cast<uint8_t>(c), in.link);
                 if (dying_) break;
             }
         } catch (...) {
-            statusError();  // the bytes of this chunk not yet fed are lost
+            // The bytes of this chunk not yet fed are lost.
+            if (emulator)
+                addStatus(QStringLiteral("处理数据出错"));
+            else
+                statusError();
         }
+        if (emulator) emulator_.finish(in.connection);  // one request per connection
     }
     pumping_ = false;
 }
@@ -400,7 +424,6 @@ bool Ttb_ocx::emulatorListening() const { return emulator_.isListening(); }
 
 void Ttb_ocx::sendEmulator(const Bytes& frame) {
     emulator_.send(QByteArray(frame.data(), static_cast<qsizetype>(frame.size())));
-    if (core_.isDebug) addLog(hexFrame(frame), kMemoCap);
 }
 
 // ---- memos -------------------------------------------------------------------------------
