@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "SerialPorts.h"
+#include "para_set.h"
+#include "set_menu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <type_traits>
 
 namespace ev = tb_ocx_dispid;
@@ -517,13 +520,77 @@ void Ttb_ocx::setEmulator(int32_t v) {
 }
 
 void Ttb_ocx::openSettingsDialog() {
-    // The settings dialog TfrmSet plugs in here: show it modally with busy_ held,
-    // copy its fields back, raise OnSetBase, close the port and show "端口已关闭，请重新打开!".
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    CallGuard g(this);
+    ++busy_;  // the input waits while the dialog is open
+    bool failed = false;
+    try {
+        LinkSettings v{serialPort_, core_.header.base, channel_,   rfRate_, company_, timeOut_,
+                       language_,   checkInfo_,        noteExit_,  toDemo_, toBeep_,  core_.canDownloadMenu,
+                       remotePort_, localPort_,        remoteHost_};
+        auto dlg = std::make_unique<TfrmSet>();
+        dlg->load(v);
+        dlg->ShowModal();
+        // 1. The emulator server stops; its flag stays.
+        if (emulator_.isListening()) emulator_.stop();
+        // 2. The fields as typed, without the checks of the property setters.
+        dlg->store(v);
+        dlg.reset();
+        serialPort_ = v.serialPort;
+        core_.header.base = v.baseAddress;
+        channel_ = v.channel;
+        rfRate_ = v.rfRate;
+        company_ = v.company;
+        timeOut_ = v.timeOut;
+        language_ = v.language;
+        checkInfo_ = v.checkInfo;
+        noteExit_ = v.noteExit;
+        toDemo_ = v.toDemo;
+        toBeep_ = v.toBeep;
+        core_.canDownloadMenu = v.canDownloadMenu;
+        remotePort_ = v.remotePort;
+        localPort_ = v.localPort;
+        remoteHost_ = v.remoteHost;
+        // 3. The host hears of it.
+        if (!fire(ev::OnSetBase)) failed = true;
+    } catch (...) {
+        failed = true;
+    }
+    // 4.-5. In every case the serial port closes and the host is told to open it again.
+    if (!dying_) {
+        if (port_->isOpen()) {
+            closePort();
+            setStatus(QStringLiteral("串行口已关闭"));
+        }
+        showMessage(com::IControlSite::MessageKind::Error, QStringLiteral("参数设置..."),
+                    QStringLiteral("端口已关闭，请重新打开!"));
+        if (failed) statusError();
+    }
+    --busy_;
+    resumeLater();
 }
 
 void Ttb_ocx::openMenuLayoutDialog() {
-    // The menu-layout dialog Tfrm_menu plugs in here; on OK it rewrites
-    // core_.currentMenu and palm_menu.txt in the data folder.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    CallGuard g(this);
+    ++busy_;  // the input waits while the dialog is open
+    try {
+        Tfrm_menu::Menu defaults;
+        for (const auto& [caption, code] : core_.defaultMenu) defaults << qMakePair(fromGbk(caption), int(code));
+        auto dlg = std::make_unique<Tfrm_menu>(defaults);
+        if (dlg->ShowModal() == mrOk && !dying_) {
+            tallobox::LinkCore::MenuList menu;
+            for (const auto& [caption, code] : dlg->rows()) {
+                // A code that is not a number is stored as 0, as reading the file takes it.
+                menu.emplace_back(toGbk(caption), tallobox::toIntDef(toGbk(code.trimmed()), 0));
+            }
+            if (!core_.saveMenu(menu)) statusError();
+        }
+    } catch (...) {
+        statusError();
+    }
+    --busy_;
+    resumeLater();
 }
 
 // ---- properties --------------------------------------------------------------------------
