@@ -13,14 +13,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpSocket>
 #include <QTimer>
 
 using namespace linktest;
 namespace ev = tb_ocx_dispid;
 
 namespace {
-
-constexpr int kPort = 3;
 
 // Runs `drive` on the next modal dialog once it is shown; the test's own code runs while it is.
 void whenModal(std::function<void(QWidget*)> drive) {
@@ -45,22 +44,8 @@ W* child(QWidget* w, const char* name) {
 
 void click(QWidget* w, const char* button) { child<QPushButton>(w, button)->click(); }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public PtyControlTest {
 protected:
-    RegisteredLibrary lib;
-    PtyPair pty;
-    TestHost host;
-
-    void SetUp() override {
-        ASSERT_EQ(lib.result, com::Ok) << lib.error.toStdString();
-        ASSERT_TRUE(pty.ok());
-        SerialPorts::setOverride(kPort, pty.slavePath());
-        ASSERT_TRUE(host.create());
-    }
-    void TearDown() override {
-        host.release();
-        SerialPorts::setOverride(kPort, QString());
-    }
     // A double-click on the control opens the settings dialog.
     void openSettings() {
         QWidget* form = Tb_ocxWidget(host.control);
@@ -208,8 +193,18 @@ TEST_F(DialogTest, MenuLayoutThatCannotBeSavedChangesNothing) {
         click(d, "Button5");
     });
     openMenuLayout();
-    QWidget* form = Tb_ocxWidget(host.control);
-    auto* status = form->findChild<QPlainTextEdit*>(QStringLiteral("memStatus"));
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->toPlainText().endsWith(QStringLiteral("数据处理出错")));
+    EXPECT_TRUE(statusMemo().endsWith(QStringLiteral("数据处理出错")));
+}
+
+TEST_F(DialogTest, SettingsStopTheEmulatorLinkAndKeepItsFlag) {
+    const quint16 local = freePort();
+    host.set("LocalPort", local);
+    host.set("EmluatorActive", 1);
+    whenModal([&](QWidget* d) { click(d, "Button1"); });  // 确  定
+    openSettings();
+    EXPECT_EQ(host.getInt("EmluatorActive"), 1);
+    EXPECT_EQ(host.count(ev::OnSetBase), 1);
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, local);
+    EXPECT_FALSE(s.waitForConnected(1000));
 }

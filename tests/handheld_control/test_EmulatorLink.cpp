@@ -17,14 +17,6 @@ namespace ev = tb_ocx_dispid;
 
 namespace {
 
-// A free port above 10000 on the loopback interface.
-quint16 freePort() {
-    for (;;) {
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, 0) && probe.serverPort() > 10000) return probe.serverPort();
-    }
-}
-
 // The emulator's answer port: every connection's bytes, once it closed.
 class AnswerPort {
 public:
@@ -46,17 +38,15 @@ public:
     }
 };
 
-class EmulatorLinkTest : public ::testing::Test {
+class EmulatorLinkTest : public PtyControlTest {
 protected:
-    RegisteredLibrary lib;
-    TestHost host;
     AnswerPort answers;
     quint16 local = 0;
 
     void SetUp() override {
-        ASSERT_EQ(lib.result, com::Ok) << lib.error.toStdString();
+        PtyControlTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(answers.server.isListening());
-        ASSERT_TRUE(host.create());
         local = freePort();
         host.set("LocalPort", local);
         host.set("RemotePort", answers.server.serverPort());
@@ -64,11 +54,6 @@ protected:
     void switchOn() {
         host.set("EmluatorActive", 1);
         ASSERT_EQ(host.getInt("EmluatorActive"), 1);
-    }
-    QString statusMemo() {
-        QWidget* w = Tb_ocxWidget(host.control);
-        auto* m = w ? w->findChild<QPlainTextEdit*>(QStringLiteral("memStatus")) : nullptr;
-        return m ? m->toPlainText() : QString();
     }
     // An emulator connection that sends `bytes`; it stays open until the control closes it.
     std::unique_ptr<QTcpSocket> emulator(const Bytes& bytes, const QHostAddress& from = QHostAddress()) {
@@ -193,11 +178,7 @@ TEST_F(EmulatorLinkTest, ALineSentWhileAHandlerShowsABoxWaits) {
 }
 
 TEST_F(EmulatorLinkTest, SerialPortSwitchesTheLinkOffAndBack) {
-    PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    SerialPorts::setOverride(3, pty.slavePath());
-    host.set("SerialPort", 3);
-    host.set("Opened", 1);
+    openPort();
     switchOn();  // closes the port
     EXPECT_EQ(host.getInt("Opened"), 0);
     host.set("Opened", 1);  // switches the link off
@@ -207,7 +188,6 @@ TEST_F(EmulatorLinkTest, SerialPortSwitchesTheLinkOffAndBack) {
     s.connectToHost(QHostAddress::LocalHost, local);
     EXPECT_FALSE(s.waitForConnected(1000));
     host.set("Opened", 0);
-    SerialPorts::setOverride(3, QString());
     // A port in use: the start fails, the flag still reads 1.
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, local));
