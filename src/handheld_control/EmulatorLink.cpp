@@ -63,8 +63,11 @@ void EmulatorLink::stop() {
 
 bool EmulatorLink::allowedPeer(const QHostAddress& peer) const {
     if (!restricted_) return true;
-    for (const QHostAddress& a : allowed_)
+    for (const QHostAddress& a : allowed_) {
         if (a.isEqual(peer, QHostAddress::TolerantConversion)) return true;
+        // A name of this machine (its host name may resolve to 127.0.1.1): any loopback peer.
+        if (a.isLoopback() && peer.isLoopback()) return true;
+    }
     return false;
 }
 

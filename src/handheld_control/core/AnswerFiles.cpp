@@ -66,8 +66,9 @@ Bytes numbered(int32_t i, std::vector<Bytes> fields) {
 
 Bytes requestLine1(const LinkCore& core) { return core.lines.empty() ? Bytes() : core.lines.front(); }
 
-// A list file: the count for control 0xFF, else entry i of request line 1. `smell`: the
-// header is read first and i entries are skipped after it.
+// A list file: the count for control 0xFF, else entry i of request line 1. With `onHeader`
+// (smell.txt) the header is read whole and handed to it first, and i entries are skipped after
+// it; otherwise i + 1 lines are skipped (none for a negative i).
 Result listAnswer(LinkCore& core, const std::string& path, size_t countWidth, const EntryFn& entry,
                   const std::function<void(const Bytes& header)>& onHeader = {}) {
     if (!exists(path)) return Result::Missing;
