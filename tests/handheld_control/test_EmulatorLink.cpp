@@ -219,6 +219,7 @@ TEST_F(EmulatorLinkTest, FrameLogsKeepSecretsOut) {
     host.handlers[ev::OnLogin] = reply(QStringLiteral("w"));
     host.handlers[ev::OnConfig] = reply(QStringLiteral("Inn\r\nsecret99\r\n0\r\n2"));
     auto login = emulator(request(0x21, 0xFF, 0x20, {"w", "pw123"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 1; }));
     auto config = emulator(request(0x21, 0xFF, 0x19, {"25"}) + "\r\n");
     ASSERT_TRUE(waitFor([&] { return answers.received.size() == 2; }));
     const QString log = host.getText("Text");
@@ -231,4 +232,20 @@ TEST_F(EmulatorLinkTest, FrameLogsKeepSecretsOut) {
                                  .arg(QString::fromStdString(tallobox::hex2(frame[frame.size() - 1])))))
         << log.toStdString();
     EXPECT_EQ(answers.received[1], frame + "\r\n");
+}
+
+TEST_F(EmulatorLinkTest, DownloadsAreAnsweredFromTheDataFolderElseByTheHost) {
+    switchOn();
+    QFile reasons(lib.dataFile(QStringLiteral("Reason.txt")));
+    ASSERT_TRUE(reasons.open(QIODevice::WriteOnly));
+    reasons.write("2\r\n001Too salty\r\n002Cold\r\n");
+    reasons.close();
+    host.handlers[ev::OnDownloadNote] = reply(QStringLiteral("0"));
+    auto fromFile = emulator(request(0x21, 0xF1, 0x49, {"1"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 1; }));
+    auto fromHost = emulator(request(0x21, 0xFF, 0x4A, {""}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 2; }));
+    EXPECT_EQ(answers.received[0], answer(0x21, 0xF1, 0x49, "1\r\n002\r\nCold") + "\r\n");
+    EXPECT_EQ(answers.received[1], answer(0x21, 0xFF, 0x4A, "0") + "\r\n");
+    EXPECT_EQ(host.events, std::vector<int32_t>{ev::OnDownloadNote});
 }
