@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "SerialPorts.h"
+#include "para_set.h"
+#include "set_menu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <type_traits>
 
 namespace ev = tb_ocx_dispid;
@@ -159,12 +162,18 @@ Ttb_ocx::Ttb_ocx() : core_(*this) {
     ++g_liveObjects;
     port_ = new QSerialPort(this);
     connect(port_, &QSerialPort::readyRead, this, &Ttb_ocx::onReadyRead);
+    emulator_.onLine = [this](const QByteArray& line, QTcpSocket* connection) {
+        queueInput(line, tallobox::FrameParser::Link::Emulator, connection);
+        pump();
+    };
+    emulator_.onError = [this] { addStatus(QStringLiteral("处理数据出错")); };
     createForm();
 
     // Creation: the data folder, created one level deep when missing; the menu
     // layout, the state table and pre_pack.dat.
     const QString path = defaultDataPath();
     if (!QDir(path).exists()) QDir().mkdir(path);
+    core_.setAnswerFiles(&answerFiles_);
     core_.create(QFile::encodeName(path).toStdString());
     fire(ev::OnCreate);
 }
@@ -309,7 +318,7 @@ bool Ttb_ocx::fire(int32_t dispid) {
 }
 
 void Ttb_ocx::resumeLater() {
-    if (busy_ == 0 && !pumping_ && !dying_ && (!pending_.isEmpty() || (port_->isOpen() && port_->bytesAvailable() > 0)))
+    if (busy_ == 0 && !pumping_ && !dying_ && (!pending_.empty() || (port_->isOpen() && port_->bytesAvailable() > 0)))
         QTimer::singleShot(0, this, &Ttb_ocx::pump);
 }
 
@@ -317,8 +326,19 @@ void Ttb_ocx::takeReceived() {
     // The port does not signal readyRead again while one of its readyRead slots runs (ours,
     // when a handler shows a modal box), so what came meanwhile is also taken from its buffer.
     if (!port_->isOpen() || port_->bytesAvailable() <= 0) return;
-    const QByteArray bytes = port_->readAll();
-    if (pending_.size() + bytes.size() <= kMaxPending) pending_.append(bytes);
+    queueInput(port_->readAll(), tallobox::FrameParser::Link::Serial, nullptr);
+}
+
+void Ttb_ocx::queueInput(const QByteArray& bytes, tallobox::FrameParser::Link link, QTcpSocket* connection) {
+    if (pendingBytes_ + bytes.size() > kMaxPending) {
+        emulator_.finish(connection);
+        return;
+    }
+    pendingBytes_ += bytes.size();
+    if (link == tallobox::FrameParser::Link::Serial && !pending_.empty() && pending_.back().link == link)
+        pending_.back().bytes.append(bytes);
+    else
+        pending_.push_back({bytes, link, connection});
 }
 
 void Ttb_ocx::onReadyRead() {
@@ -332,16 +352,24 @@ void Ttb_ocx::pump() {
     pumping_ = true;
     for (;;) {
         takeReceived();
-        if (pending_.isEmpty() || dying_) break;
-        const QByteArray chunk = std::exchange(pending_, QByteArray());
+        if (pending_.empty() || dying_) break;
+        PendingInput in = std::move(pending_.front());
+        pending_.pop_front();
+        pendingBytes_ -= in.bytes.size();
+        const bool emulator = in.link == tallobox::FrameParser::Link::Emulator;
         try {
-            for (char c : chunk) {
-                core_.feed(static_cast<uint8_t>(c), tallobox::FrameParser::Link::Serial);
+            for (char c : in.bytes) {
+                core_.feed(static_cast<uint8_t>(c), in.link);
                 if (dying_) break;
             }
         } catch (...) {
-            statusError();  // the bytes of this chunk not yet fed are lost
+            // The bytes of this chunk not yet fed are lost.
+            if (emulator)
+                addStatus(QStringLiteral("处理数据出错"));
+            else
+                statusError();
         }
+        if (emulator) emulator_.finish(in.connection);  // one request per connection
     }
     pumping_ = false;
 }
@@ -399,7 +427,6 @@ bool Ttb_ocx::emulatorListening() const { return emulator_.isListening(); }
 
 void Ttb_ocx::sendEmulator(const Bytes& frame) {
     emulator_.send(QByteArray(frame.data(), static_cast<qsizetype>(frame.size())));
-    if (core_.isDebug) addLog(hexFrame(frame), kMemoCap);
 }
 
 // ---- memos -------------------------------------------------------------------------------
@@ -493,13 +520,77 @@ void Ttb_ocx::setEmulator(int32_t v) {
 }
 
 void Ttb_ocx::openSettingsDialog() {
-    // The settings dialog TfrmSet plugs in here: show it modally with busy_ held,
-    // copy its fields back, raise OnSetBase, close the port and show "端口已关闭，请重新打开!".
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    CallGuard g(this);
+    ++busy_;  // the input waits while the dialog is open
+    bool failed = false;
+    try {
+        LinkSettings v{serialPort_, core_.header.base, channel_,   rfRate_, company_, timeOut_,
+                       language_,   checkInfo_,        noteExit_,  toDemo_, toBeep_,  core_.canDownloadMenu,
+                       remotePort_, localPort_,        remoteHost_};
+        auto dlg = std::make_unique<TfrmSet>();
+        dlg->load(v);
+        dlg->ShowModal();
+        // 1. The emulator server stops; its flag stays.
+        if (emulator_.isListening()) emulator_.stop();
+        // 2. The fields as typed, without the checks of the property setters.
+        dlg->store(v);
+        dlg.reset();
+        serialPort_ = v.serialPort;
+        core_.header.base = v.baseAddress;
+        channel_ = v.channel;
+        rfRate_ = v.rfRate;
+        company_ = v.company;
+        timeOut_ = v.timeOut;
+        language_ = v.language;
+        checkInfo_ = v.checkInfo;
+        noteExit_ = v.noteExit;
+        toDemo_ = v.toDemo;
+        toBeep_ = v.toBeep;
+        core_.canDownloadMenu = v.canDownloadMenu;
+        remotePort_ = v.remotePort;
+        localPort_ = v.localPort;
+        remoteHost_ = v.remoteHost;
+        // 3. The host hears of it.
+        if (!fire(ev::OnSetBase)) failed = true;
+    } catch (...) {
+        failed = true;
+    }
+    // 4.-5. In every case the serial port closes and the host is told to open it again.
+    if (!dying_) {
+        if (port_->isOpen()) {
+            closePort();
+            setStatus(QStringLiteral("串行口已关闭"));
+        }
+        showMessage(com::IControlSite::MessageKind::Error, QStringLiteral("参数设置..."),
+                    QStringLiteral("端口已关闭，请重新打开!"));
+        if (failed) statusError();
+    }
+    --busy_;
+    resumeLater();
 }
 
 void Ttb_ocx::openMenuLayoutDialog() {
-    // The menu-layout dialog Tfrm_menu plugs in here; on OK it rewrites
-    // core_.currentMenu and palm_menu.txt in the data folder.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    CallGuard g(this);
+    ++busy_;  // the input waits while the dialog is open
+    try {
+        Tfrm_menu::Menu defaults;
+        for (const auto& [caption, code] : core_.defaultMenu) defaults << qMakePair(fromGbk(caption), int(code));
+        auto dlg = std::make_unique<Tfrm_menu>(defaults);
+        if (dlg->ShowModal() == mrOk && !dying_) {
+            tallobox::LinkCore::MenuList menu;
+            for (const auto& [caption, code] : dlg->rows()) {
+                // A code that is not a number is stored as 0, as reading the file takes it.
+                menu.emplace_back(toGbk(caption), tallobox::toIntDef(toGbk(code.trimmed()), 0));
+            }
+            if (!core_.saveMenu(menu)) statusError();
+        }
+    } catch (...) {
+        statusError();
+    }
+    --busy_;
+    resumeLater();
 }
 
 // ---- properties --------------------------------------------------------------------------

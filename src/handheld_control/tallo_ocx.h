@@ -2,11 +2,12 @@
 // The control Ttb_ocx (unit tallo_ocx): the object behind the class tb_ocx. It
 // implements Itb_ocx, the event connection (com::IConnectionSource) and the embedding
 // (com::IEmbeddedControl), owns the form with its two memos, the serial port, the emulator link
-// stand-in and the protocol core (core/LinkCore.h), and raises the events of Itb_ocxEvents.
+// over TCP, the protocol core (core/LinkCore.h) with its answer files, and raises the events of
+// Itb_ocxEvents.
 //
-// Threads: everything on the user-interface thread. Bytes from the serial port are queued and
-// fed to the parser only while no event handler (and no box of the control) is running; what
-// arrives meanwhile is parsed after it returns.
+// Threads: everything on the user-interface thread. Bytes from the serial port and lines from
+// the emulator link are queued and fed to the parser only while no event handler (and no box
+// or dialog of the control) is running; what arrives meanwhile is parsed after it returns.
 #include "EmulatorLink.h"
 #include "core/LinkCore.h"
 #include "tallobox_TLB.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -209,13 +211,15 @@ private:
     void onReadyRead();
     void takeReceived();
     void pump();
+    void queueInput(const QByteArray& bytes, tallobox::FrameParser::Link link, QTcpSocket* connection);
     void resumeLater();
     void openPort(int32_t v);
     void closePort();
     void setEmulator(int32_t v);
     void showMessage(com::IControlSite::MessageKind kind, const QString& caption, const QString& text);
-    void openSettingsDialog();    // not built yet
-    void openMenuLayoutDialog();  // not built yet
+    // The control's dialogs (para_set.h, set_menu.h), modal, with the input held meanwhile.
+    void openSettingsDialog();
+    void openMenuLayoutDialog();
 
     // The memos: the model lines, shown on the form when it exists.
     void setStatus(const QString& line);
@@ -235,9 +239,18 @@ private:
     bool pumping_ = false;
     bool dying_ = false;       // the deletion is pending
     bool destroying_ = false;  // inside the destructor
-    QByteArray pending_;       // received bytes not yet parsed
+    // Received input not yet parsed: serial bytes, and emulator lines with their connection,
+    // which is closed once its line was handled.
+    struct PendingInput {
+        QByteArray bytes;
+        tallobox::FrameParser::Link link;
+        QPointer<QTcpSocket> connection;
+    };
+    std::deque<PendingInput> pending_;
+    qsizetype pendingBytes_ = 0;
 
     tallobox::LinkCore core_;
+    tallobox::AnswerFiles answerFiles_;
     QSerialPort* port_ = nullptr;
     int32_t baudRate_ = 9600;  // the port component's current line settings (9600,n,8,1 at first)
     EmulatorLink emulator_;

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -135,6 +137,14 @@ public:
         statusErrors = 0;
     }
 };
+
+// A free port above 10000 on the loopback interface.
+inline quint16 freePort() {
+    for (;;) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, 0) && probe.serverPort() > 10000) return probe.serverPort();
+    }
+}
 
 // Runs the event loop until `done` or the time is up.
 inline bool waitFor(const std::function<bool()>& done, int ms = 3000) {
@@ -281,6 +291,12 @@ public:
     void set(const char* name, const QVariant& value) {
         EXPECT_TRUE(com::succeeded(control->SetProperty(QLatin1String(name), value))) << name;
     }
+    // The control's status memo.
+    QString statusMemo() {
+        QWidget* w = Tb_ocxWidget(control);
+        auto* m = w ? w->findChild<QPlainTextEdit*>(QStringLiteral("memStatus")) : nullptr;
+        return m ? m->toPlainText() : QString();
+    }
     // Every request line of the current frame (through Fields, which leaves them in place).
     QStringList fields() {
         QString all;
@@ -315,6 +331,33 @@ public:
 private:
     QTemporaryDir registry_;
     QTemporaryDir data_;
+};
+
+// A control created by a test host in a registered library, with a pseudo-terminal on serial
+// port 3 for it to open.
+class PtyControlTest : public ::testing::Test {
+protected:
+    static constexpr int kPort = 3;
+    RegisteredLibrary lib;
+    PtyPair pty;
+    TestHost host;
+
+    void SetUp() override {
+        ASSERT_EQ(lib.result, com::Ok) << lib.error.toStdString();
+        ASSERT_TRUE(pty.ok());
+        SerialPorts::setOverride(kPort, pty.slavePath());
+        ASSERT_TRUE(host.create());
+    }
+    void TearDown() override {
+        host.release();
+        SerialPorts::setOverride(kPort, QString());
+    }
+    void openPort() {
+        host.set("SerialPort", kPort);
+        host.set("Opened", 1);
+        ASSERT_EQ(host.getInt("Opened"), -1);
+    }
+    QString statusMemo() { return host.statusMemo(); }
 };
 
 }  // namespace linktest

@@ -12,34 +12,11 @@ namespace ev = tb_ocx_dispid;
 
 namespace {
 
-constexpr int kPort = 3;
-
-class SerialLinkTest : public ::testing::Test {
+class SerialLinkTest : public PtyControlTest {
 protected:
-    RegisteredLibrary lib;
-    PtyPair pty;
-    TestHost host;
-
     void SetUp() override {
-        ASSERT_EQ(lib.result, com::Ok) << lib.error.toStdString();
-        ASSERT_TRUE(pty.ok());
-        SerialPorts::setOverride(kPort, pty.slavePath());
-        ASSERT_TRUE(host.create());
-        openPort();
-    }
-    void TearDown() override {
-        host.release();
-        SerialPorts::setOverride(kPort, QString());
-    }
-    void openPort() {
-        host.set("SerialPort", kPort);
-        host.set("Opened", 1);
-        ASSERT_EQ(host.getInt("Opened"), -1);
-    }
-    QString statusMemo() {
-        QWidget* w = Tb_ocxWidget(host.control);
-        auto* m = w ? w->findChild<QPlainTextEdit*>(QStringLiteral("memStatus")) : nullptr;
-        return m ? m->toPlainText() : QString();
+        PtyControlTest::SetUp();
+        if (!HasFatalFailure()) openPort();
     }
     // The base station sends a frame in small pieces, as a radio link delivers it.
     void station(const Bytes& frame, size_t piece = 3) {

@@ -97,7 +97,7 @@ Bytes savePrePack(const HandheldTable& table) {
         line(r.AccountText);
         line(r.VacantType);
         line(r.TableText);
-        Bytes reply = r.StoredReply;
+        Bytes reply = r.StoredReplySecret ? Bytes() : r.StoredReply;
         for (char& c : reply) {
             if (c == '\r')
                 c = 0x0E;
@@ -123,26 +123,7 @@ bool loadPrePackFile(const std::string& path, HandheldTable& table) {
 }
 
 bool savePrePackFile(const std::string& path, const HandheldTable& table) {
-    const Bytes content = savePrePack(table);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) return false;
-        f.write(content.data(), static_cast<std::streamsize>(content.size()));
-        f.flush();
-        if (!f) {
-            f.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return writeFileReplacing(path, savePrePack(table));
 }
 
 }  // namespace tallobox

@@ -31,6 +31,9 @@ struct HandheldRecord {
     // got no answer (or another request's answer was stored since) and the repeat goes to the
     // host again.
     bool ReplyMatchesRequest = false;
+    // Not in the file either: StoredReply answers a configuration request or a password change;
+    // its line in pre_pack.dat is left empty (nothing reads it back).
+    bool StoredReplySecret = false;
 
     // The terminal version: the integer value of VersionText; 10 when it is 0 or not a number.
     int32_t version() const;

@@ -1,7 +1,10 @@
 #include "LinkCore.h"
 
+#include "GbkText.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,12 +16,6 @@ namespace ev = tb_ocx_dispid;
 
 const char* const LinkCore::TextFieldTooLong = "\xD7\xD6\xB6\xCE\xB3\xAC\xB3\xA4\xA3\xA1";       // 字段超长！
 const char* const LinkCore::TextPacketTooLong = "\xCA\xFD\xBE\xDD\xB0\xFC\xB3\xAC\xB3\xA4\x21";  // 数据包超长!
-
-AnswerFiles::Result AnswerFiles::answer(uint8_t, LinkCore&) {
-    // The answer files plug in here (status.txt, config.ini/config.txt/config21.txt and the list
-    // files); until then every file counts as missing and the request becomes its event.
-    return Result::Missing;
-}
 
 namespace {
 
@@ -42,26 +39,24 @@ LinkCore::MenuList defaultMenuList() {
     };
 }
 
-bool readFile(const std::string& path, Bytes& out, size_t limit = SIZE_MAX) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.clear();
-    char buf[65536];
-    while (out.size() < limit) {
-        f.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit - out.size())));
-        const std::streamsize got = f.gcount();
-        if (got <= 0) break;
-        out.append(buf, static_cast<size_t>(got));
-    }
-    return true;
-}
-
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace
+
+std::vector<Bytes> linesForLog(int32_t command, const std::vector<Bytes>& lines) {
+    std::vector<Bytes> out = lines;
+    for (size_t k = 1; k < out.size(); ++k)
+        if ((command == 0x20 && k == 1) || command == 0x22) out[k] = "****";
+    return out;
+}
+
+Bytes frameForLog(const Bytes& frame) {
+    if (frame.size() < 7 || (static_cast<uint8_t>(frame[3]) & 0x7F) != 0x19) return frame;
+    return frame.substr(0, 4) + frame.substr(frame.size() - 3);
+}
 
 std::string findFileNoCase(const std::string& folder, const std::string& name) {
     const std::string exact = folder + name;
@@ -146,7 +141,7 @@ bool LinkCore::loadMenuFile() {
     const std::string path = dataFile("palm_menu.txt");
     if (!fileExists(path)) return false;
     Bytes content;
-    if (!readFile(path, content)) return false;
+    if (!readFileBytes(path, content)) return false;
     // Pairs of a caption line and a code line, to the end of the file; a caption without its
     // code line is left out, and a code that is not a number reads as 0.
     std::vector<Bytes> ls;
@@ -164,13 +159,22 @@ bool LinkCore::loadMenuFile() {
     return true;
 }
 
+bool LinkCore::saveMenu(const MenuList& menu) {
+    if (dataPath.empty()) return false;
+    Bytes content;
+    for (const auto& [caption, code] : menu) content += caption + "\r\n" + std::to_string(code) + "\r\n";
+    if (!writeFileReplacing(dataFile("palm_menu.txt"), content)) return false;
+    currentMenu = menu;
+    return true;
+}
+
 // ---- receiving and dispatch --------------------------------------------------------------
 
 void LinkCore::feed(uint8_t b, FrameParser::Link link) {
     if (!parser_.feed(b, link)) return;
     std::vector<Bytes> ls = parser_.takeLines();
     lines.assign(ls.begin(), ls.end());
-    if (isDebug) host_.logReceived(header, ls, link);
+    if (isDebug) host_.logReceived(header, linesForLog(header.command, ls), link);
     dispatch();
 }
 
@@ -307,7 +311,7 @@ void LinkCore::binaryDownload(const char* fileName) {
     if (header.control == 0xFF) {
         const std::string path = dataFile(fileName);
         Bytes content;
-        if (!fileExists(path) || !readFile(path, content, DownloadBufferBytes)) {
+        if (!fileExists(path) || !readFileBytes(path, content, DownloadBufferBytes)) {
             input("0");
             return;
         }
@@ -403,7 +407,7 @@ void LinkCore::handle() {
             raise(ev::OnAllVacants);
             break;
         case 0x54:
-            if (header.control == 0xFF) r.VacantType = line(1).substr(0, 4);
+            if (header.control == 0xFF) r.VacantType = cutGbk(line(1), 4);
             fileOrEvent(0x54, ev::OnTypeVacants);
             break;
         case 0x55:
@@ -659,6 +663,7 @@ void LinkCore::input(const Bytes& text) {
             rec.ReplyControl = header.control;
             rec.ReplyBase = header.base;
             rec.StoredReply = t;
+            rec.StoredReplySecret = (header.command & 0x7F) == 0x19 || (header.command & 0x7F) == 0x22;
             rec.ReplyMatchesRequest = idx >= 0 && idx == tracked_;
         };
         if (host_.serialOpen()) {
@@ -666,10 +671,12 @@ void LinkCore::input(const Bytes& text) {
             if (header.palm == 0) header.palm = 0xFF;
             const Bytes frame = buildFrame(header.palm, header.control, header.command, payload);
             host_.writeSerial(frame);
-            if (isDebug) host_.logSent(frame);
+            if (isDebug) host_.logSent(frameForLog(frame));
         } else if (host_.emulatorListening()) {
             store();
-            host_.sendEmulator(buildFrame(header.palm, header.control, header.command, payload));
+            const Bytes frame = buildFrame(header.palm, header.control, header.command, payload);
+            host_.sendEmulator(frame);
+            if (isDebug) host_.logSent(frameForLog(frame));
         }
     } catch (...) {
         host_.statusError();

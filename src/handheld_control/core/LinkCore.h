@@ -8,10 +8,12 @@
 // Everything runs on one thread. The core does not guard against re-entry itself: the control
 // queues received bytes while an event handler runs and feeds them after it returns.
 #include "../tallobox_dispids.h"
+#include "AnswerFiles.h"
 #include "FrameCodec.h"
 #include "HandheldState.h"
 #include "LinkText.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <utility>
@@ -38,20 +40,6 @@ public:
     // The emulator link over TCP: listening, and sending one answer frame.
     virtual bool emulatorListening() const = 0;
     virtual void sendEmulator(const Bytes& frame) = 0;
-};
-
-class LinkCore;
-
-// The answer files of the data folder. The command table asks it first for the
-// commands that "answer from a file, else raise the event"; Missing raises the event.
-class AnswerFiles {
-public:
-    enum class Result { Missing, Handled };
-    virtual ~AnswerFiles() = default;
-    // command: 0x15, 0x19, 0x41, 0x42, 0x44, 0x45, 0x46, 0x47, 0x49, 0x4A, 0x54, 0x55 or 0x56.
-    // The request is the core's current one (header, request lines, current record); an
-    // answer is written with core.input(). Errors are thrown as LinkError.
-    virtual Result answer(uint8_t command, LinkCore& core);
 };
 
 class LinkCore {
@@ -101,7 +89,12 @@ public:
     // Reads palm_menu.txt into the current menu list; false when there is no such file.
     bool loadMenuFile();
 
+    // The answer files (AnswerFiles.h); without them every file counts as missing.
     void setAnswerFiles(AnswerFiles* files) { files_ = files ? files : &noFiles_; }
+    // Replaces the current menu list and palm_menu.txt (GBK, pairs of a caption line and a code
+    // line, each ending in CR LF), written beside it and renamed over it. On failure nothing
+    // changes and false is returned.
+    bool saveMenu(const MenuList& menu);
 
     // GBK texts the core writes into answers.
     static const char* const TextFieldTooLong;   // "字段超长！"
@@ -123,7 +116,9 @@ private:
     LinkHost& host_;
     FrameParser parser_{header};
     HandheldRecord scratch_;
-    AnswerFiles noFiles_;
+    struct NoAnswerFiles : AnswerFiles {
+        Result answer(uint8_t, LinkCore&) override { return Result::Missing; }
+    } noFiles_;
     AnswerFiles* files_ = &noFiles_;
     int tracked_ = -1;  // record index whose tracked request is being handled
 };
@@ -131,5 +126,11 @@ private:
 // Finds a file in a folder ignoring letter case (the original's file names were Windows ones).
 // Returns the exact path when it exists, else a case-insensitive match, else the exact path.
 std::string findFileNoCase(const std::string& folder, const std::string& name);
+
+// The request lines as the receive logs show them: the password of a login (line 2) and the
+// lines after the first of a password change as "****".
+std::vector<Bytes> linesForLog(int32_t command, const std::vector<Bytes>& lines);
+// A frame as the send log shows it: the payload of a configuration answer left out.
+Bytes frameForLog(const Bytes& frame);
 
 }  // namespace tallobox

@@ -1,5 +1,11 @@
 #include "LinkText.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
 namespace tallobox {
 
 std::optional<int32_t> toInt(std::string_view s) {
@@ -128,6 +134,42 @@ Bytes joinCrLf(const std::vector<Bytes>& lines) {
 Bytes hex2(uint8_t b) {
     static const char* d = "0123456789abcdef";
     return Bytes{d[b >> 4], d[b & 15]};
+}
+
+bool readFileBytes(const std::string& path, Bytes& out, size_t limit) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out.clear();
+    char buf[65536];
+    while (out.size() < limit) {
+        f.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit - out.size())));
+        const std::streamsize got = f.gcount();
+        if (got <= 0) break;
+        out.append(buf, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+bool writeFileReplacing(const std::string& path, std::string_view content) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) return false;
+        f.write(content.data(), static_cast<std::streamsize>(content.size()));
+        f.flush();
+        if (!f) {
+            f.close();
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tallobox

@@ -1,6 +1,7 @@
 #pragma once
 // Plain byte-text helpers of the handheld link core. Text on the link is GBK bytes held in
 // std::string (`Bytes`); nothing here decodes it. No Qt: the fuzz target builds these files alone.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -51,5 +52,10 @@ Bytes joinCrLf(const std::vector<Bytes>& lines);
 
 // Two lower-case hex digits of a byte.
 Bytes hex2(uint8_t b);
+
+// Reads at most `limit` bytes of a file; false when it cannot be opened.
+bool readFileBytes(const std::string& path, Bytes& out, size_t limit = SIZE_MAX);
+// Writes a file beside `path` and renames it over it; false (and nothing changed) on failure.
+bool writeFileReplacing(const std::string& path, std::string_view content);
 
 }  // namespace tallobox

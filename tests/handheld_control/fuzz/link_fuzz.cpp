@@ -4,12 +4,19 @@
 //         dispatcher, with a host that answers every event from the request lines (sometimes
 //         with the error bit, sometimes not at all);
 //   2:    the content of pre_pack.dat, loaded, saved and loaded again;
-//   3:    an answer text through the answer builder under a header taken from the input.
+//   3:    an answer text through the answer builder under a header taken from the input;
+//   4:    the content of an answer file of the data folder (which one, and the terminal version,
+//         from the next two bytes), read by count and entry requests of every control byte.
 // Every frame the control sends must be a well-formed frame of at most 62 bytes.
 #include "core/LinkCore.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace tallobox;
 
@@ -71,7 +78,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const uint8_t mode = data[0] % 4;
+    const uint8_t mode = data[0] % 5;
     const std::string_view in(reinterpret_cast<const char*>(data + 1), size - 1);
     FuzzHost h;
     switch (mode) {
@@ -95,6 +102,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             initialiseTable(u);
             loadPrePack(saved, u);
             for (size_t i = 0; i < PrePackRecords; ++i) check(u[i].StoredReply.empty(), "stored reply forgotten");
+            break;
+        }
+        case 4: {
+            if (in.size() < 2) return 0;
+            // One folder for the whole run, removed at exit.
+            static const struct Folder {
+                std::string path;
+                Folder() {
+                    char tmpl[] = "/tmp/tallobox-fuzz-XXXXXX";
+                    if (const char* d = mkdtemp(tmpl)) path = std::string(d) + "/";
+                }
+                ~Folder() {
+                    std::error_code ec;
+                    if (!path.empty()) std::filesystem::remove_all(path, ec);
+                }
+            } dataFolder;
+            const std::string& folder = dataFolder.path;
+            if (folder.empty()) return 0;
+            struct File {
+                const char* name;
+                uint8_t command;
+            };
+            static const File files[] = {
+                {"Reason.txt", 0x49},  {"note.txt", 0x4A},   {"table.txt", 0x47},    {"smell.txt", 0x46},
+                {"vacantA.txt", 0x54}, {"book.txt", 0x56},   {"search.txt", 0x55},   {"index.txt", 0x45},
+                {"s_index.txt", 0x41}, {"plu.txt", 0x44},    {"NewPlu.txt", 0x42},   {"status.txt", 0x15},
+                {"config.ini", 0x19},  {"config.txt", 0x19}, {"config21.txt", 0x19},
+            };
+            const File& file = files[static_cast<uint8_t>(in[0]) % std::size(files)];
+            for (const File& f : files) std::remove((folder + f.name).c_str());
+            {
+                std::ofstream out(folder + file.name, std::ios::binary | std::ios::trunc);
+                out.write(in.data() + 2, static_cast<std::streamsize>(in.size() - 2));
+            }
+            AnswerFiles answers;
+            h.core.setAnswerFiles(&answers);
+            h.core.dataPath = folder;
+            const std::string version = std::to_string(static_cast<uint8_t>(in[1]) % 60);
+            // The readers alone (a dispatch would also rewrite pre_pack.dat each time).
+            auto ask = [&](int control, const Bytes& line) {
+                h.core.header = FrameHeader{0, 0x21, control, file.command};
+                h.core.lines.assign(1, line);
+                h.core.table[0x21].VersionText = version;
+                h.core.table[0x21].VacantType = "A";
+                try {
+                    answers.answer(file.command, h.core);
+                } catch (const LinkError&) {
+                    // a request line that is not a number
+                }
+            };
+            ask(0xFF, file.command == 0x54 ? "A" : version);
+            for (int control : {0xF1, 0xF2, 0xF3})
+                for (const char* i : {"0", "1", "3", "-1", "x"}) ask(control, i);
             break;
         }
         default: {

@@ -1,0 +1,251 @@
+// The emulator link over TCP, end to end on the loopback interface: a test host switches it on,
+// an emulator (a QTcpSocket client) sends request lines, and a test server on the answer port
+// receives the answers. Ports are chosen by the system (above 10000).
+#include "LinkTestSupport.h"
+
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+using namespace linktest;
+namespace ev = tb_ocx_dispid;
+
+namespace {
+
+// The emulator's answer port: every connection's bytes, once it closed.
+class AnswerPort {
+public:
+    QTcpServer server;
+    std::vector<Bytes> received;
+    AnswerPort() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                auto data = std::make_shared<Bytes>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, data] { *data += s->readAll().toStdString(); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this, s, data] {
+                    *data += s->readAll().toStdString();
+                    received.push_back(*data);
+                    s->deleteLater();
+                });
+            }
+        });
+    }
+};
+
+class EmulatorLinkTest : public PtyControlTest {
+protected:
+    AnswerPort answers;
+    quint16 local = 0;
+
+    void SetUp() override {
+        PtyControlTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(answers.server.isListening());
+        local = freePort();
+        host.set("LocalPort", local);
+        host.set("RemotePort", answers.server.serverPort());
+    }
+    void switchOn() {
+        host.set("EmluatorActive", 1);
+        ASSERT_EQ(host.getInt("EmluatorActive"), 1);
+    }
+    // An emulator connection that sends `bytes`; it stays open until the control closes it.
+    std::unique_ptr<QTcpSocket> emulator(const Bytes& bytes, const QHostAddress& from = QHostAddress()) {
+        auto s = std::make_unique<QTcpSocket>();
+        if (!from.isNull()) s->bind(from);
+        s->connectToHost(QHostAddress::LocalHost, local);
+        EXPECT_TRUE(s->waitForConnected(2000));
+        s->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        s->flush();
+        return s;
+    }
+    static bool closed(const std::unique_ptr<QTcpSocket>& s) {
+        return waitFor([&] { return s->state() == QAbstractSocket::UnconnectedState; });
+    }
+    std::function<com::HResult()> reply(const QString& text) {
+        return [this, text] {
+            host.set("Input", text);
+            return com::Ok;
+        };
+    }
+};
+
+}  // namespace
+
+TEST_F(EmulatorLinkTest, RequestLineRaisesTheEventOnTheUiThreadAndTheAnswerComesBack) {
+    switchOn();
+    EXPECT_EQ(
+        statusMemo(),
+        QStringLiteral("仿真操作起动!\n本地端口为：%1\n远程端口为：%2").arg(local).arg(answers.server.serverPort()));
+    bool uiThread = false;
+    host.handlers[ev::OnLogout] = [&] {
+        uiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        host.set("Input", QStringLiteral("bye"));
+        return com::Ok;
+    };
+    auto e = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return !answers.received.empty(); }));
+    EXPECT_TRUE(uiThread);
+    EXPECT_EQ(toHex(answers.received[0]), toHex(answer(0x21, 0xFF, 0x21, "bye") + "\r\n"));
+    EXPECT_TRUE(closed(e));  // one request per connection
+
+    // Two frames on one line: both dispatched, answered in order. Address 0 stays 0.
+    host.handlers[ev::OnGetSystemTime] = reply(QStringLiteral("12:00"));
+    auto two = emulator(request(0, 0xFF, 0x21, {"w"}) + request(0x22, 0xFF, 0x16, {""}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 3; }));
+    EXPECT_EQ(toHex(answers.received[1]), toHex(answer(0, 0xFF, 0x21, "bye") + "\r\n"));
+    EXPECT_EQ(toHex(answers.received[2]), toHex(answer(0x22, 0xFF, 0x16, "12:00") + "\r\n"));
+    EXPECT_EQ(host.getInt("PalmAddress"), 0x22);
+}
+
+TEST_F(EmulatorLinkTest, DroppedInput) {
+    switchOn();
+    host.handlers[ev::OnLogout] = reply(QStringLiteral("bye"));
+    // A checksum that leaves the STX out (accepted on the serial link), a bad checksum,
+    // garbage, and a line without its CR LF: no event, no answer.
+    Bytes noStx = request(0x21, 0xFF, 0x21, {"w"});
+    const uint8_t x = tallobox::xorChecksum(std::string_view(noStx).substr(1, noStx.size() - 3));
+    noStx = noStx.substr(0, noStx.size() - 2) + tallobox::hex2(x);
+    Bytes bad = request(0x21, 0xFF, 0x21, {"w"});
+    bad.back() = bad.back() == '0' ? '1' : '0';
+    for (const Bytes& line :
+         {noStx + "\r\n", bad + "\r\n", Bytes("\x02\r\x0a\x03zz\r\n"), request(0x21, 0xFF, 0x21, {"w"})}) {
+        auto e = emulator(line);
+        if (line.ends_with("\r\n")) {
+            EXPECT_TRUE(closed(e));
+        }
+    }
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(answers.received.empty());
+    // An oversized line: the connection is closed, the error logged.
+    auto big = emulator(Bytes(5000, 'x'));
+    EXPECT_TRUE(closed(big));
+    EXPECT_TRUE(statusMemo().endsWith(QStringLiteral("处理数据出错")));
+    // The link still works.
+    auto ok = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+    EXPECT_TRUE(waitFor([&] { return answers.received.size() == 1; }));
+}
+
+TEST_F(EmulatorLinkTest, NoAnswerListenerDoesNotHang) {
+    switchOn();
+    const quint16 port = answers.server.serverPort();
+    answers.server.close();
+    host.handlers[ev::OnLogout] = reply(QStringLiteral("bye"));
+    for (int i = 0; i < 3; ++i) {
+        auto e = emulator(request(0x21, 0xFF, 0x21, {std::to_string(i)}) + "\r\n");
+        EXPECT_TRUE(closed(e));
+    }
+    EXPECT_EQ(host.count(ev::OnLogout), 3);
+    // Listening again later: the next answer arrives.
+    ASSERT_TRUE(answers.server.listen(QHostAddress::LocalHost, port));
+    auto e = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+    EXPECT_TRUE(closed(e));
+    EXPECT_EQ(host.count(ev::OnLogout), 4);
+    EXPECT_TRUE(waitFor([&] { return answers.received.size() == 1; }));
+}
+
+TEST_F(EmulatorLinkTest, ALineSentWhileAHandlerShowsABoxWaits) {
+    switchOn();
+    bool inLogin = false, nested = false;
+    std::unique_ptr<QTcpSocket> second;
+    host.handlers[ev::OnLogin] = [&] {
+        inLogin = true;
+        second = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+        QEventLoop modal;
+        QTimer::singleShot(300, &modal, &QEventLoop::quit);
+        modal.exec();
+        host.set("Input", QStringLiteral("w"));
+        inLogin = false;
+        return com::Ok;
+    };
+    host.handlers[ev::OnLogout] = [&] {
+        nested = inLogin;
+        host.set("Input", QStringLiteral("bye"));
+        return com::Ok;
+    };
+    auto first = emulator(request(0x21, 0xFF, 0x20, {"w", "p"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 2; }));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(host.events, (std::vector<int32_t>{ev::OnLogin, ev::OnLogout}));
+    EXPECT_EQ(toHex(answers.received[0]), toHex(answer(0x21, 0xFF, 0x20, "w") + "\r\n"));
+}
+
+TEST_F(EmulatorLinkTest, SerialPortSwitchesTheLinkOffAndBack) {
+    openPort();
+    switchOn();  // closes the port
+    EXPECT_EQ(host.getInt("Opened"), 0);
+    host.set("Opened", 1);  // switches the link off
+    EXPECT_EQ(host.getInt("Opened"), -1);
+    EXPECT_EQ(host.getInt("EmluatorActive"), 0);
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, local);
+    EXPECT_FALSE(s.waitForConnected(1000));
+    host.set("Opened", 0);
+    // A port in use: the start fails, the flag still reads 1.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, local));
+    host.set("EmluatorActive", 1);
+    EXPECT_EQ(host.getInt("EmluatorActive"), 1);
+    EXPECT_TRUE(statusMemo().endsWith(QStringLiteral("数据处理出错")));
+}
+
+TEST_F(EmulatorLinkTest, AnswerHostOnAnotherMachineLetsOnlyItIn) {
+    host.handlers[ev::OnLogout] = reply(QStringLiteral("bye"));
+    // Another loopback address is this machine: let in.
+    host.set("RemoteHost", QStringLiteral("127.0.0.2"));
+    switchOn();
+    auto local2 = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n", QHostAddress(QStringLiteral("127.0.0.2")));
+    EXPECT_TRUE(waitFor([&] { return host.count(ev::OnLogout) == 1; }));
+    // A documentation address stands for the other machine (nothing is sent to it): this
+    // machine's connection is closed unread.
+    host.set("EmluatorActive", 0);
+    host.set("RemoteHost", QStringLiteral("192.0.2.1"));
+    switchOn();
+    auto foreign = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+    EXPECT_TRUE(closed(foreign));
+    EXPECT_EQ(host.count(ev::OnLogout), 1);
+}
+
+TEST_F(EmulatorLinkTest, FrameLogsKeepSecretsOut) {
+    switchOn();
+    host.set("IsDebug", 1);
+    host.handlers[ev::OnLogin] = reply(QStringLiteral("w"));
+    host.handlers[ev::OnConfig] = reply(QStringLiteral("Inn\r\nsecret99\r\n0\r\n2"));
+    auto login = emulator(request(0x21, 0xFF, 0x20, {"w", "pw123"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 1; }));
+    auto config = emulator(request(0x21, 0xFF, 0x19, {"25"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 2; }));
+    const QString log = host.getText("Text");
+    EXPECT_TRUE(log.contains(QStringLiteral("Get  :地址:33 基站:0 控制字:255 命令:32 内容:[w][****]")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("pw123")));
+    const Bytes frame = answer(0x21, 0xFF, 0x19, "Inn\r\nsecret99\r\n0\r\n2");
+    EXPECT_TRUE(log.contains(QStringLiteral("Send :02 21 ff 19 03 %1 %2 \r\n")
+                                 .arg(QString::fromStdString(tallobox::hex2(frame[frame.size() - 2])))
+                                 .arg(QString::fromStdString(tallobox::hex2(frame[frame.size() - 1])))))
+        << log.toStdString();
+    EXPECT_EQ(answers.received[1], frame + "\r\n");
+}
+
+TEST_F(EmulatorLinkTest, DownloadsAreAnsweredFromTheDataFolderElseByTheHost) {
+    switchOn();
+    QFile reasons(lib.dataFile(QStringLiteral("Reason.txt")));
+    ASSERT_TRUE(reasons.open(QIODevice::WriteOnly));
+    reasons.write("2\r\n001Too salty\r\n002Cold\r\n");
+    reasons.close();
+    host.handlers[ev::OnDownloadNote] = reply(QStringLiteral("0"));
+    auto fromFile = emulator(request(0x21, 0xF1, 0x49, {"1"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 1; }));
+    auto fromHost = emulator(request(0x21, 0xFF, 0x4A, {""}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 2; }));
+    EXPECT_EQ(answers.received[0], answer(0x21, 0xF1, 0x49, "1\r\n002\r\nCold") + "\r\n");
+    EXPECT_EQ(answers.received[1], answer(0x21, 0xFF, 0x4A, "0") + "\r\n");
+    EXPECT_EQ(host.events, std::vector<int32_t>{ev::OnDownloadNote});
+}
