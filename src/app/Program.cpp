@@ -23,6 +23,7 @@
 #include "Uxiugai_mima.h"
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
+#include "WireBillEditor.h"
 #include "WireTables.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ int MainBlock(bool runLoop) {
     ConnectFrontDesk();
     ConnectOpeners();
     WireTables();
+    WireBillEditor();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

@@ -19,6 +19,8 @@ struct Openers {
     // The customer list shown modally as a chooser in `pickMode` ("手工预定", …); each pick
     // is handed to `picked`.
     std::function<void(const QString& pickMode, const std::function<void(const PickedCustomer&)>& picked)> pickCustomer;
+    // The settled-bill editor shown modally on the bill with this 流水号; true when it saved.
+    std::function<bool(const QString& billNo)> settledBillEditor;
 };
 
 // The program's openers.

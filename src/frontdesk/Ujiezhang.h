@@ -102,7 +102,6 @@ private:
     // Suspended (true) or free (false): nothing is taken now, no write-off, no payment.
     void takeNoPayment(bool suspend);
     bool readAmounts();  // the typed amounts into calc_; false after a message
-    bool managerAllows(int position);
     bool stockCovers(TADOConnection& db);
     void settle(bool deductStock);
     // The guest bill of the lines shown with the amounts of `c`; running number 0 before the
