@@ -249,6 +249,18 @@ TEST_P(SettledBillEditor, SavedUnchangedAndSavedTwiceMoveNothing) {
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(w->isVisible());  // the window stays open after a save
 
+    // The technician is picked from the staff list in the grid.
+    const int techColumn = w->DBGridEh1->columnOf("技师");
+    const QModelIndex cell = w->DBGridEh1->model()->index(0, techColumn);
+    QWidget* editor = w->DBGridEh1->itemDelegate()->createEditor(w->DBGridEh1->viewport(), {}, cell);
+    auto* box = qobject_cast<QComboBox*>(editor);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->findText("张三"), 0);
+    box->setEditText("张三");
+    w->DBGridEh1->itemDelegate()->setModelData(box, w->DBGridEh1->model(), cell);
+    delete editor;
+    EXPECT_EQ(dm.ADObendi.Scalar("select 技师 from 临时点单 where 消费项目 = '宫保鸡丁'").toString(), "张三");
+
     // Printing passes the working lines and the fields.
     w->Button2Click();
     ASSERT_EQ(printed.size(), 1u);
@@ -531,11 +543,16 @@ TEST_P(SettledBillEditor, RefusalsWriteNothing) {
         EXPECT_FALSE(w->Saved) << k.label;
         EXPECT_EQ(snapshot(), before) << k.label;
     }
-    // While typing, a write-off that is not a number keeps the last totals.
+    // While typing, a write-off that is not a number keeps the last totals; 确定 refuses it.
     open();
     w->Edit13->setText("2");
     w->Edit13->setText("2x");
     EXPECT_EQ(w->Edit8->text(), "174");
+    w->ComboBox1->setCurrentText("8");
+    w->Button4Click();
+    EXPECT_TRUE(dialogs.saw("抹零请输入数字"));
+    EXPECT_EQ(w->Edit8->text(), "174");
+    EXPECT_EQ(w->Edit6->text(), "0");
 
     // A card that no longer exists.
     open();
@@ -567,15 +584,23 @@ TEST_P(SettledBillEditor, AFailureOrADeletedBillLeavesEverythingAsBefore) {
     EXPECT_EQ(w->ADOQuery1.RecordCount(), 4);  // the working copy as the operator left it
     dropFailingTrigger(dm.ADOConnection1, "fail_second", "消费详细");
 
-    // Another workstation deletes the bill after it was opened.
+    // Another workstation changed the bill's card charge meanwhile: the refund takes what is
+    // stored at the save.
     auto other = secondConnection();
+    other->Execute("update 消费主表 set 会员卡收取 = 40 where 流水号 = :b", {{"b", kBill}});
+    w->Button1Click();
+    EXPECT_TRUE(dialogs.saw("修改完毕"));
+    EXPECT_EQ(snapshot().card, "190/60");
+    const Snapshot saved = snapshot();
+
+    // Another workstation deletes the bill after it was opened.
     other->Execute("delete from 消费详细 where 流水号 = :b", {{"b", kBill}});
     other->Execute("delete from 消费主表 where 流水号 = :b", {{"b", kBill}});
     other->Close();
     w->Button1Click();
     EXPECT_TRUE(dialogs.saw("该帐单已被删除，不能保存！！"));
-    EXPECT_EQ(snapshot().card, before.card);
-    EXPECT_EQ(snapshot().stock, before.stock);
+    EXPECT_EQ(snapshot().card, saved.card);
+    EXPECT_EQ(snapshot().stock, saved.stock);
     EXPECT_TRUE(snapshot().lines.isEmpty());
 }
 
