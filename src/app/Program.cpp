@@ -24,6 +24,7 @@
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
 #include "WireBaseData.h"
+#include "WireBillEditor.h"
 #include "WireItems.h"
 #include "WirePurchasing.h"
 #include "WireSuspended.h"
@@ -114,6 +115,7 @@ int MainBlock(bool runLoop) {
     WireItems();
     WirePurchasing();
     WireBaseData();
+    WireBillEditor();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

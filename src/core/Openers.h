@@ -23,6 +23,8 @@ struct Openers {
     std::function<void()> refillSlotCombo;
     // The main window's button 返回当前时间段预定信息 (Button6Click).
     std::function<void()> showCurrentReservations;
+    // The settled-bill editor shown modally on the bill with this 流水号; true when it saved.
+    std::function<bool(const QString& billNo)> settledBillEditor;
 };
 
 // The program's openers.

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FormParts.h"
 #include "Password.h"
+#include "Rights.h"
 #include "Udm.h"
 
 #include <QHBoxLayout>
@@ -85,4 +86,10 @@ void Tguadan_mima::Button2Click() { Close(); }
 bool AskManagerPassword() {
     guadan_mima->ShowModal();
     return guadan_mima->Passed == 1;
+}
+
+bool RightOrManagerPassword(int group, int position) {
+    if (HasRight(group, position)) return true;
+    Dialogs::information(QStringLiteral("该操作员没有该权限"));
+    return AskManagerPassword();
 }

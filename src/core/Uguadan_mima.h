@@ -37,3 +37,7 @@ bool VerifyManagerPassword(TADOConnection& db, const QString& typed);
 
 // Shows the manager-password dialog (the program's instance) and returns whether it passed.
 bool AskManagerPassword();
+
+// The operator's right `position` of group `group`; without it "该操作员没有该权限" is shown and
+// then the manager-password dialog, whose outcome decides. True when the action may go on.
+bool RightOrManagerPassword(int group, int position);

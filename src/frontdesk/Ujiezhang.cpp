@@ -319,12 +319,6 @@ bool Tjiezhang::readAmounts() {
     return true;
 }
 
-bool Tjiezhang::managerAllows(int position) {
-    if (HasRight(2, position)) return true;
-    Dialogs::information(kNoRight);
-    return AskManagerPassword();
-}
-
 void Tjiezhang::CheckBox1Click() {
     if (CheckBox1->isChecked()) {
         showMemberFields(true);
@@ -454,7 +448,7 @@ void Tjiezhang::CheckBox2Click() {
         if (wasSuspended) showPayment();
         return;
     }
-    if (!calc_.suspended && !managerAllows(8)) {
+    if (!calc_.suspended && !RightOrManagerPassword(2, 8)) {
         CheckBox2->setChecked(false);
         return;
     }
@@ -477,7 +471,7 @@ void Tjiezhang::CheckBox3Click() {
         showPayment();
         return;
     }
-    if (!managerAllows(9)) {
+    if (!RightOrManagerPassword(2, 9)) {
         CheckBox3->setChecked(false);
         return;
     }

@@ -123,7 +123,6 @@ protected:
     // Suspended (true) or free (false): nothing is taken now, no write-off, no payment.
     void takeNoPayment(bool suspend);
     bool readAmounts();  // the typed amounts into calc_; false after a message
-    bool managerAllows(int position);
     void settle(bool deductStock);
     // What the settle does to the member card: in card mode (not free) the card pays and earns
     // its payment; in cash mode a card number field naming a card earns the due.

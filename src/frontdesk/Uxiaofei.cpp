@@ -179,6 +179,19 @@ int TItemListView::Selected() const {
     return current.row();
 }
 
+void TItemListView::FillItems(TADOQuery& q) {
+    const bool report = style_ == Style::Report;
+    Clear();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString name = q.FieldByName(QStringLiteral("项目名称")).AsString();
+        const QString price = q.FieldByName(QStringLiteral("项目价格")).AsCurrency().toString();
+        AddItem(report ? name : name + u'-' + price + QStringLiteral("元"),
+                {q.FieldByName(QStringLiteral("当前库存")).AsCurrency().toString(), price,
+                 q.FieldByName(QStringLiteral("项目编号")).AsString(),
+                 q.FieldByName(QStringLiteral("项目拼音")).AsString(), name});
+    }
+}
+
 void TItemListView::Select(int row) {
     if (row < 0 || row >= Count()) return;
     selection_->setCurrentIndex(Items->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -363,18 +376,7 @@ void Txiaofei::applyListStyle() {
     ListView1->setStyle(ItemListStyle == kListStyle ? TItemListView::Style::Report : TItemListView::Style::Icon);
 }
 
-void Txiaofei::fillItems(TADOQuery& q) {
-    const bool report = ListView1->style() == TItemListView::Style::Report;
-    ListView1->Clear();
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString name = q.FieldByName(QStringLiteral("项目名称")).AsString();
-        const QString price = q.FieldByName(QStringLiteral("项目价格")).AsCurrency().toString();
-        ListView1->AddItem(report ? name : name + u'-' + price + QStringLiteral("元"),
-                           {q.FieldByName(QStringLiteral("当前库存")).AsCurrency().toString(), price,
-                            q.FieldByName(QStringLiteral("项目编号")).AsString(),
-                            q.FieldByName(QStringLiteral("项目拼音")).AsString(), name});
-    }
-}
+void Txiaofei::fillItems(TADOQuery& q) { ListView1->FillItems(q); }
 
 void Txiaofei::loadAllItems() {
     TADOQuery q(&DM->ADOConnection1);

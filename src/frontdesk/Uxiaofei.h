@@ -47,6 +47,9 @@ public:
     void setSubItem(int row, int index, const QString& text);
     int Selected() const;  // the selected row, -1 when none
     void Select(int row);
+    // Lists the 服务项目 rows of `q`: captioned 项目名称 in the report style, 项目名称 + "-" +
+    // 项目价格 + "元" as icons; sub-items 当前库存, 项目价格, 项目编号, 项目拼音, 项目名称.
+    void FillItems(TADOQuery& q);
 
     QStandardItemModel* Items;
     QTreeView* ReportView;

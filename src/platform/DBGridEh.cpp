@@ -2,7 +2,45 @@
 
 #include "Currency.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// A column with a pick list is edited in a combo box offering the list; the text can also be
+// typed.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    explicit PickListDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const QStringList& list = grid_->Columns.value(index.column()).PickList;
+        if (list.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(list);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setEditText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TDBGridEh* grid_;
+};
+
+}  // namespace
 
 DatasetModel::DatasetModel(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
@@ -70,6 +108,7 @@ void DatasetModel::reload() {
 
 TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
     setModel(model_);
+    setItemDelegate(new PickListDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { emit TitleClick(c); });

@@ -1,0 +1,9 @@
+#include "WireBillEditor.h"
+
+#include "Openers.h"
+#include "Uxiugai_zhangdan.h"
+
+void WireBillEditor() {
+    CreateBillEditorWindows();
+    Open.settledBillEditor = OpenSettledBillEditor;
+}
