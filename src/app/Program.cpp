@@ -23,6 +23,7 @@
 #include "Uxiugai_mima.h"
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
+#include "WireTakeout.h"
 
 #include <QApplication>
 
@@ -87,6 +88,7 @@ int MainBlock(bool runLoop) {
     CreateTaskWindows();
     ConnectFrontDesk();
     ConnectOpeners();
+    WireTakeout();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

@@ -9,6 +9,9 @@
 struct Openers {
     // The main window's error log ("date time：text", saved as bug.txt).
     std::function<void(const QString& text)> logError;
+    // The takeout order editor on order `orderNo` (its 流水号), modal; a paid order opens
+    // read-only. Called by a double-click in the takeout list.
+    std::function<void(const QString& orderNo, bool paid)> editTakeoutOrder;
 };
 
 // The program's openers.
