@@ -67,8 +67,9 @@ constexpr int kChunk = 500;  // bound values per statement
 
 QString TakeoutListSql() {
     return QStringLiteral(
-        "select * from 消费主表 where 手牌号 is null and 类型 like '外卖%' and 结帐日期 >= :从 and 结帐日期 < :到 "
-        "order by id");
+        "select id, 流水号, 结帐日期, 会员姓名, 客户单位, 电话, 地址, 送餐时间, 消费金额, 优惠, 抹零, 应收, 现金收取, "
+        "代金卷收取, 信用卡收取, 会员卡收取, 交款完毕 from 消费主表 where 手牌号 is null and 类型 like '外卖%' and "
+        "结帐日期 >= :从 and 结帐日期 < :到 order by id");
 }
 
 QString TakeoutLinesSql() {

@@ -11,8 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-// The takeout orders settled (结帐日期) in [from, to + 1 day): no tag, 类型 "外卖…". Parameters
-// :从 and :到 (the day after the last).
+// The takeout orders settled (结帐日期) in [from, to + 1 day): no tag, 类型 "外卖…", with the
+// columns the list shows and 交款完毕. Parameters :从 and :到 (the day after the last).
 QString TakeoutListSql();
 // The lines of one order (:流水号): 消费项目, 单价, 消费数量, 金额.
 QString TakeoutLinesSql();

@@ -135,8 +135,7 @@ TFkuaican_waimai::TFkuaican_waimai(QWidget* parent) : TForm(parent) {
     connect(N2, &QAction::triggered, this, &TFkuaican_waimai::Button2Click);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFkuaican_waimai::DBGridEh1DblClick);
     connect(DBGridEh1, &QAbstractItemView::clicked, this, &TFkuaican_waimai::DBGridEh1CellClick);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFkuaican_waimai::DBGridEh1CellClick);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadLines(false); });
 }
 
 void TFkuaican_waimai::FormShow() { shuaxinmain(); }
@@ -161,8 +160,9 @@ void TFkuaican_waimai::openOrders(const QDate& from, const QDate& to) {
         ADOQuery1.setSQL(TakeoutListSql());
         ADOQuery1.ParamByName(QStringLiteral("从")) = from;
         ADOQuery1.ParamByName(QStringLiteral("到")) = to.addDays(1);
+        linesOf_.reset();
         ADOQuery1.Open();
-        DBGridEh1CellClick();
+        loadLines(false);
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }
@@ -180,13 +180,19 @@ bool TFkuaican_waimai::CurrentPaid() {
     return ADOQuery1.FieldByName(QStringLiteral("交款完毕")).AsBoolean();
 }
 
-void TFkuaican_waimai::DBGridEh1CellClick() {
+void TFkuaican_waimai::DBGridEh1CellClick() { loadLines(true); }
+
+void TFkuaican_waimai::loadLines(bool always) {
+    const QString order = CurrentOrder();
+    if (!always && linesOf_ == order) return;  // the grid moved onto the order already shown
     try {
         ADOQuery2.Connection = &DM->ADOConnection1;
         ADOQuery2.setSQL(TakeoutLinesSql());
-        ADOQuery2.ParamByName(QStringLiteral("流水号")) = CurrentOrder();
+        ADOQuery2.ParamByName(QStringLiteral("流水号")) = order;
         ADOQuery2.Open();
+        linesOf_ = order;
     } catch (const DbError& e) {
+        linesOf_.reset();
         Dialogs::error(e.message());
     }
 }
@@ -204,7 +210,7 @@ void TFkuaican_waimai::Button2Click() {
     try {
         if (!DeleteTakeoutOrder(DM->ADOConnection1, orderNo)) Dialogs::information(kOrderChanged);
         ADOQuery1.Requery();
-        DBGridEh1CellClick();
+        loadLines(true);
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QDateEdit;
 class QLabel;
@@ -59,6 +61,9 @@ public:
 
 private:
     void openOrders(const QDate& from, const QDate& to);
+    // The current order's lines; unless `always`, only when another order became current.
+    void loadLines(bool always);
+    std::optional<QString> linesOf_;  // the order whose lines ADOQuery2 holds
 };
 
 extern TFkuaican_waimai* Fkuaican_waimai;
