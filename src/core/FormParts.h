@@ -3,6 +3,8 @@
 #include "DBGridEh.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
 
 class QGridLayout;
 class QLabel;
@@ -28,3 +30,15 @@ void PostGridEdit(QAbstractItemView* grid);
 TColumnEh GridColumn(const QString& field, const QString& title = QString(), bool readOnly = true);
 // A button of a window built in code, named as its member; Enter in the window never presses it.
 QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name);
+
+// Cell editors of a grid whose column `pickColumn` picks its value from `pickList` (an editable
+// combo box, so other text can be typed too). Subclasses decide where an edited value goes.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QStringList pickList;
+    int pickColumn = -1;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+};

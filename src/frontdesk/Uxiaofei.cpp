@@ -74,30 +74,11 @@ std::optional<Currency> positiveQuantity(const QString& text) {
 
 // The bill grid's editors: the taste column offers the tastes, the quantity column hands the
 // typed text to the window, which checks and recomputes the line.
-class BillGridDelegate : public QStyledItemDelegate {
+class BillGridDelegate : public PickListDelegate {
 public:
-    BillGridDelegate(Txiaofei* owner, QObject* parent) : QStyledItemDelegate(parent), owner_(owner) {}
-    QStringList tastes;
-    int tasteColumn = -1;
+    BillGridDelegate(Txiaofei* owner, QObject* parent) : PickListDelegate(parent), owner_(owner) {}
     int quantityColumn = -1;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        if (index.column() == tasteColumn) {
-            auto* box = new QComboBox(parent);
-            box->setEditable(true);
-            box->addItems(tastes);
-            return box;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            box->setEditText(index.data(Qt::EditRole).toString());
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, box->currentText(), Qt::EditRole);
@@ -168,7 +149,7 @@ Txiaofei::Txiaofei(QWidget* parent) : TForm(parent) {
     DBGrid2->setColumns(columns);
     ADOQuery2.setEditTable(QStringLiteral("店内消费记录"));
     auto* delegate = new BillGridDelegate(this, DBGrid2);
-    delegate->tasteColumn = DBGrid2->columnOf(QStringLiteral("口味"));
+    delegate->pickColumn = DBGrid2->columnOf(QStringLiteral("口味"));
     delegate->quantityColumn = DBGrid2->columnOf(QStringLiteral("消费数量"));
     DBGrid2->setItemDelegate(delegate);
 
@@ -265,9 +246,9 @@ void Txiaofei::FormShow() {
         tastes.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
         tastes.Open();
         auto* delegate = static_cast<BillGridDelegate*>(DBGrid2->itemDelegate());
-        delegate->tastes.clear();
+        delegate->pickList.clear();
         for (tastes.First(); !tastes.Eof(); tastes.Next())
-            delegate->tastes << tastes.FieldByName(QStringLiteral("口味")).AsString();
+            delegate->pickList << tastes.FieldByName(QStringLiteral("口味")).AsString();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }

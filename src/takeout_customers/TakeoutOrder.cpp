@@ -19,6 +19,16 @@ QVariant money(Currency c) { return QVariant::fromValue(c); }
 
 qint64 g_lastCartKey = 0;
 
+// Writes the row being appended or edited; a refused row is dropped from the cart.
+void postOrCancel(TADOQuery& cart) {
+    try {
+        cart.Post();
+    } catch (const DbError&) {
+        cart.Cancel();
+        throw;
+    }
+}
+
 }  // namespace
 
 Currency TakeoutDue(Currency cartSum, Currency rate, Currency writeOff) {
@@ -88,12 +98,7 @@ bool TakeoutOrder::addItem(TADOConnection& main, qint64 itemId) {
     Cart.FieldByName(QStringLiteral("提成")) = 0;
     Cart.FieldByName(QStringLiteral("口味")) = QString();
     Cart.FieldByName(QStringLiteral("时间")) = CartKey;
-    try {
-        Cart.Post();
-    } catch (const DbError&) {
-        Cart.Cancel();
-        throw;
-    }
+    postOrCancel(Cart);
     return true;
 }
 
@@ -114,12 +119,7 @@ QString TakeoutOrder::setLine(int row, const QString& quantityText, const QStrin
     Cart.FieldByName(QStringLiteral("数量")) = *quantity;
     Cart.FieldByName(QStringLiteral("单价")) = money(*price);
     Cart.FieldByName(QStringLiteral("应付货款")) = money(*price * Currency(*quantity));
-    try {
-        Cart.Post();
-    } catch (const DbError&) {
-        Cart.Cancel();
-        throw;
-    }
+    postOrCancel(Cart);
     return {};
 }
 
@@ -128,12 +128,7 @@ void TakeoutOrder::setTaste(int row, const QString& taste) {
     Cart.setRecNo(row + 1);
     Cart.Edit();
     Cart.FieldByName(QStringLiteral("口味")) = taste;
-    try {
-        Cart.Post();
-    } catch (const DbError&) {
-        Cart.Cancel();
-        throw;
-    }
+    postOrCancel(Cart);
 }
 
 Currency TakeoutOrder::sum() const {

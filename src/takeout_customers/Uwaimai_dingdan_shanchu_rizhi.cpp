@@ -25,6 +25,17 @@ QVector<TColumnEh> columns(std::initializer_list<const char*> fields) {
 const std::initializer_list<const char*> kLineColumns{"删除时间", "消费项目", "单价",     "消费数量",
                                                       "金额",     "提成",     "消费日期", "口味"};
 
+// The rows of a log table deleted in [from, to).
+void openRange(TADOQuery& q, TADOConnection& db, const QString& table, const QString& order, const QDate& from,
+               const QDate& to) {
+    q.Connection = &db;
+    q.setSQL(QStringLiteral("select * from ") + table +
+             QStringLiteral(" where 删除时间 >= :从 and 删除时间 < :到 order by ") + order);
+    q.ParamByName(QStringLiteral("从")) = from;
+    q.ParamByName(QStringLiteral("到")) = to;
+    q.Open();
+}
+
 }  // namespace
 
 TFwaimai_dingdan_shanchu_rizhi::TFwaimai_dingdan_shanchu_rizhi(QWidget* parent) : TForm(parent) {
@@ -89,18 +100,8 @@ void TFwaimai_dingdan_shanchu_rizhi::Button1Click() {
         TADOConnection& db = DM->ADOConnection1;
         const QDate from = dp1->date();
         const QDate to = dp2->date().addDays(1);
-        ADOQuery1.Connection = &db;
-        ADOQuery1.setSQL(QStringLiteral(
-            "select * from 订单删除主表 where 删除时间 >= :从 and 删除时间 < :到 order by 删除时间, 删除编号"));
-        ADOQuery1.ParamByName(QStringLiteral("从")) = from;
-        ADOQuery1.ParamByName(QStringLiteral("到")) = to;
-        ADOQuery1.Open();
-        ADOQuery3.Connection = &db;
-        ADOQuery3.setSQL(QStringLiteral(
-            "select * from 订单删除明细表 where 删除时间 >= :从 and 删除时间 < :到 order by 删除时间, 删除编号, id"));
-        ADOQuery3.ParamByName(QStringLiteral("从")) = from;
-        ADOQuery3.ParamByName(QStringLiteral("到")) = to;
-        ADOQuery3.Open();
+        openRange(ADOQuery1, db, QStringLiteral("订单删除主表"), QStringLiteral("删除时间, 删除编号"), from, to);
+        openRange(ADOQuery3, db, QStringLiteral("订单删除明细表"), QStringLiteral("删除时间, 删除编号, id"), from, to);
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }

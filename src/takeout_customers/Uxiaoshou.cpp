@@ -42,28 +42,10 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // The cart grid's editors: the taste column offers the tastes; quantity and price go to the
 // window, which checks them and recomputes the line's amount.
-class CartDelegate : public QStyledItemDelegate {
+class CartDelegate : public PickListDelegate {
 public:
-    CartDelegate(Txiaoshou* owner, QObject* parent) : QStyledItemDelegate(parent), owner_(owner) {}
-    QStringList tastes;
+    CartDelegate(Txiaoshou* owner, QObject* parent) : PickListDelegate(parent), owner_(owner) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        if (column(index) == QStringLiteral("口味")) {
-            auto* box = new QComboBox(parent);
-            box->setEditable(true);
-            box->addItems(tastes);
-            return box;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            box->setEditText(index.data(Qt::EditRole).toString());
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         const QString field = column(index);
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
@@ -188,7 +170,9 @@ Txiaoshou::Txiaoshou(QWidget* parent) : TForm(parent), Order(nullptr) {
                                GridColumn(QStringLiteral("单价"), {}, false), GridColumn(QStringLiteral("应付货款"))};
     columns[4].FooterSum = true;
     DBGridEh1->setColumns(columns);
-    DBGridEh1->setItemDelegate(new CartDelegate(this, DBGridEh1));
+    auto* delegate = new CartDelegate(this, DBGridEh1);
+    delegate->pickColumn = DBGridEh1->columnOf(QStringLiteral("口味"));
+    DBGridEh1->setItemDelegate(delegate);
     CheckBox2 = named(new QCheckBox(QStringLiteral("直接收现金"), page1), "CheckBox2");
     se1 = named(new QSpinBox(page1), "se1");
     se1->setRange(1, 99);
@@ -292,10 +276,10 @@ void Txiaoshou::FormShow() {
         Button1->setEnabled(true);
         fillItems(QString(), {});
         auto* delegate = static_cast<CartDelegate*>(DBGridEh1->itemDelegate());
-        delegate->tastes.clear();
+        delegate->pickList.clear();
         q.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
         q.Open();
-        for (q.First(); !q.Eof(); q.Next()) delegate->tastes << q.FieldByName(QStringLiteral("口味")).AsString();
+        for (q.First(); !q.Eof(); q.Next()) delegate->pickList << q.FieldByName(QStringLiteral("口味")).AsString();
         Edit2->setText(Clock::now().addSecs(30 * 60).toString(QLatin1String(Clock::DateTimeFormat)));
         ListView1->clear();
         ListView1->addItem(kAll);
