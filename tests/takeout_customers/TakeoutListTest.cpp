@@ -1,7 +1,7 @@
 // The takeout list, the single and batch payments and the deletion log: filters and colours,
 // tenders, two workstations paying the same orders, deletion rights and log numbers.
-#include "TakeoutFixture.h"
 #include "MemberCards.h"
+#include "TakeoutFixture.h"
 #include "TakeoutPayments.h"
 
 #include <QCheckBox>
