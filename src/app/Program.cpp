@@ -29,6 +29,7 @@
 #include "WirePurchasing.h"
 #include "WireSuspended.h"
 #include "WireTables.h"
+#include "WireTakeout.h"
 
 #include <QApplication>
 
@@ -116,6 +117,7 @@ int MainBlock(bool runLoop) {
     WirePurchasing();
     WireBaseData();
     WireBillEditor();
+    WireTakeout();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

@@ -3,6 +3,8 @@
 #include "DBGridEh.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
 
 class QGridLayout;
 class QLabel;
@@ -32,3 +34,15 @@ QPushButton* NewButton(QWidget* parent, const QString& caption, const char* name
 // Moves the selected entry of `from` to the end of `to` (the item itself, which `to` then
 // owns); false without a selection.
 bool MoveSelectedItem(QListWidget* from, QListWidget* to);
+
+// Cell editors of a grid whose column `pickColumn` picks its value from `pickList` (an editable
+// combo box, so other text can be typed too). Subclasses decide where an edited value goes.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QStringList pickList;
+    int pickColumn = -1;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+};

@@ -25,6 +25,9 @@ struct Openers {
     std::function<void()> showCurrentReservations;
     // The settled-bill editor shown modally on the bill with this 流水号; true when it saved.
     std::function<bool(const QString& billNo)> settledBillEditor;
+    // The takeout order editor on order `orderNo` (its 流水号), modal; a paid order opens
+    // read-only. Called by a double-click in the takeout list.
+    std::function<void(const QString& orderNo, bool paid)> editTakeoutOrder;
 };
 
 // The program's openers.

@@ -74,30 +74,11 @@ std::optional<Currency> positiveQuantity(const QString& text) {
 
 // The bill grid's editors: the taste column offers the tastes, the quantity column hands the
 // typed text to the window, which checks and recomputes the line.
-class BillGridDelegate : public QStyledItemDelegate {
+class BillGridDelegate : public PickListDelegate {
 public:
-    BillGridDelegate(Txiaofei* owner, QObject* parent) : QStyledItemDelegate(parent), owner_(owner) {}
-    QStringList tastes;
-    int tasteColumn = -1;
+    BillGridDelegate(Txiaofei* owner, QObject* parent) : PickListDelegate(parent), owner_(owner) {}
     int quantityColumn = -1;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        if (index.column() == tasteColumn) {
-            auto* box = new QComboBox(parent);
-            box->setEditable(true);
-            box->addItems(tastes);
-            return box;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            box->setEditText(index.data(Qt::EditRole).toString());
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, box->currentText(), Qt::EditRole);
@@ -115,87 +96,6 @@ private:
 };
 
 }  // namespace
-
-// ---- TItemListView ------------------------------------------------------------------------------
-
-TItemListView::TItemListView(const QStringList& columnTitles, int subItemCount, QWidget* parent)
-    : QStackedWidget(parent), subItems_(subItemCount) {
-    Items = new QStandardItemModel(0, subItemCount + 1, this);
-    Items->setHorizontalHeaderLabels(columnTitles);
-    ReportView = new QTreeView(this);
-    ReportView->setObjectName(QStringLiteral("ReportView"));
-    ReportView->setRootIsDecorated(false);
-    ReportView->setModel(Items);
-    ReportView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ReportView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = columnTitles.size(); c <= subItemCount; ++c) ReportView->setColumnHidden(c, true);
-    IconView = new QListView(this);
-    IconView->setObjectName(QStringLiteral("IconView"));
-    IconView->setViewMode(QListView::IconMode);
-    IconView->setResizeMode(QListView::Adjust);
-    IconView->setWrapping(true);
-    IconView->setGridSize(QSize(120, 48));
-    IconView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    IconView->setModel(Items);
-    selection_ = ReportView->selectionModel();
-    IconView->setSelectionModel(selection_);
-    addWidget(ReportView);
-    addWidget(IconView);
-    for (QAbstractItemView* v :
-         {static_cast<QAbstractItemView*>(ReportView), static_cast<QAbstractItemView*>(IconView)})
-        connect(v, &QAbstractItemView::doubleClicked, this, [this] { emit activated(); });
-}
-
-void TItemListView::setStyle(Style style) {
-    style_ = style;
-    setCurrentWidget(style == Style::Report ? static_cast<QWidget*>(ReportView) : static_cast<QWidget*>(IconView));
-}
-
-QAbstractItemView* TItemListView::currentView() const {
-    return style_ == Style::Report ? static_cast<QAbstractItemView*>(ReportView)
-                                   : static_cast<QAbstractItemView*>(IconView);
-}
-
-void TItemListView::Clear() { Items->removeRows(0, Items->rowCount()); }
-
-void TItemListView::AddItem(const QString& caption, const QStringList& subItems) {
-    QList<QStandardItem*> row{new QStandardItem(caption)};
-    for (int i = 0; i < subItems_; ++i) row << new QStandardItem(subItems.value(i));
-    Items->appendRow(row);
-}
-
-int TItemListView::Count() const { return Items->rowCount(); }
-QString TItemListView::Caption(int row) const { return Items->data(Items->index(row, 0)).toString(); }
-QString TItemListView::SubItem(int row, int index) const {
-    return Items->data(Items->index(row, index + 1)).toString();
-}
-void TItemListView::setSubItem(int row, int index, const QString& text) {
-    Items->setData(Items->index(row, index + 1), text);
-}
-
-int TItemListView::Selected() const {
-    const QModelIndex current = selection_->currentIndex();
-    if (!current.isValid() || !selection_->isRowSelected(current.row(), QModelIndex())) return -1;
-    return current.row();
-}
-
-void TItemListView::FillItems(TADOQuery& q) {
-    const bool report = style_ == Style::Report;
-    Clear();
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString name = q.FieldByName(QStringLiteral("项目名称")).AsString();
-        const QString price = q.FieldByName(QStringLiteral("项目价格")).AsCurrency().toString();
-        AddItem(report ? name : name + u'-' + price + QStringLiteral("元"),
-                {q.FieldByName(QStringLiteral("当前库存")).AsCurrency().toString(), price,
-                 q.FieldByName(QStringLiteral("项目编号")).AsString(),
-                 q.FieldByName(QStringLiteral("项目拼音")).AsString(), name});
-    }
-}
-
-void TItemListView::Select(int row) {
-    if (row < 0 || row >= Count()) return;
-    selection_->setCurrentIndex(Items->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
 
 // ---- Txiaofei -----------------------------------------------------------------------------------
 
@@ -249,7 +149,7 @@ Txiaofei::Txiaofei(QWidget* parent) : TForm(parent) {
     DBGrid2->setColumns(columns);
     ADOQuery2.setEditTable(QStringLiteral("店内消费记录"));
     auto* delegate = new BillGridDelegate(this, DBGrid2);
-    delegate->tasteColumn = DBGrid2->columnOf(QStringLiteral("口味"));
+    delegate->pickColumn = DBGrid2->columnOf(QStringLiteral("口味"));
     delegate->quantityColumn = DBGrid2->columnOf(QStringLiteral("消费数量"));
     DBGrid2->setItemDelegate(delegate);
 
@@ -346,9 +246,9 @@ void Txiaofei::FormShow() {
         tastes.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
         tastes.Open();
         auto* delegate = static_cast<BillGridDelegate*>(DBGrid2->itemDelegate());
-        delegate->tastes.clear();
+        delegate->pickList.clear();
         for (tastes.First(); !tastes.Eof(); tastes.Next())
-            delegate->tastes << tastes.FieldByName(QStringLiteral("口味")).AsString();
+            delegate->pickList << tastes.FieldByName(QStringLiteral("口味")).AsString();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }

@@ -6,9 +6,8 @@
 #include "DBGridEh.h"
 #include "Dataset.h"
 #include "FormParts.h"
+#include "ItemListView.h"
 #include "TForm.h"
-
-#include <QStackedWidget>
 
 #include <functional>
 #include <optional>
@@ -26,43 +25,6 @@ class QMenu;
 class QPushButton;
 class QStandardItemModel;
 class QTreeView;
-
-// An item list with two faces over the same rows: a report view (caption and columns) and an
-// icon view (captions only). Each row has a caption and sub-items.
-class TItemListView : public QStackedWidget {
-    Q_OBJECT
-public:
-    enum class Style { Report, Icon };
-    explicit TItemListView(const QStringList& columnTitles, int subItemCount, QWidget* parent = nullptr);
-
-    void setStyle(Style style);
-    Style style() const { return style_; }
-    QAbstractItemView* currentView() const;
-
-    void Clear();
-    void AddItem(const QString& caption, const QStringList& subItems);
-    int Count() const;
-    QString Caption(int row) const;
-    QString SubItem(int row, int index) const;
-    void setSubItem(int row, int index, const QString& text);
-    int Selected() const;  // the selected row, -1 when none
-    void Select(int row);
-    // Lists the 服务项目 rows of `q`: captioned 项目名称 in the report style, 项目名称 + "-" +
-    // 项目价格 + "元" as icons; sub-items 当前库存, 项目价格, 项目编号, 项目拼音, 项目名称.
-    void FillItems(TADOQuery& q);
-
-    QStandardItemModel* Items;
-    QTreeView* ReportView;
-    QListView* IconView;
-
-signals:
-    void activated();  // a double click on an item
-
-private:
-    Style style_ = Style::Report;
-    int subItems_;
-    QItemSelectionModel* selection_;
-};
 
 class Txiaofei : public TForm {
     Q_OBJECT

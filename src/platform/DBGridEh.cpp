@@ -52,6 +52,11 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_->Columns.size(); }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::BackgroundRole) {
+        TADOQuery* q = grid_->dataset_;
+        if (!index.isValid() || !grid_->rowBackground_ || !q || index.row() >= q->RecordCount()) return {};
+        return grid_->rowBackground_(index.row());
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     TADOQuery* q = grid_->dataset_;
     const TColumnEh& col = grid_->Columns[index.column()];
@@ -153,6 +158,11 @@ void TDBGridEh::refresh() {
     for (int i = 0; i < Columns.size(); ++i)
         if (Columns[i].Width > 0) setColumnWidth(i, Columns[i].Width);
     if (dataset_ && dataset_->RecordCount() > 0 && dataset_->RecNo() > 0) selectRow(dataset_->RecNo() - 1);
+}
+
+void TDBGridEh::setRowBackground(std::function<QVariant(int row)> background) {
+    rowBackground_ = std::move(background);
+    model_->reload();
 }
 
 void TDBGridEh::syncCursor() {

@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <functional>
+
 class TDBGridEh;
 
 enum class SortMarker { None, Up, Down };
@@ -58,6 +60,9 @@ public:
     void refresh();
     // Moves the query's cursor to the grid's current row and back.
     void syncCursor();
+    // Colours data rows: `background` gets a row (in the query's display order) and returns its
+    // brush or colour, or an invalid QVariant for the view's own. The footer row is never coloured.
+    void setRowBackground(std::function<QVariant(int row)> background);
 
 signals:
     void TitleClick(int column);
@@ -65,5 +70,6 @@ signals:
 private:
     TADOQuery* dataset_ = nullptr;
     DatasetModel* model_;
+    std::function<QVariant(int row)> rowBackground_;
     friend class DatasetModel;
 };

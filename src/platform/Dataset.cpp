@@ -4,6 +4,7 @@
 #include "Currency.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -242,8 +243,9 @@ void TADOConnection::RollbackTrans() {
 int TADOConnection::Execute(const QString& sql, const QVariantHash& params) {
     TADOQuery q(this);
     q.setSQL(sql);
+    const QStringList names = q.ParameterNames();
     for (auto it = params.begin(); it != params.end(); ++it) {
-        if (q.ParameterNames().contains(it.key())) q.ParamByName(it.key()) = it.value();
+        if (names.contains(it.key())) q.ParamByName(it.key()) = it.value();
     }
     return q.ExecSQL();
 }
@@ -251,8 +253,9 @@ int TADOConnection::Execute(const QString& sql, const QVariantHash& params) {
 QVariant TADOConnection::Scalar(const QString& sql, const QVariantHash& params) {
     TADOQuery q(this);
     q.setSQL(sql);
+    const QStringList names = q.ParameterNames();
     for (auto it = params.begin(); it != params.end(); ++it) {
-        if (q.ParameterNames().contains(it.key())) q.ParamByName(it.key()) = it.value();
+        if (names.contains(it.key())) q.ParamByName(it.key()) = it.value();
     }
     q.Open();
     if (q.IsEmpty() || q.FieldCount() == 0) return {};
@@ -294,8 +297,12 @@ QVariant& TADOQuery::ParamByName(const QString& name) {
 
 QStringList TADOQuery::ParameterNames() const {
     QStringList out;
+    QSet<QString> seen;
     for (const QString& n : parsed_.names)
-        if (!out.contains(n)) out << n;
+        if (!seen.contains(n)) {
+            seen.insert(n);
+            out << n;
+        }
     return out;
 }
 
