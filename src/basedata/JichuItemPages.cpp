@@ -65,7 +65,7 @@ void TJichuItemPages::buildCategoriesPage(QWidget* p) {
     ButtonLeibieEdit = NewButton(p, TListEditorCaptions::kEdit, "ButtonLeibieEdit");
     ButtonLeibieDel = NewButton(p, QStringLiteral("删除"), "ButtonLeibieDel");
     ButtonLeibieExit = NewButton(p, QStringLiteral("退出"), "ButtonLeibieExit");
-    captions_ = new TListEditorCaptions(ButtonLeibieAdd, ButtonLeibieEdit, ButtonLeibieDel);
+    captions_ = std::make_unique<TListEditorCaptions>(ButtonLeibieAdd, ButtonLeibieEdit, ButtonLeibieDel);
 
     auto* fields = new QGridLayout;
     const std::pair<QLabel*, QWidget*> rows[] = {{LabelLeibie, DBEditLeibie},

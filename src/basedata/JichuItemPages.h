@@ -3,6 +3,8 @@
 // pages built into the page widgets the window hands over, their handlers, the loading of the
 // item list when its page becomes current, and the first two steps of the window's showing.
 #include "DBControls.h"
+
+#include <memory>
 #include "DBGridEh.h"
 #include "Dataset.h"
 
@@ -102,6 +104,6 @@ private:
     void fillCategoryFilter();
     void reloadAllItems();
     bool onRoomFee(const QString& message);
-    TListEditorCaptions* captions_;
+    std::unique_ptr<TListEditorCaptions> captions_;
     CurrentRowEditor* rows_;
 };

@@ -66,7 +66,7 @@ Tfuwuyuan_list::Tfuwuyuan_list(QWidget* parent)
     Button4 = NewButton(this, QStringLiteral("删除"), "Button4");
     Button5 = NewButton(this, QStringLiteral("更改状态"), "Button5");
     Button6 = NewButton(this, QStringLiteral("退出"), "Button6");
-    captions_ = new TListEditorCaptions(Button2, Button3, Button4);
+    captions_ = std::make_unique<TListEditorCaptions>(Button2, Button3, Button4);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Button2, Button3, Button4, Button5, Button6}) buttons->addWidget(b);
     auto* right = new QVBoxLayout;

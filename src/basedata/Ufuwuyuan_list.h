@@ -1,6 +1,8 @@
 #pragma once
 // The staff list ("员工列表"): waiters and technicians with their grade and whether they are busy.
 #include "DBControls.h"
+
+#include <memory>
 #include "DBGridEh.h"
 #include "Dataset.h"
 #include "TForm.h"
@@ -49,7 +51,7 @@ public:
 
 private:
     void openList(const QString& name);
-    TListEditorCaptions* captions_;
+    std::unique_ptr<TListEditorCaptions> captions_;
     CurrentRowEditor* rows_;
 };
 
