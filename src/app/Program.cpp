@@ -25,6 +25,7 @@
 #include "Uyonghu_shezhi.h"
 #include "WireTables.h"
 #include "WireSuspended.h"
+#include "WireQueries.h"
 
 #include <QApplication>
 
@@ -108,6 +109,7 @@ int MainBlock(bool runLoop) {
     ConnectOpeners();
     WireTables();
     WireSuspended();
+    WireQueries();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

@@ -19,6 +19,10 @@ struct Openers {
     // The customer list shown modally as a chooser in `pickMode` ("手工预定", …); each pick
     // is handed to `picked`.
     std::function<void(const QString& pickMode, const std::function<void(const PickedCustomer&)>& picked)> pickCustomer;
+    std::function<bool(const QString& billNo)> settledBillEditor;  // opens the settled-bill editor; true when it saved
+    // Logs the operator off: hides the main window and every other window and shows the login
+    // window again, emptied.
+    std::function<void()> logOff;
 };
 
 // The program's openers.
