@@ -113,8 +113,6 @@ void fillBars(QChartView* view, const QStringList& labels, const QList<double>& 
     series->attachAxis(y);
 }
 
-
-
 namespace {
 void fillFrom(QComboBox* combo, const QString& sql, const QVariantHash& params) {
     TADOQuery q;

@@ -12,9 +12,7 @@ const QString kUntil = QStringLiteral("到");
 
 QVariantHash rangeParams(const Range& r) { return {{kFrom, r.from}, {kUntil, r.until}}; }
 
-QString inRange(const QString& column) {
-    return QStringLiteral(" %1 >= :从 and %1 < :到").arg(column);
-}
+QString inRange(const QString& column) { return QStringLiteral(" %1 >= :从 and %1 < :到").arg(column); }
 
 // The money columns of the daily totals, each summed through coalesce.
 QString sumOf(const QString& column, const QString& as) {
@@ -40,11 +38,12 @@ void open(TADOQuery& q, TADOConnection& db, const Statement& s) {
 }
 
 Statement bills(const Range& range, const QString& billType) {
-    Statement s{QStringLiteral("select id, 类型, 总流水号, 流水号, 进店时间, 时间, 手牌号, 会员姓名, 消费金额, 打折比率, "
-                               "优惠, 抹零, 应收, 实收, 收现金, 找零, 现金收取, 发票金额, 代金卷收取, 会员卡收取, "
-                               "会员级别, 会员卡号, 信用卡号, 信用卡收取, 支票支付 from 消费主表 where") +
-                    inRange(QStringLiteral("时间")) + QStringLiteral(" and coalesce(流水号, '') <> ''"),
-                rangeParams(range)};
+    Statement s{
+        QStringLiteral("select id, 类型, 总流水号, 流水号, 进店时间, 时间, 手牌号, 会员姓名, 消费金额, 打折比率, "
+                       "优惠, 抹零, 应收, 实收, 收现金, 找零, 现金收取, 发票金额, 代金卷收取, 会员卡收取, "
+                       "会员级别, 会员卡号, 信用卡号, 信用卡收取, 支票支付 from 消费主表 where") +
+            inRange(QStringLiteral("时间")) + QStringLiteral(" and coalesce(流水号, '') <> ''"),
+        rangeParams(range)};
     const auto typeIs = [&s](const QString& op, const QString& value) {
         s.sql += QStringLiteral(" and 类型 %1 :类型").arg(op);
         s.params.insert(QStringLiteral("类型"), value);
@@ -98,10 +97,11 @@ void rebuildTakingsTable(TADOConnection& local, TADOConnection& main, const Rang
         local.Execute(QStringLiteral("delete from 收入统计临时表"));
         int position = 0;
         for (q.First(); !q.Eof(); q.Next())
-            local.Execute(QStringLiteral("insert into 收入统计临时表 (日期, 金额, 编号2) values (:日期, :金额, :编号2)"),
-                          {{QStringLiteral("日期"), q.FieldByName(QStringLiteral("日期")).AsString()},
-                           {QStringLiteral("金额"), QVariant::fromValue(q.FieldByName(QStringLiteral("实收金额")).AsCurrency())},
-                           {QStringLiteral("编号2"), ++position}});
+            local.Execute(
+                QStringLiteral("insert into 收入统计临时表 (日期, 金额, 编号2) values (:日期, :金额, :编号2)"),
+                {{QStringLiteral("日期"), q.FieldByName(QStringLiteral("日期")).AsString()},
+                 {QStringLiteral("金额"), QVariant::fromValue(q.FieldByName(QStringLiteral("实收金额")).AsCurrency())},
+                 {QStringLiteral("编号2"), ++position}});
         local.CommitTrans();
     } catch (...) {
         local.RollbackTrans();
@@ -140,9 +140,10 @@ QString commissionWhere(const std::optional<Range>& range, QVariantHash& params)
 }  // namespace
 
 Statement itemLines(const Range& range, const QString& category, const QString& item) {
-    Statement s = soldLines(QStringLiteral("select d.总流水号, d.流水号, d.消费项目, d.单价, d.消费数量, d.金额, d.技师, "
-                                           "d.库存金额"),
-                            range, category, item);
+    Statement s =
+        soldLines(QStringLiteral("select d.总流水号, d.流水号, d.消费项目, d.单价, d.消费数量, d.金额, d.技师, "
+                                 "d.库存金额"),
+                  range, category, item);
     s.sql += QStringLiteral(" order by d.总流水号, d.id");
     return s;
 }
@@ -152,7 +153,8 @@ Statement itemSummary(const SqlDialect& d, const Range& range, const QString& ca
                                            "sum(coalesce(d.金额, 0)) as 总金额"),
                             range, category, QString());
     if (!name.isEmpty()) {
-        s.sql += QStringLiteral(" and d.消费项目 ") + d.likeOperator() + QStringLiteral(" :名称") + SqlDialect::likeEscape();
+        s.sql +=
+            QStringLiteral(" and d.消费项目 ") + d.likeOperator() + QStringLiteral(" :名称") + SqlDialect::likeEscape();
         s.params.insert(QStringLiteral("名称"), likeContains(name));
     }
     s.sql += QStringLiteral(" group by d.消费项目 order by d.消费项目");
@@ -160,18 +162,19 @@ Statement itemSummary(const SqlDialect& d, const Range& range, const QString& ca
 }
 
 Statement returnedItems(const Range& range) {
-    Statement s{QStringLiteral("select 流水号, 总流水号, 手牌号, 消费项目, 退菜原因, 单价, 消费数量, 金额, 技师, 消费日期 "
-                               "from 消费详细 where 退菜 = :退菜 and") +
-                    inRange(QStringLiteral("消费日期")) + QStringLiteral(" order by 消费日期, id"),
-                rangeParams(range)};
+    Statement s{
+        QStringLiteral("select 流水号, 总流水号, 手牌号, 消费项目, 退菜原因, 单价, 消费数量, 金额, 技师, 消费日期 "
+                       "from 消费详细 where 退菜 = :退菜 and") +
+            inRange(QStringLiteral("消费日期")) + QStringLiteral(" order by 消费日期, id"),
+        rangeParams(range)};
     s.params.insert(QStringLiteral("退菜"), QStringLiteral("退菜"));
     return s;
 }
 
 Statement commissionLines(const std::optional<Range>& range) {
     Statement s;
-    s.sql = QStringLiteral("select 技师, 消费日期, 流水号, 消费项目, 消费数量, 提成") + commissionWhere(range, s.params) +
-            QStringLiteral(" order by 技师, 消费日期, id");
+    s.sql = QStringLiteral("select 技师, 消费日期, 流水号, 消费项目, 消费数量, 提成") +
+            commissionWhere(range, s.params) + QStringLiteral(" order by 技师, 消费日期, id");
     return s;
 }
 
@@ -187,31 +190,35 @@ QString openShiftPredicate(const QString& alias) {
 }
 
 Statement shiftRows() {
-    return {QStringLiteral("select id, 类型, 现金收取, 押金, 会员卡收取, 代金卷收取, 信用卡收取, 应收 from 消费主表 where ") +
+    return {QStringLiteral(
+                "select id, 类型, 现金收取, 押金, 会员卡收取, 代金卷收取, 信用卡收取, 应收 from 消费主表 where ") +
                 openShiftPredicate() + QStringLiteral(" order by id"),
             {}};
 }
 
 Statement shiftBills() {
-    return {QStringLiteral("select 类型, 总流水号, 流水号, 会员姓名, 消费金额, 优惠, 抹零, 找零, 应收, 时间, 打折比率, "
-                           "现金收取, 代金卷收取, 信用卡号, 信用卡收取, 会员卡收取, 会员卡号, 会员级别 from 消费主表 where ") +
+    return {QStringLiteral(
+                "select 类型, 总流水号, 流水号, 会员姓名, 消费金额, 优惠, 抹零, 找零, 应收, 时间, 打折比率, "
+                "现金收取, 代金卷收取, 信用卡号, 信用卡收取, 会员卡收取, 会员卡号, 会员级别 from 消费主表 where ") +
                 openShiftPredicate() + QStringLiteral(" order by id"),
             {}};
 }
 
 Statement shiftLines() {
-    return {QStringLiteral("select d.总流水号, d.流水号, d.消费项目, d.单价, d.消费数量, d.金额 from 消费详细 d join 消费主表 m "
-                           "on m.流水号 = d.流水号 where ") +
+    return {QStringLiteral(
+                "select d.总流水号, d.流水号, d.消费项目, d.单价, d.消费数量, d.金额 from 消费详细 d join 消费主表 m "
+                "on m.流水号 = d.流水号 where ") +
                 openShiftPredicate(QStringLiteral("m")) + QStringLiteral(" order by m.id, d.id"),
             {}};
 }
 
 Statement handOvers(const QString& handler, const QDate& day) {
-    Statement s{QStringLiteral("select 编号, 交班时间, 交接员工, 接班人, 交接金额, 前班结余, 现金收入, 挂帐金额, 储值卡收入, "
-                               "代金卷收入, 信用卡收入, 营业款总额, 上交营业款, 下放营业款, 当班时间 from 交班管理 where "
-                               "交接员工 = :员工 and") +
-                    inRange(QStringLiteral("交班日期")) + QStringLiteral(" order by 编号"),
-                rangeParams(Range::days(day, day))};
+    Statement s{
+        QStringLiteral("select 编号, 交班时间, 交接员工, 接班人, 交接金额, 前班结余, 现金收入, 挂帐金额, 储值卡收入, "
+                       "代金卷收入, 信用卡收入, 营业款总额, 上交营业款, 下放营业款, 当班时间 from 交班管理 where "
+                       "交接员工 = :员工 and") +
+            inRange(QStringLiteral("交班日期")) + QStringLiteral(" order by 编号"),
+        rangeParams(Range::days(day, day))};
     s.params.insert(QStringLiteral("员工"), handler);
     return s;
 }

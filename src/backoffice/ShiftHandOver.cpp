@@ -22,7 +22,8 @@ void markHandedOver(TADOConnection& db, const QVector<qint64>& ids) {
             names << u':' + name;
             params.insert(name, ids[i]);
         }
-        db.Execute(QStringLiteral("update 消费主表 set 交班完毕 = '是' where id in (%1)").arg(names.join(u',')), params);
+        db.Execute(QStringLiteral("update 消费主表 set 交班完毕 = '是' where id in (%1)").arg(names.join(u',')),
+                   params);
     }
 }
 
@@ -77,10 +78,11 @@ Outcome Confirm(TADOConnection& db, const Confirmation& c) {
         const Sums& s = now.sums;
         auto v = [](Currency x) { return QVariant::fromValue(x); };
         db.Execute(
-            QStringLiteral("insert into 交班管理 (当班时间, 前班结余, 现金收入, 挂帐金额, 储值卡收入, 代金卷收入, 信用卡收入, "
-                           "营业款总额, 上交营业款, 下放营业款, 交接金额, 交接员工, 交班时间, 交班日期) values (:当班时间, "
-                           ":前班结余, :现金收入, :挂帐金额, :储值卡收入, :代金卷收入, :信用卡收入, :营业款总额, :上交营业款, "
-                           ":下放营业款, :交接金额, :交接员工, :交班时间, :交班日期)"),
+            QStringLiteral(
+                "insert into 交班管理 (当班时间, 前班结余, 现金收入, 挂帐金额, 储值卡收入, 代金卷收入, 信用卡收入, "
+                "营业款总额, 上交营业款, 下放营业款, 交接金额, 交接员工, 交班时间, 交班日期) values (:当班时间, "
+                ":前班结余, :现金收入, :挂帐金额, :储值卡收入, :代金卷收入, :信用卡收入, :营业款总额, :上交营业款, "
+                ":下放营业款, :交接金额, :交接员工, :交班时间, :交班日期)"),
             {{QStringLiteral("当班时间"), c.period},
              {QStringLiteral("前班结余"), v(now.carried)},
              {QStringLiteral("现金收入"), v(s.cash)},

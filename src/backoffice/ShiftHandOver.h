@@ -18,11 +18,11 @@ inline constexpr const char* FirstShiftStart = "2000-01-01 01:00:00";
 
 // The sums of the open rows, each a Currency sum of the counted rows.
 struct Sums {
-    Currency cash;       // 现金收入: 现金收取 + 押金
-    Currency onAccount;  // 挂帐金额: 应收 − 押金 of the rows whose 类型 contains "挂单"
-    Currency card;       // 储值卡收入: 会员卡收取
-    Currency voucher;    // 代金卷收入: 代金卷收取
-    Currency credit;     // 信用卡收入: 信用卡收取
+    Currency cash;        // 现金收入: 现金收取 + 押金
+    Currency onAccount;   // 挂帐金额: 应收 − 押金 of the rows whose 类型 contains "挂单"
+    Currency card;        // 储值卡收入: 会员卡收取
+    Currency voucher;     // 代金卷收入: 代金卷收取
+    Currency credit;      // 信用卡收入: 信用卡收取
     QVector<qint64> ids;  // the rows counted
     // 营业款总额: cash + vouchers + credit card (card takings and bills on account stay out).
     Currency takings() const { return cash + voucher + credit; }
@@ -50,12 +50,12 @@ Snapshot Take(TADOConnection& db);
 // One confirmed hand-over as the window shows it.
 struct Confirmation {
     Snapshot shown;
-    QString period;      // 当班时间 as shown
-    QDateTime shownAt;   // 交班时间: when the window was shown
-    QDate day;           // 交班日期
-    Currency handedUp;   // 上交营业款
-    Currency handedDown; // 下放营业款
-    QString handler;     // 交接员工
+    QString period;       // 当班时间 as shown
+    QDateTime shownAt;    // 交班时间: when the window was shown
+    QDate day;            // 交班日期
+    Currency handedUp;    // 上交营业款
+    Currency handedDown;  // 下放营业款
+    QString handler;      // 交接员工
 };
 
 enum class Outcome { Recorded, Changed };

@@ -32,8 +32,9 @@ using Report::HAlign;
 
 // The captions of the hand-over slip, in print order; each value is named by its caption
 // without the colon.
-const char* const kSlipCaptions[] = {"前班结余：", "现金收入：", "挂帐金额：", "储值卡收入：", "代金卷收入：", "信用卡收入：",
-                                     "营业款总额：", "上交营业款：", "下放营业款：", "交接金额：", "交接员工：", "当班时间："};
+const char* const kSlipCaptions[] = {"前班结余：",   "现金收入：",   "挂帐金额：",   "储值卡收入：",
+                                     "代金卷收入：", "信用卡收入：", "营业款总额：", "上交营业款：",
+                                     "下放营业款：", "交接金额：",   "交接员工：",   "当班时间："};
 
 QString valueName(const char* caption) {
     QString s = QString::fromUtf8(caption);
@@ -157,24 +158,14 @@ TFjiaoban_guanli::TFjiaoban_guanli(QWidget* parent) : TForm(parent) {
     TabSheet2 = named(new QWidget(PageControl1), "TabSheet2");
     DBGridEh1 = named(new TDBGridEh(TabSheet2), "DBGridEh1");
     DBGridEh1->FooterRow = true;
-    DBGridEh1->setColumns({GridColumn(QStringLiteral("类型"), QStringLiteral("消费类型")),
-                           GridColumn(QStringLiteral("总流水号")),
-                           GridColumn(QStringLiteral("流水号"), QStringLiteral("当日流水号")),
-                           GridColumn(QStringLiteral("会员姓名"), QStringLiteral("姓名")),
-                           summed("消费金额"),
-                           summed("优惠", "优惠金额"),
-                           summed("抹零", "抹零金额"),
-                           GridColumn(QStringLiteral("找零")),
-                           summed("应收"),
-                           GridColumn(QStringLiteral("时间")),
-                           GridColumn(QStringLiteral("打折比率")),
-                           summed("现金收取"),
-                           summed("代金卷收取"),
-                           GridColumn(QStringLiteral("信用卡号")),
-                           summed("信用卡收取"),
-                           summed("会员卡收取"),
-                           GridColumn(QStringLiteral("会员卡号")),
-                           GridColumn(QStringLiteral("会员级别"))});
+    DBGridEh1->setColumns(
+        {GridColumn(QStringLiteral("类型"), QStringLiteral("消费类型")), GridColumn(QStringLiteral("总流水号")),
+         GridColumn(QStringLiteral("流水号"), QStringLiteral("当日流水号")),
+         GridColumn(QStringLiteral("会员姓名"), QStringLiteral("姓名")), summed("消费金额"), summed("优惠", "优惠金额"),
+         summed("抹零", "抹零金额"), GridColumn(QStringLiteral("找零")), summed("应收"),
+         GridColumn(QStringLiteral("时间")), GridColumn(QStringLiteral("打折比率")), summed("现金收取"),
+         summed("代金卷收取"), GridColumn(QStringLiteral("信用卡号")), summed("信用卡收取"), summed("会员卡收取"),
+         GridColumn(QStringLiteral("会员卡号")), GridColumn(QStringLiteral("会员级别"))});
     (new QVBoxLayout(TabSheet2))->addWidget(DBGridEh1);
     PageControl1->addTab(TabSheet2, QStringLiteral("未交班帐单明细"));
 
@@ -195,8 +186,9 @@ TFjiaoban_guanli::TFjiaoban_guanli(QWidget* parent) : TForm(parent) {
     Button6 = NewButton(TabSheet4, QStringLiteral("查询"), "Button6");
     DBGridEh3 = named(new TDBGridEh(TabSheet4), "DBGridEh3");
     QVector<TColumnEh> history;
-    for (const char* f : {"交班时间", "交接员工", "接班人", "交接金额", "前班结余", "现金收入", "挂帐金额", "储值卡收入",
-                          "代金卷收入", "信用卡收入", "营业款总额", "上交营业款", "下放营业款", "当班时间"})
+    for (const char* f :
+         {"交班时间", "交接员工", "接班人", "交接金额", "前班结余", "现金收入", "挂帐金额", "储值卡收入", "代金卷收入",
+          "信用卡收入", "营业款总额", "上交营业款", "下放营业款", "当班时间"})
         history << GridColumn(QString::fromUtf8(f));
     DBGridEh3->setColumns(history);
     auto* find = new QHBoxLayout;
@@ -371,24 +363,24 @@ Report::Data TFjiaoban_guanli::HandOverSlipData() const {
 
 Report::Document TFjiaoban_guanli::BillListSlip() {
     return listSlip(QStringLiteral("交班帐单明细"), {{"类型", "消费类型", 20, false},
-                                                    {"总流水号", "总流水号", 16, false},
-                                                    {"会员姓名", "姓名", 16, false},
-                                                    {"消费金额", "消费金额", 17, true},
-                                                    {"优惠", "优惠金额", 17, true},
-                                                    {"抹零", "抹零金额", 17, true},
-                                                    {"应收", "应收", 17, true},
-                                                    {"现金收取", "现金收取", 17, true},
-                                                    {"代金卷收取", "代金卷收取", 17, true},
-                                                    {"会员卡收取", "储值卡收取", 18, true},
-                                                    {"信用卡收取", "信用卡收取", 18, true}});
+                                                     {"总流水号", "总流水号", 16, false},
+                                                     {"会员姓名", "姓名", 16, false},
+                                                     {"消费金额", "消费金额", 17, true},
+                                                     {"优惠", "优惠金额", 17, true},
+                                                     {"抹零", "抹零金额", 17, true},
+                                                     {"应收", "应收", 17, true},
+                                                     {"现金收取", "现金收取", 17, true},
+                                                     {"代金卷收取", "代金卷收取", 17, true},
+                                                     {"会员卡收取", "储值卡收取", 18, true},
+                                                     {"信用卡收取", "信用卡收取", 18, true}});
 }
 
 Report::Document TFjiaoban_guanli::LineListSlip() {
     return listSlip(QStringLiteral("交班菜品明细"), {{"消费项目", "消费项目", 60, false},
-                                                    {"总流水号", "总流水号", 35, false},
-                                                    {"单价", "单价", 30, false},
-                                                    {"消费数量", "消费数量", 30, false},
-                                                    {"金额", "金额", 35, false}});
+                                                     {"总流水号", "总流水号", 35, false},
+                                                     {"单价", "单价", 30, false},
+                                                     {"消费数量", "消费数量", 30, false},
+                                                     {"金额", "金额", 35, false}});
 }
 
 Report::Data TFjiaoban_guanli::listData(TADOQuery& q) const {

@@ -27,28 +27,28 @@ public:
     QTabWidget* PageControl1;
     // 当次交班信息
     QWidget* TabSheet1;
-    QLabel* Label2;          // 当班时间 (the period)
-    QGroupBox* GroupBox1;    // 当班营业款
-    QLabel* Label4;          // 前班结余
-    QLabel* Label6;          // 现金收入
-    QLabel* Label8;          // 挂帐金额
-    QLabel* Label10;         // 储值卡收入
-    QLabel* Label12;         // 代金卷收入
-    QLabel* Label14;         // 信用卡收入
-    QLabel* Label16;         // 营业款总额
-    QLineEdit* Edit1;        // 上交营业款
-    QLineEdit* Edit2;        // 下放营业款
-    QLabel* Label20;         // 交接金额
-    QLabel* Label22;         // 交接员工
-    QLabel* Label23;         // 注：挂帐金额、储值卡收入不包含在营业款总额内。
-    QCheckBox* CheckBox1;    // 交班记录
-    QCheckBox* CheckBox2;    // 帐单记录
-    QCheckBox* CheckBox3;    // 菜品记录
-    QPushButton* Button1;    // 确定交班
-    QPushButton* Button2;    // 打印
-    QPushButton* Button3;    // 查看帐单
-    QPushButton* Button4;    // 查看菜品
-    QPushButton* Button5;    // 取消交班
+    QLabel* Label2;        // 当班时间 (the period)
+    QGroupBox* GroupBox1;  // 当班营业款
+    QLabel* Label4;        // 前班结余
+    QLabel* Label6;        // 现金收入
+    QLabel* Label8;        // 挂帐金额
+    QLabel* Label10;       // 储值卡收入
+    QLabel* Label12;       // 代金卷收入
+    QLabel* Label14;       // 信用卡收入
+    QLabel* Label16;       // 营业款总额
+    QLineEdit* Edit1;      // 上交营业款
+    QLineEdit* Edit2;      // 下放营业款
+    QLabel* Label20;       // 交接金额
+    QLabel* Label22;       // 交接员工
+    QLabel* Label23;       // 注：挂帐金额、储值卡收入不包含在营业款总额内。
+    QCheckBox* CheckBox1;  // 交班记录
+    QCheckBox* CheckBox2;  // 帐单记录
+    QCheckBox* CheckBox3;  // 菜品记录
+    QPushButton* Button1;  // 确定交班
+    QPushButton* Button2;  // 打印
+    QPushButton* Button3;  // 查看帐单
+    QPushButton* Button4;  // 查看菜品
+    QPushButton* Button5;  // 取消交班
     // 未交班帐单明细
     QWidget* TabSheet2;
     TDBGridEh* DBGridEh1;

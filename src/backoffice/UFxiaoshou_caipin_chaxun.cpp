@@ -12,7 +12,6 @@
 
 TFxiaoshou_caipin_chaxun* Fxiaoshou_caipin_chaxun = nullptr;
 
-
 TFxiaoshou_caipin_chaxun::TFxiaoshou_caipin_chaxun(QWidget* parent) : TForm(parent) {
     setObjectName(QStringLiteral("Fxiaoshou_caipin_chaxun"));
     setWindowTitle(QStringLiteral("销售菜品查询"));
@@ -29,14 +28,11 @@ TFxiaoshou_caipin_chaxun::TFxiaoshou_caipin_chaxun(QWidget* parent) : TForm(pare
     top->addStretch();
     DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
     DBGridEh1->FooterRow = true;
-    QVector<TColumnEh> columns{GridColumn(QStringLiteral("总流水号")),
-                               GridColumn(QStringLiteral("流水号"), QStringLiteral("当日流水号")),
-                               GridColumn(QStringLiteral("消费项目")),
-                               GridColumn(QStringLiteral("单价")),
-                               GridColumn(QStringLiteral("消费数量")),
-                               GridColumn(QStringLiteral("金额")),
-                               GridColumn(QStringLiteral("技师")),
-                               GridColumn(QStringLiteral("库存金额"))};
+    QVector<TColumnEh> columns{
+        GridColumn(QStringLiteral("总流水号")), GridColumn(QStringLiteral("流水号"), QStringLiteral("当日流水号")),
+        GridColumn(QStringLiteral("消费项目")), GridColumn(QStringLiteral("单价")),
+        GridColumn(QStringLiteral("消费数量")), GridColumn(QStringLiteral("金额")),
+        GridColumn(QStringLiteral("技师")),     GridColumn(QStringLiteral("库存金额"))};
     for (int i : {4, 5, 7}) columns[i].FooterSum = true;
     DBGridEh1->setColumns(columns);
     auto* layout = new QVBoxLayout(this);

@@ -29,4 +29,3 @@ public:
 };
 
 extern TFxiaoshou_caipin_chaxun* Fxiaoshou_caipin_chaxun;
-

@@ -54,9 +54,8 @@ void TFxiaoshou_tongjitu::FormShow() {
 
 void TFxiaoshou_tongjitu::Button1Click() {
     try {
-        SalesQueries::rebuildTakingsTable(
-            DM->ADObendi, DM->ADOConnection1,
-            SalesQueries::Range::days(DateTimePicker1->date(), DateTimePicker2->date()));
+        SalesQueries::rebuildTakingsTable(DM->ADObendi, DM->ADOConnection1,
+                                          SalesQueries::Range::days(DateTimePicker1->date(), DateTimePicker2->date()));
         SalesQueries::open(ADOQuery1, DM->ADObendi, SalesQueries::takingsTable());
     } catch (const DbError& e) {
         Dialogs::error(e.message());

@@ -48,8 +48,8 @@ void TFyewu_huizong::FormShow() {
 }
 
 void TFyewu_huizong::Button1Click() {
-    QueryParts::openGrid(ADOQuery1, DBGridEh1,
-                         SalesQueries::dailyTotals(DM->ADOConnection1.dialect(),
-                                                   SalesQueries::Range::days(DateTimePicker1->date(),
-                                                                             DateTimePicker2->date())));
+    QueryParts::openGrid(
+        ADOQuery1, DBGridEh1,
+        SalesQueries::dailyTotals(DM->ADOConnection1.dialect(),
+                                  SalesQueries::Range::days(DateTimePicker1->date(), DateTimePicker2->date())));
 }

@@ -162,8 +162,8 @@ Tdangri_yewu::Tdangri_yewu(QWidget* parent) : TForm(parent) {
 
 void Tdangri_yewu::showPickers() {
     const bool any = RadioButton2->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{DateTimePicker1, DateTimePicker3, Label1, DateTimePicker2,
-                                                      DateTimePicker4})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{DateTimePicker1, DateTimePicker3, Label1, DateTimePicker2, DateTimePicker4})
         w->setVisible(any);
 }
 

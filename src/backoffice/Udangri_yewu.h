@@ -23,24 +23,24 @@ class Tdangri_yewu : public TForm {
 public:
     explicit Tdangri_yewu(QWidget* parent = nullptr);
 
-    QGroupBox* GroupBox1;         // 查询条件
-    QRadioButton* RadioButton1;   // 当日
-    QRadioButton* RadioButton2;   // 任意时间段
-    QDateEdit* DateTimePicker1;   // start day
-    QTimeEdit* DateTimePicker3;   // start time (12:00:00 until changed)
-    QLabel* Label1;               // 到
-    QDateEdit* DateTimePicker2;   // end day
-    QTimeEdit* DateTimePicker4;   // end time (12:00:00 until changed)
-    QPushButton* Button1;         // 查询
-    QCheckBox* CheckBox1;         // 消费类型
-    QComboBox* ComboBox1;         // 全部帐单, 结帐帐单, 免费帐单, 挂帐帐单, 外卖未收
-    QPushButton* Button2;         // 补偿打印
-    QPushButton* Button3;         // 删除
-    QPushButton* Button4;         // 修改账单
-    QGroupBox* GroupBox2;         // 业务总单
+    QGroupBox* GroupBox1;        // 查询条件
+    QRadioButton* RadioButton1;  // 当日
+    QRadioButton* RadioButton2;  // 任意时间段
+    QDateEdit* DateTimePicker1;  // start day
+    QTimeEdit* DateTimePicker3;  // start time (12:00:00 until changed)
+    QLabel* Label1;              // 到
+    QDateEdit* DateTimePicker2;  // end day
+    QTimeEdit* DateTimePicker4;  // end time (12:00:00 until changed)
+    QPushButton* Button1;        // 查询
+    QCheckBox* CheckBox1;        // 消费类型
+    QComboBox* ComboBox1;        // 全部帐单, 结帐帐单, 免费帐单, 挂帐帐单, 外卖未收
+    QPushButton* Button2;        // 补偿打印
+    QPushButton* Button3;        // 删除
+    QPushButton* Button4;        // 修改账单
+    QGroupBox* GroupBox2;        // 业务总单
     TDBGridEh* DBGridEh1;
     TADOQuery ADOQuery1;
-    QGroupBox* GroupBox3;         // 业务详单
+    QGroupBox* GroupBox3;  // 业务详单
     TDBGridEh* DBGridEh2;
     TADOQuery ADOQuery2;
 

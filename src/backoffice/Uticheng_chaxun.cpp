@@ -77,7 +77,8 @@ void Tticheng_chaxun::FormShow() {
     ADOQuery2.Close();
     DBGridEh1->refresh();
     DBGridEh2->refresh();
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4}) d->setDate(Clock::today());
+    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4})
+        d->setDate(Clock::today());
     PageControl1->setCurrentIndex(0);
 }
 

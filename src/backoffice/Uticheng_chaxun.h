@@ -20,18 +20,18 @@ public:
     explicit Tticheng_chaxun(QWidget* parent = nullptr);
 
     QTabWidget* PageControl1;
-    QWidget* TabSheet1;          // 提成明细查询
-    QCheckBox* CheckBox1;        // 日期从
+    QWidget* TabSheet1;    // 提成明细查询
+    QCheckBox* CheckBox1;  // 日期从
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
-    QPushButton* Button1;        // 查询
+    QPushButton* Button1;  // 查询
     TDBGridEh* DBGridEh1;
     TADOQuery ADOQuery1;
-    QWidget* TabSheet2;          // 提成汇总查询
-    QCheckBox* CheckBox2;        // 日期从
+    QWidget* TabSheet2;    // 提成汇总查询
+    QCheckBox* CheckBox2;  // 日期从
     QDateEdit* DateTimePicker3;
     QDateEdit* DateTimePicker4;
-    QPushButton* Button2;        // 查询
+    QPushButton* Button2;  // 查询
     TDBGridEh* DBGridEh2;
     TADOQuery ADOQuery2;
 
