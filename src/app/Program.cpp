@@ -23,9 +23,9 @@
 #include "Uxiugai_mima.h"
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
-#include "WireTables.h"
-#include "WireSuspended.h"
 #include "WireQueries.h"
+#include "WireSuspended.h"
+#include "WireTables.h"
 
 #include <QApplication>
 
