@@ -236,10 +236,32 @@ void BM_Plain_ShiftSums(benchmark::State& state) {
     }
 }
 
+// The year's bill list read with plain QSqlQuery and kept in memory, as a list shown in a grid
+// must keep it: the cost of holding 100,000 rows of 25 columns, without the dataset layer.
+void BM_PlainKept_Bills(benchmark::State& state) {
+    Year& y = year();
+    const SalesQueries::Statement s = yearsBills();
+    const ParsedSql parsed = parseNamedParameters(s.sql);
+    for (auto _ : state) {
+        QSqlQuery q(y.db().database());
+        q.setForwardOnly(true);
+        q.prepare(parsed.sql);
+        for (int i = 0; i < parsed.names.size(); ++i)
+            q.bindValue(i, y.db().dialect().bindValue(s.params.value(parsed.names[i])));
+        q.exec();
+        std::vector<QVariant> kept;
+        const int cols = q.record().count();
+        while (q.next())
+            for (int c = 0; c < cols; ++c) kept.push_back(q.value(c));
+        benchmark::DoNotOptimize(kept.size());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Program<yearsBills>)->Name("BillList/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<yearsBills>)->Name("BillList/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainKept_Bills)->Name("BillList/plain-kept")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Program<monthsLines>)->Name("MonthItemLines/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain<monthsLines>)->Name("MonthItemLines/plain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Program<yearsItemSummary>)->Name("ItemSummary/program")->Unit(benchmark::kMillisecond);
