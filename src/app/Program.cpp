@@ -27,6 +27,7 @@
 #include "WireBillEditor.h"
 #include "WireItems.h"
 #include "WirePurchasing.h"
+#include "WireQueries.h"
 #include "WireSuspended.h"
 #include "WireTables.h"
 #include "WireTakeout.h"
@@ -118,6 +119,7 @@ int MainBlock(bool runLoop) {
     WireBaseData();
     WireBillEditor();
     WireTakeout();
+    WireQueries();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

@@ -28,6 +28,9 @@ struct Openers {
     // The takeout order editor on order `orderNo` (its 流水号), modal; a paid order opens
     // read-only. Called by a double-click in the takeout list.
     std::function<void(const QString& orderNo, bool paid)> editTakeoutOrder;
+    // Logs the operator off: hides the main window and every other window and shows the login
+    // window again, emptied.
+    std::function<void()> logOff;
 };
 
 // The program's openers.

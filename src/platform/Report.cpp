@@ -70,6 +70,7 @@ BandInstance layoutBand(const Band& band, const Page& page, const Data& data, co
         p.valign = item.valign;
         p.borders = item.borders;
         p.penMm = item.penMm;
+        p.picture = item.picture;
         double h = item.height * unit;
         if (item.kind == ItemKind::Text) {
             p.lines = textLines(expand(item.text, data, row), item.wrapBytes);
@@ -110,6 +111,14 @@ void drawItem(QPainter& p, const Placed& item, double pxX, double pxY) {
     p.setPen(pen);
     if (item.kind == ItemKind::Line) {
         p.drawLine(r.topLeft(), r.bottomRight());
+        return;
+    }
+    if (item.kind == ItemKind::Picture) {
+        if (item.picture.isNull() || r.isEmpty()) return;
+        const QSizeF fitted = QSizeF(item.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        const QRectF target(r.left() + (r.width() - fitted.width()) / 2, r.top() + (r.height() - fitted.height()) / 2,
+                            fitted.width(), fitted.height());
+        p.drawImage(target, item.picture);
         return;
     }
     if (item.borders & Border::Left) p.drawLine(r.topLeft(), r.bottomLeft());
@@ -170,6 +179,13 @@ Item& Document::addText(BandKind kind, double x, double y, double w, double h, c
     Band& b = band(kind);
     b.items.push_back(item);
     return b.items.back();
+}
+
+Item& Document::addPicture(BandKind kind, double x, double y, double w, double h, const QImage& picture) {
+    Item& item = addText(kind, x, y, w, h, QString());
+    item.kind = ItemKind::Picture;
+    item.picture = picture;
+    return item;
 }
 
 Item& Document::addLine(BandKind kind, double x, double y, double w, double h) {

@@ -12,6 +12,7 @@
 //   [count]         the number of rows
 //   [[              a literal '['
 // A name with no value prints as empty text.
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -34,7 +35,7 @@ inline constexpr double Millimetre = 1.0;
 inline constexpr const char16_t* DefaultFontFamily = u"Noto Sans CJK SC";
 
 enum class BandKind { Title, ColumnHeader, Detail, Summary, Footer };
-enum class ItemKind { Text, Line };
+enum class ItemKind { Text, Line, Picture };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
@@ -63,6 +64,7 @@ struct Item {
     unsigned borders = Border::None;
     int wrapBytes = 0;   // > 0: the text is cut into lines of at most this many GBK bytes
     double penMm = 0.2;  // width of lines and borders
+    QImage picture;      // Picture: drawn scaled into the item's rectangle, keeping its proportions
     friend bool operator==(const Item&, const Item&) = default;
 };
 
@@ -102,6 +104,7 @@ struct Document {
     Item& addText(BandKind kind, double x, double y, double w, double h, const QString& text,
                   HAlign align = HAlign::Left, unsigned borders = Border::None);
     Item& addLine(BandKind kind, double x, double y, double w, double h);
+    Item& addPicture(BandKind kind, double x, double y, double w, double h, const QImage& picture);
     // Every name the texts ask for (variables and columns, without sum/count), sorted.
     QStringList placeholders() const;
     friend bool operator==(const Document&, const Document&) = default;
@@ -138,6 +141,7 @@ struct Placed {
     VAlign valign = VAlign::Center;
     unsigned borders = Border::None;
     double penMm = 0.2;
+    QImage picture;
     QString text() const { return lines.join(u'\n'); }
 };
 

@@ -403,6 +403,7 @@ QByteArray writeTemplate(const Document& doc) {
         out << QString();
         out << QStringLiteral("band %1 height=%2").arg(bandName(band.kind), num(band.height));
         for (const Item& item : band.items) {
+            if (item.kind == ItemKind::Picture) continue;  // pictures are placed by code, never by templates
             QString s = item.kind == ItemKind::Line ? QStringLiteral("  line") : QStringLiteral("  text");
             if (!item.name.isEmpty()) s += QStringLiteral(" name=") + quoted(item.name);
             s +=

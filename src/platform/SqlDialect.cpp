@@ -60,6 +60,7 @@ public:
         return commonBind(v, false);
     }
     QString boolLiteral(bool b) const override { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+    QString dayOf(const QString& column) const override { return QStringLiteral("substr(%1, 1, 10)").arg(column); }
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -108,6 +109,9 @@ public:
     }
     QVariant bindValue(const QVariant& v) const override { return commonBind(v, true); }
     QString boolLiteral(bool b) const override { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+    QString dayOf(const QString& column) const override {
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
+    }
 };
 
 QString escapeLike(const QString& text) {

@@ -49,6 +49,9 @@ public:
     virtual QVariant bindValue(const QVariant& v) const = 0;
     // Literal for a boolean.
     virtual QString boolLiteral(bool b) const = 0;
+    // The day of a date-time column as "yyyy-MM-dd" text (rows stored with and without a time
+    // of day fall in the same day).
+    virtual QString dayOf(const QString& column) const = 0;
     // Appended to a statement to take its first n rows.
     QString limit(int n) const { return QStringLiteral(" LIMIT ") + QString::number(n); }
     // ESCAPE clause matching likeContains().

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,28 @@ TEST(ReportLayout, FixedPagesBreakWithHeaderAndFooterOnEachPage) {
 }
 
 // ---- Template format ----------------------------------------------------------------------
+
+TEST(ReportLayout, PicturesArePlacedDrawnAndLeftOutOfTemplates) {
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    Document doc;
+    doc.page.widthMm = 100;
+    doc.page.lengthMm = 60;
+    doc.page.leftMm = 10;
+    doc.page.unitMm = Millimetre;
+    doc.addPicture(BandKind::Title, 0, 5, 80, 40, picture).name = QStringLiteral("图");
+    const Prepared p = prepare(doc, Data{});
+    ASSERT_EQ(p.pages.size(), 1u);
+    const Placed& placed = p.pages[0].items.at(0);
+    EXPECT_EQ(placed.kind, ItemKind::Picture);
+    EXPECT_EQ(placed.rectMm, QRectF(10, 5, 80, 40));
+    EXPECT_EQ(placed.picture, picture);
+    QTemporaryDir dir;
+    EXPECT_TRUE(writePdf(p, dir.filePath(QStringLiteral("p.pdf"))));
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("p.pdf"))).size(), 0);
+    // Templates hold no pictures: the written text leaves them out.
+    EXPECT_FALSE(QString::fromUtf8(writeTemplate(doc)).contains(QStringLiteral("图")));
+}
 
 TEST(ReportTemplate, WritesAndReadsBackTheSameDocument) {
     Document doc = smallBill();

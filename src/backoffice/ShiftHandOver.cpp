@@ -1,0 +1,109 @@
+#include "ShiftHandOver.h"
+
+#include "Clock.h"
+#include "Dataset.h"
+#include "SalesQueries.h"
+
+namespace ShiftHandOver {
+
+namespace {
+
+// Ids marked per statement.
+constexpr int kMarkChunk = 500;
+
+Currency money(TADOQuery& q, const char* field) { return q.FieldByName(QString::fromUtf8(field)).AsCurrency(); }
+
+void markHandedOver(TADOConnection& db, const QVector<qint64>& ids) {
+    for (int start = 0; start < ids.size(); start += kMarkChunk) {
+        QStringList names;
+        QVariantHash params;
+        for (int i = start; i < std::min<int>(ids.size(), start + kMarkChunk); ++i) {
+            const QString name = QStringLiteral("i%1").arg(i - start);
+            names << u':' + name;
+            params.insert(name, ids[i]);
+        }
+        db.Execute(QStringLiteral("update 消费主表 set 交班完毕 = '是' where id in (%1)").arg(names.join(u',')),
+                   params);
+    }
+}
+
+}  // namespace
+
+QString Snapshot::period(const QDateTime& end) const {
+    return periodStart + QStringLiteral(" 至 ") + end.toString(QString::fromLatin1(Clock::DateTimeFormat));
+}
+
+Currency HandedOn(Currency carried, Currency takings, Currency handedUp, Currency handedDown) {
+    return carried + takings + handedDown - handedUp;
+}
+
+Snapshot Take(TADOConnection& db) {
+    Snapshot s;
+    TADOQuery latest(&db);
+    latest.setSQL(QStringLiteral("select 交班时间, 交接金额 from 交班管理 order by 编号 desc") + db.dialect().limit(1));
+    latest.Open();
+    if (latest.IsEmpty()) {
+        s.periodStart = QString::fromLatin1(FirstShiftStart);
+    } else {
+        s.periodStart = latest.FieldByName(QStringLiteral("交班时间")).AsString();
+        s.carried = latest.FieldByName(QStringLiteral("交接金额")).AsCurrency();
+    }
+    TADOQuery rows;
+    SalesQueries::open(rows, db, SalesQueries::shiftRows());
+    const QString suspended = QStringLiteral("挂单");
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const Currency deposit = money(rows, "押金");
+        s.sums.cash += money(rows, "现金收取") + deposit;
+        s.sums.card += money(rows, "会员卡收取");
+        s.sums.voucher += money(rows, "代金卷收取");
+        s.sums.credit += money(rows, "信用卡收取");
+        if (rows.FieldByName(QStringLiteral("类型")).AsString().contains(suspended))
+            s.sums.onAccount += money(rows, "应收") - deposit;
+        s.sums.ids << rows.FieldByName(QStringLiteral("id")).AsLargeInt();
+    }
+    return s;
+}
+
+Outcome Confirm(TADOConnection& db, const Confirmation& c) {
+    db.BeginTrans();
+    try {
+        const QString lock = db.dialect().serialLock(QStringLiteral("交班管理"));
+        if (!lock.isEmpty()) db.Execute(lock);
+        const Snapshot now = Take(db);
+        if (now.periodStart != c.shown.periodStart || now.carried != c.shown.carried ||
+            !now.sums.sameAmounts(c.shown.sums)) {
+            db.RollbackTrans();
+            return Outcome::Changed;
+        }
+        const Sums& s = now.sums;
+        auto v = [](Currency x) { return QVariant::fromValue(x); };
+        db.Execute(
+            QStringLiteral(
+                "insert into 交班管理 (当班时间, 前班结余, 现金收入, 挂帐金额, 储值卡收入, 代金卷收入, 信用卡收入, "
+                "营业款总额, 上交营业款, 下放营业款, 交接金额, 交接员工, 交班时间, 交班日期) values (:当班时间, "
+                ":前班结余, :现金收入, :挂帐金额, :储值卡收入, :代金卷收入, :信用卡收入, :营业款总额, :上交营业款, "
+                ":下放营业款, :交接金额, :交接员工, :交班时间, :交班日期)"),
+            {{QStringLiteral("当班时间"), c.period},
+             {QStringLiteral("前班结余"), v(now.carried)},
+             {QStringLiteral("现金收入"), v(s.cash)},
+             {QStringLiteral("挂帐金额"), v(s.onAccount)},
+             {QStringLiteral("储值卡收入"), v(s.card)},
+             {QStringLiteral("代金卷收入"), v(s.voucher)},
+             {QStringLiteral("信用卡收入"), v(s.credit)},
+             {QStringLiteral("营业款总额"), v(s.takings())},
+             {QStringLiteral("上交营业款"), v(c.handedUp)},
+             {QStringLiteral("下放营业款"), v(c.handedDown)},
+             {QStringLiteral("交接金额"), v(HandedOn(now.carried, s.takings(), c.handedUp, c.handedDown))},
+             {QStringLiteral("交接员工"), c.handler},
+             {QStringLiteral("交班时间"), c.shownAt},
+             {QStringLiteral("交班日期"), c.day}});
+        markHandedOver(db, s.ids);
+        db.CommitTrans();
+    } catch (...) {
+        if (db.InTransaction()) db.RollbackTrans();
+        throw;
+    }
+    return Outcome::Recorded;
+}
+
+}  // namespace ShiftHandOver
