@@ -67,7 +67,8 @@ public:
     void statusError() override {}
     void errorBox(const char*, const char*) override {}
     void logReceived(const FrameHeader&, const std::vector<Bytes>&, FrameParser::Link) override {}
-    void logSent(const Bytes& f) override { checkFrame(f); }
+    // The send log may leave a payload out (a menu download), so only what goes out is checked.
+    void logSent(const Bytes&) override {}
     bool serialOpen() const override { return true; }
     void writeSerial(const Bytes& f) override { checkFrame(f); }
     bool emulatorListening() const override { return false; }
