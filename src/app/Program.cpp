@@ -23,9 +23,10 @@
 #include "Uxiugai_mima.h"
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
-#include "WireTables.h"
-#include "WireSuspended.h"
 #include "WireItems.h"
+#include "WireLedger.h"
+#include "WireSuspended.h"
+#include "WireTables.h"
 
 #include <QApplication>
 
@@ -110,6 +111,7 @@ int MainBlock(bool runLoop) {
     WireTables();
     WireSuspended();
     WireItems();
+    WireLedger();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.
