@@ -23,6 +23,7 @@
 #include "Uxiugai_mima.h"
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
+#include "WireBackup.h"
 #include "WireItems.h"
 #include "WireLedger.h"
 #include "WireSuspended.h"
@@ -112,6 +113,7 @@ int MainBlock(bool runLoop) {
     WireSuspended();
     WireItems();
     WireLedger();
+    WireBackup();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

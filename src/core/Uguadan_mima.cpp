@@ -49,24 +49,10 @@ void Tguadan_mima::FormShow() {
 }
 
 void Tguadan_mima::Button1Click() {
-    const QString typed = Edit2->text();
     try {
-        TADOConnection& db = DM->ADOConnection1;
-        TADOQuery q(&db);
-        q.setSQL(QStringLiteral("select id, 高级管理密码 from 酒店设置 order by id") + db.dialect().limit(1));
-        q.Open();
-        // A null password (before the login has written the initial one) matches nothing.
-        const bool stored = !q.IsEmpty() && !q.FieldByName(QStringLiteral("高级管理密码")).IsNull();
-        bool rehash = false;
-        if (!stored || !Password::verify(q.FieldByName(QStringLiteral("高级管理密码")).AsString(), typed, &rehash)) {
+        if (!VerifyManagerPassword(DM->ADOConnection1, Edit2->text())) {
             Dialogs::information(QStringLiteral("密码错误！！"));
             return;
-        }
-        if (rehash) {
-            // A password kept in plain form by an older database is stored hashed from now on.
-            db.Execute(QStringLiteral("update 酒店设置 set 高级管理密码 = :密码 where id = :id"),
-                       {{QStringLiteral("密码"), Password::hash(typed)},
-                        {QStringLiteral("id"), q.FieldByName(QStringLiteral("id")).AsLargeInt()}});
         }
     } catch (const DbError& e) {
         Dialogs::error(e.message());
@@ -82,4 +68,21 @@ void Tguadan_mima::Button2Click() { Close(); }
 bool AskManagerPassword() {
     guadan_mima->ShowModal();
     return guadan_mima->Passed == 1;
+}
+
+bool VerifyManagerPassword(TADOConnection& db, const QString& typed) {
+    TADOQuery q(&db);
+    q.setSQL(QStringLiteral("select id, 高级管理密码 from 酒店设置 order by id") + db.dialect().limit(1));
+    q.Open();
+    // A null password (before the login has written the initial one) matches nothing.
+    if (q.IsEmpty() || q.FieldByName(QStringLiteral("高级管理密码")).IsNull()) return false;
+    bool rehash = false;
+    if (!Password::verify(q.FieldByName(QStringLiteral("高级管理密码")).AsString(), typed, &rehash)) return false;
+    if (rehash) {
+        // A password kept in plain form by an older database is stored hashed from now on.
+        db.Execute(QStringLiteral("update 酒店设置 set 高级管理密码 = :密码 where id = :id"),
+                   {{QStringLiteral("密码"), Password::hash(typed)},
+                    {QStringLiteral("id"), q.FieldByName(QStringLiteral("id")).AsLargeInt()}});
+    }
+    return true;
 }

@@ -30,3 +30,8 @@ extern Tguadan_mima* guadan_mima;
 
 // Shows the manager-password dialog (the program's instance) and returns whether it passed.
 bool AskManagerPassword();
+
+class TADOConnection;
+// Whether `typed` is the venue's manager password (酒店设置.高级管理密码, kept as a hash). A
+// password still stored in plain form is accepted once and replaced by its hash. Throws DbError.
+bool VerifyManagerPassword(TADOConnection& db, const QString& typed);
