@@ -19,6 +19,8 @@ struct Openers {
     // The customer list shown modally as a chooser in `pickMode` ("手工预定", …); each pick
     // is handed to `picked`.
     std::function<void(const QString& pickMode, const std::function<void(const PickedCustomer&)>& picked)> pickCustomer;
+    // The operator's rights read again and applied to the main window (after a restore).
+    std::function<void()> reloadRights;
 };
 
 // The program's openers.

@@ -2,10 +2,12 @@
 #include "AppWindows.h"
 #include "Uabout.h"
 #include "Ushujv_chushihua.h"
+#include "Ushujv_guanli.h"
 #include "Uzidong_beifen.h"
 #include "WireBackup.h"
 
 #include <QAction>
+#include <QPushButton>
 
 using namespace testing_support;
 
@@ -40,6 +42,22 @@ TEST_P(WireBackupWindows, MenuItemsOpenTheirWindows) {
     mainForm->miZidongBeifen->trigger();
     EXPECT_EQ(shown, (QStringList{"数据初始化", "数据自动备份"}));
     EXPECT_TRUE(scripts.allUsed());
+    // A new backup window each time, with only the button of its menu item.
+    QList<bool> backupEnabled, restoreEnabled;
+    for (int i = 0; i < 2; ++i)
+        scripts.expect<Tshujv_guanli>([&](Tshujv_guanli* w) {
+            EXPECT_EQ(w->windowTitle(), "数据管理");
+            backupEnabled << w->Button1->isEnabled();
+            restoreEnabled << w->Button2->isEnabled();
+            w->Close();
+        });
+    mainForm->miShougongBeifen->trigger();
+    mainForm->miShougongHuanyuan->trigger();
+    EXPECT_EQ(backupEnabled, (QList<bool>{true, false}));
+    EXPECT_EQ(restoreEnabled, (QList<bool>{false, true}));
+    EXPECT_TRUE(scripts.allUsed());
+    EXPECT_TRUE(mainForm->findChildren<Tshujv_guanli*>().isEmpty());  // freed after use
+
     mainForm->miGuanyu->trigger();
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());

@@ -1,18 +1,24 @@
 // Data initialisation, the automatic-backup settings, the about box and the manager password
 // check they rely on, through the windows' controls.
+#include "DatabaseBackup.h"
 #include "Harness.h"
 #include "IniFile.h"
+#include "Openers.h"
 #include "Password.h"
 #include "Uabout.h"
 #include "Udm.h"
 #include "Uguadan_mima.h"
 #include "Ushujv_chushihua.h"
+#include "Ushujv_guanli.h"
 #include "Uzidong_beifen.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +276,158 @@ TEST_P(Administration, AboutShowsProductVersionAndContacts) {
     AboutPhone.clear();
     AboutQQ.clear();
     AboutEmail.clear();
+}
+
+TEST(BackupNames, ExtensionAlwaysAppendedAndATakenNameGetsANewOne) {
+    TempProgramFolder folder;
+    struct Case {
+        QString picked;
+        QString existing;  // a file already there, or empty
+        QString target;
+    };
+    const Case cases[] = {
+        {folder.file("数据"), "", folder.file("数据.mdb")},
+        {folder.file("data.mdb"), "", folder.file("data.mdb.mdb")},
+        {folder.file("二次"), "二次.mdb", folder.file("二次 (2).mdb")},
+    };
+    for (const Case& c : cases) {
+        if (!c.existing.isEmpty()) folder.write(c.existing, "first");
+        EXPECT_EQ(Tshujv_guanli::BackupTarget(c.picked), c.target) << c.picked.toStdString();
+    }
+}
+
+// The stand-alone edition of a tea-house venue: its own file, backed up and restored.
+class StandaloneBackup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.write("sz.ini", QByteArray());
+        ASSERT_TRUE(WriteSetting("公司类型", "茶楼"));
+        DM = &dm;
+        ASSERT_TRUE(dm.DataModuleCreate());
+        ASSERT_EQ(QFileInfo(db().fileName()).fileName(), TDM::MainDatabaseFile("茶楼"));
+        window = std::make_unique<Tshujv_guanli>();
+        Open.reloadRights = [this] { ++rightsReloaded; };
+    }
+    void TearDown() override {
+        Open.reloadRights = nullptr;
+        window.reset();
+        DM = nullptr;
+        dm.ADOConnection1.Close();
+        VenueType.clear();
+    }
+    TADOConnection& db() { return dm.ADOConnection1; }
+    int items() { return db().Scalar("select count(*) from 服务项目 where 项目名称 like '茶%'").toInt(); }
+    // Backs up through 备份 to `name` in the program folder; returns the file written.
+    QString backUp(const QString& name) {
+        dialogs.pickPath(folder.file(name));
+        window->Button1Click();
+        EXPECT_EQ(dialogs.lastText(), "数据文件备份成功！");
+        EXPECT_EQ(dialogs.entries().back().caption, "成功");
+        return folder.file(name + ".mdb");
+    }
+
+    TempProgramFolder folder;
+    TDM dm;
+    DialogRecorder dialogs;
+    std::unique_ptr<Tshujv_guanli> window;
+    int rightsReloaded = 0;
+};
+
+TEST_F(StandaloneBackup, BackupHoldsTheVenuesOwnRowsAndARestoreBringsThemBack) {
+    db().Execute("insert into 服务项目 (项目名称) values ('茶一')");
+    const QString backup = backUp("茶楼备份");
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    {
+        TADOConnection copy("copy");
+        copy.OpenSqlite(backup);
+        EXPECT_EQ(copy.Scalar("select count(*) from 服务项目 where 项目名称 = '茶一'").toInt(), 1);
+    }
+    // A second backup to the same name keeps the first.
+    backUp("茶楼备份");
+    EXPECT_TRUE(QFileInfo::exists(folder.file("茶楼备份 (2).mdb")));
+
+    db().Execute("insert into 服务项目 (项目名称) values ('茶二')");
+    db().Execute("update 酒店设置 set 酒店名称 = '改过的名字'");
+    ASSERT_EQ(items(), 2);
+    dialogs.pickPath(backup);
+    window->Button2Click();
+    EXPECT_EQ(dialogs.lastText(), "数据文件恢复成功");
+    EXPECT_EQ(dialogs.entries().back().caption, "成功");
+    EXPECT_TRUE(window->Button2->isEnabled());
+    EXPECT_EQ(items(), 1);  // the next query works, on the restored data
+    EXPECT_EQ(rightsReloaded, 1);
+    EXPECT_NE(VenueName, "改过的名字");
+    EXPECT_EQ(VenueName, db().Scalar("select 酒店名称 from 酒店设置").toString());
+}
+
+TEST_F(StandaloneBackup, RefusedRestoresLeaveTheDatabaseAsItWas) {
+    db().Execute("insert into 服务项目 (项目名称) values ('茶一')");
+    const QString backup = backUp("好的");
+    db().Execute("insert into 服务项目 (项目名称) values ('茶二')");
+
+    QFile whole(backup);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    folder.write("文本.mdb", "this is not a database\n");
+    folder.write("截断.mdb", bytes.left(bytes.size() / 2));
+    {
+        TADOConnection other("other");
+        other.OpenSqlite(folder.file("别的.mdb"));
+        other.Execute("create table 客户 (名字 text)");
+        other.Execute("insert into 客户 values ('x')");
+    }
+    for (const char* name : {"文本.mdb", "截断.mdb", "别的.mdb"}) {
+        dialogs.clear();
+        dialogs.pickPath(folder.file(name));
+        window->Button2Click();
+        ASSERT_FALSE(dialogs.entries().empty()) << name;
+        EXPECT_TRUE(dialogs.lastText().startsWith("数据文件恢复失败！\n"))
+            << name << " " << dialogs.lastText().toStdString();
+        EXPECT_EQ(dialogs.entries().back().kind, Dialogs::Kind::Error) << name;
+        EXPECT_EQ(items(), 2) << name;
+    }
+    EXPECT_EQ(rightsReloaded, 0);
+    // No leftovers beside the active file.
+    const QStringList left = QDir(folder.path()).entryList({"*.restore*"}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+
+    // A cancelled picker changes nothing and says nothing.
+    dialogs.clear();
+    window->Button2Click();
+    EXPECT_EQ(dialogs.entries().size(), 1u);
+    EXPECT_EQ(dialogs.entries().back().kind, Dialogs::Kind::OpenFile);
+    EXPECT_EQ(items(), 2);
+}
+
+TEST_P(Administration, NetworkBackupWritesAServerArchiveAndAFailedDumpKeepsTheFile) {
+    if (GetParam() != DbEngine::Postgres) GTEST_SKIP() << "the network edition's backup";
+    db().Execute("insert into 服务项目 (项目名称) values ('网络菜')");
+    Tshujv_guanli w;
+    const QString target = folder.file("server.backup");
+    dialogs.pickPath(target);
+    w.Button1Click();
+    EXPECT_EQ(dialogs.lastText(), "备份成功！！");
+    QProcess list;
+    list.start("pg_restore", {"--list", "--", target});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    EXPECT_EQ(list.exitCode(), 0);
+    const QString toc = QString::fromUtf8(list.readAllStandardOutput());
+    for (const char* table : {"版本号", "服务项目", "消费主表", "手牌表"})
+        EXPECT_TRUE(toc.contains(QStringLiteral("TABLE public ") + QString::fromUtf8(table))) << table;
+
+    // A dump that fails leaves the chosen file as it was, and says why.
+    folder.write("server.backup", "earlier backup");
+    const QString program = DatabaseBackup::PgDumpProgram;
+    DatabaseBackup::PgDumpProgram = "false";
+    dialogs.clear();
+    dialogs.pickPath(target);
+    w.Button1Click();
+    DatabaseBackup::PgDumpProgram = program;
+    EXPECT_EQ(dialogs.entries().back().kind, Dialogs::Kind::Error);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "earlier backup");
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.part*"}, QDir::Files), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Administration, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
