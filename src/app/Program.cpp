@@ -23,9 +23,11 @@
 #include "Uxiugai_mima.h"
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
+#include "WireBackup.h"
 #include "WireBaseData.h"
 #include "WireBillEditor.h"
 #include "WireItems.h"
+#include "WireLedger.h"
 #include "WirePurchasing.h"
 #include "WireQueries.h"
 #include "WireSuspended.h"
@@ -120,6 +122,8 @@ int MainBlock(bool runLoop) {
     WireBillEditor();
     WireTakeout();
     WireQueries();
+    WireLedger();
+    WireBackup();
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

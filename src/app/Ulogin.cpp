@@ -288,16 +288,7 @@ void Tlogin::login() {
                    {{QStringLiteral("接班人"), user},
                     {QStringLiteral("编号"), shift.FieldByName(QStringLiteral("编号")).Value()}});
 
-    TADOQuery venue(&db);
-    venue.setSQL(QStringLiteral("select * from 酒店设置 order by id"));
-    venue.Open();
-    if (!venue.IsEmpty()) {
-        VenueName = venue.FieldByName(QStringLiteral("酒店名称")).AsString();
-        VenuePhone = venue.FieldByName(QStringLiteral("酒店电话")).AsString();
-        VenueAddress = venue.FieldByName(QStringLiteral("酒店地址")).AsString();
-        ReceiptFooter3 = venue.FieldByName(QStringLiteral("脚注3")).AsString();
-        PageLeftMargin = venue.FieldByName(QStringLiteral("页面左边距")).AsInteger();
-    }
+    LoadVenueSettings(db);
 
     RunFixUps();
 

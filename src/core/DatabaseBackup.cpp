@@ -7,6 +7,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <filesystem>
+#include <system_error>
 
 namespace DatabaseBackup {
 
@@ -42,7 +48,93 @@ bool dumpPostgres(TADOConnection& conn, const QString& target, QString* error) {
     return true;
 }
 
+// Checks a copied backup, opened read-only on its own connection: empty when it may replace the
+// active database, else the reason.
+QString checkBackupFile(const QString& path) {
+    const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString reason;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            reason = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
+                reason = q.lastError().text();
+            } else if (q.value(0).toString() != QStringLiteral("ok")) {
+                reason = QStringLiteral("数据文件已损坏：") + q.value(0).toString();
+            } else {
+                const QStringList core{QStringLiteral("版本号"), QStringLiteral("服务项目"), QStringLiteral("消费主表"),
+                                       QStringLiteral("手牌表")};
+                QSqlQuery t(db);
+                t.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
+                for (const QString& table : core) {
+                    t.bindValue(0, table);
+                    if (!t.exec() || !t.next() || t.value(0).toInt() != 1) {
+                        reason = QStringLiteral("不是本系统的数据文件：缺少数据表") + table;
+                        break;
+                    }
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!reason.isEmpty() && reason.trimmed().isEmpty()) reason = QStringLiteral("不是数据文件");
+    return reason;
+}
+
 }  // namespace
+
+bool restoreFrom(TADOConnection& conn, const QString& file, QString* error) {
+    if (conn.engine() != DbEngine::Sqlite || conn.fileName().isEmpty())
+        return fail(error, QStringLiteral("网络版不能从数据文件恢复"));
+    const QString active = conn.fileName();
+    if (!QFileInfo(file).isFile()) return fail(error, file + QStringLiteral(" 不存在"));
+    if (QFileInfo(file).canonicalFilePath() == QFileInfo(active).canonicalFilePath())
+        return fail(error, QStringLiteral("不能用正在使用的数据文件恢复"));
+    const QString temporary =
+        freeTarget(QFileInfo(active).absolutePath(), QFileInfo(active).fileName() + QStringLiteral(".restore"));
+    if (!QFile::copy(file, temporary)) {
+        QFile::remove(temporary);
+        return fail(error, QStringLiteral("无法复制 ") + file);
+    }
+    const QString reason = checkBackupFile(temporary);
+    if (!reason.isEmpty()) {
+        QFile::remove(temporary);
+        return fail(error, reason);
+    }
+    conn.Close();
+    std::error_code ec;
+    // rename() replaces the active file in one step: never a half-written database.
+    std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(active).toStdString(), ec);
+    if (ec) QFile::remove(temporary);
+    // The journal files of the replaced database do not belong to the new one.
+    if (!ec)
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(active + QLatin1String(suffix));
+    try {
+        conn.OpenSqlite(active);
+    } catch (const DbError& e) {
+        return fail(error, e.message());
+    }
+    if (ec) return fail(error, QString::fromLocal8Bit(ec.message().c_str()));
+    return true;
+}
+
+bool dumpOver(TADOConnection& conn, const QString& target, QString* error) {
+    const QFileInfo fi(target);
+    const QString part = freeTarget(fi.absolutePath(), fi.fileName() + QStringLiteral(".part"));
+    if (!copyTo(conn, part, error)) return false;
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), ec);
+    if (ec) {
+        QFile::remove(part);
+        return fail(error, QString::fromLocal8Bit(ec.message().c_str()));
+    }
+    return true;
+}
 
 QString automaticName(const QDateTime& at) {
     return QStringLiteral("餐饮") + at.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")) + QStringLiteral(".mdb");

@@ -12,6 +12,17 @@ namespace DatabaseBackup {
 // False on failure, with the reason in *error.
 bool copyTo(TADOConnection& conn, const QString& target, QString* error = nullptr);
 
+// Replaces the SQLite database open on `conn` by the backup `file`, whole or not at all: the
+// backup is copied beside the active file and checked there (a SQLite file that passes its
+// integrity check and holds the core tables) before the connection is closed and the copy
+// renamed over the active file. The connection is open on the active file afterwards, in either
+// case. False with the reason in *error; the database is then as it was.
+bool restoreFrom(TADOConnection& conn, const QString& file, QString* error = nullptr);
+
+// The network edition's backup: pg_dump into a free name beside `target`, renamed over
+// `target` only once the dump is complete, so a failed dump leaves an existing file as it was.
+bool dumpOver(TADOConnection& conn, const QString& target, QString* error = nullptr);
+
 // The file name of an automatic backup: "餐饮" + "yyyy-MM-dd hh-mm-ss" + ".mdb".
 QString automaticName(const QDateTime& at);
 

@@ -31,6 +31,8 @@ struct Openers {
     // Logs the operator off: hides the main window and every other window and shows the login
     // window again, emptied.
     std::function<void()> logOff;
+    // The operator's rights read again and applied to the main window (after a restore).
+    std::function<void()> reloadRights;
 };
 
 // The program's openers.

@@ -109,6 +109,32 @@ bool TDM::openDatabaseFile(TADOConnection& conn, const QString& name, Schema::Da
     return true;
 }
 
+bool TDM::ReopenMainDatabase() {
+    const QString path = ADOConnection1.fileName().isEmpty() ? ProgramFolder::file(MainDatabaseFile(VenueType))
+                                                             : ADOConnection1.fileName();
+    try {
+        ADOConnection1.OpenSqlite(path);
+        Schema::ensure(ADOConnection1, Schema::Database::Main);
+        PatchUp();
+    } catch (const DbError& e) {
+        Dialogs::error(DatabaseFileError(path, e.message()));
+        return false;
+    }
+    return true;
+}
+
+void LoadVenueSettings(TADOConnection& db) {
+    TADOQuery venue(&db);
+    venue.setSQL(QStringLiteral("select * from 酒店设置 order by id"));
+    venue.Open();
+    if (venue.IsEmpty()) return;
+    VenueName = venue.FieldByName(QStringLiteral("酒店名称")).AsString();
+    VenuePhone = venue.FieldByName(QStringLiteral("酒店电话")).AsString();
+    VenueAddress = venue.FieldByName(QStringLiteral("酒店地址")).AsString();
+    ReceiptFooter3 = venue.FieldByName(QStringLiteral("脚注3")).AsString();
+    PageLeftMargin = venue.FieldByName(QStringLiteral("页面左边距")).AsInteger();
+}
+
 QString DatabaseFileError(const QString& path, const QString& detail) {
     const QFileInfo f(path);
     return QStringLiteral("无法打开数据文件“") + f.fileName() + QStringLiteral("”（文件夹：") +

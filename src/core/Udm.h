@@ -37,6 +37,9 @@ public:
     bool DataModuleCreate();
     // Applies the pending patch statements of buding.mdb to the main database.
     void PatchUp();
+    // Opens the main database file again (after a restore replaced it) and brings it up to date
+    // as the start does: Schema::ensure, then PatchUp. False after the reason was shown.
+    bool ReopenMainDatabase();
 
     // A grid title click: advances the column's sort marker and sorts the grid's rows.
     void SortByTitle(TDBGridEh* grid, int column);
@@ -57,6 +60,10 @@ private:
 };
 
 extern TDM* DM;
+
+// Reads the venue row (酒店设置) into the login context: VenueName, VenuePhone, VenueAddress,
+// ReceiptFooter3, PageLeftMargin. Throws DbError.
+void LoadVenueSettings(TADOConnection& db);
 
 // The message for a database file of the program folder that cannot be opened or read: the
 // file, its folder, what to do, and the driver's text as the detail.

@@ -65,8 +65,12 @@ namespace Dialogs {
 void setConfirmCaption(const QString& caption) { g_confirmCaption = caption; }
 QString confirmCaption() { return g_confirmCaption; }
 
-void information(const QString& text) { g_handler->ask(Kind::Information, QApplication::applicationName(), text); }
-void error(const QString& text) { g_handler->ask(Kind::Error, QApplication::applicationName(), text); }
+void information(const QString& text, const QString& caption) {
+    g_handler->ask(Kind::Information, caption.isEmpty() ? QApplication::applicationName() : caption, text);
+}
+void error(const QString& text, const QString& caption) {
+    g_handler->ask(Kind::Error, caption.isEmpty() ? QApplication::applicationName() : caption, text);
+}
 bool confirm(const QString& text) { return g_handler->ask(Kind::Confirm, g_confirmCaption, text); }
 bool question(const QString& text, const QString& caption) {
     return g_handler->ask(Kind::Question, caption.isEmpty() ? QApplication::applicationName() : caption, text);

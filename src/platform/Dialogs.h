@@ -13,8 +13,9 @@ enum class Kind { Information, Error, Confirm, Question, OpenFile, SaveFile, Fol
 void setConfirmCaption(const QString& caption);
 QString confirmCaption();
 
-void information(const QString& text);                                   // a plain message with OK
-void error(const QString& text);                                         // the same, marked as an error
+// A plain message with OK, and the same marked as an error; an empty caption: the program's name.
+void information(const QString& text, const QString& caption = QString());
+void error(const QString& text, const QString& caption = QString());
 bool confirm(const QString& text);                                       // OK/Cancel under the confirmation caption
 bool question(const QString& text, const QString& caption = QString());  // plain Yes/No
 QString openFile(const QString& caption, const QString& folder = QString(), const QString& filter = QString());

@@ -61,30 +61,32 @@ bool write(const QString& path, const Sheet& sheet, QString* error) {
     return true;
 }
 
-Sheet fromDataset(TADOQuery& dataset, const QString& title) {
+Sheet fromDataset(TADOQuery& dataset, const QString& title, const QStringList& fields) {
     Sheet sheet;
     sheet.title = title;
-    sheet.header = dataset.FieldNames();
+    sheet.header = fields.isEmpty() ? dataset.FieldNames() : fields;
+    QVector<int> columns;
+    for (const QString& f : sheet.header) columns << dataset.FieldIndex(f);
     const int at = dataset.RecNo();
     sheet.rows.reserve(dataset.RecordCount());
     for (dataset.First(); !dataset.Eof(); dataset.Next()) {
         QStringList row;
-        row.reserve(dataset.FieldCount());
-        for (int c = 0; c < dataset.FieldCount(); ++c) row << dataset.Fields(c).AsString();
+        row.reserve(columns.size());
+        for (int c : columns) row << (c < 0 ? QString() : dataset.Fields(c).AsString());
         sheet.rows << row;
     }
     if (at > 0) dataset.setRecNo(at);
     return sheet;
 }
 
-bool exportDataset(TADOQuery& dataset, const QString& title) {
+bool exportDataset(TADOQuery& dataset, const QString& title, const QStringList& fields) {
     const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                               .filePath(title + QStringLiteral(".xlsx"));
     QString path = Dialogs::saveFile(title, start, QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty()) return false;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
     QString error;
-    if (!write(path, fromDataset(dataset, title), &error)) {
+    if (!write(path, fromDataset(dataset, title, fields), &error)) {
         Dialogs::error(QStringLiteral("导出失败：") + error);
         return false;
     }

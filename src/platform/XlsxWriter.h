@@ -20,14 +20,15 @@ struct Sheet {
 // Writes the sheet to `path` (replacing the file). False with the reason in `error`.
 bool write(const QString& path, const Sheet& sheet, QString* error = nullptr);
 
-// A dataset as a sheet: its field names, then every row in display order as text.
-// The dataset's cursor is left where it was.
-Sheet fromDataset(TADOQuery& dataset, const QString& title);
+// A dataset as a sheet: its field names, then every row in display order as text; with
+// `fields`, only those fields in that order. The dataset's cursor is left where it was.
+Sheet fromDataset(TADOQuery& dataset, const QString& title, const QStringList& fields = {});
 
 // The export of a grid's data: asks where to save the workbook (a cancelled picker ends it),
 // writes the dataset's fields and rows as text, and opens the file with the desktop's
 // spreadsheet program. A failure is shown with its reason. True when the file was written.
-bool exportDataset(TADOQuery& dataset, const QString& title);
+// `fields` as in fromDataset.
+bool exportDataset(TADOQuery& dataset, const QString& title, const QStringList& fields = {});
 
 // Opens a written workbook; the default hands it to the desktop. Replaced by tests.
 extern std::function<void(const QString& path)> openWorkbook;

@@ -1,0 +1,4 @@
+#pragma once
+// Backup, restore, automatic-backup settings, data initialisation and the about box on the main
+// window: creates the windows and connects their menu items.
+void WireBackup();

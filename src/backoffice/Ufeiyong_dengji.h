@@ -1,0 +1,11 @@
+#pragma once
+// "其他收入登记": enters or changes an income row of the money ledger.
+#include "LedgerEntry.h"
+
+class Tfeiyong_dengji : public TLedgerEntry {
+    Q_OBJECT
+public:
+    explicit Tfeiyong_dengji(QWidget* parent = nullptr);
+};
+
+extern Tfeiyong_dengji* feiyong_dengji;

@@ -1,0 +1,9 @@
+#include "Uzhichu_lb.h"
+
+TFzhichu_lb* Fzhichu_lb = nullptr;
+
+TFzhichu_lb::TFzhichu_lb(QWidget* parent)
+    : TLedgerCategories(QStringLiteral("支出类别"), QStringLiteral("支出小类"), QStringLiteral("支出类别设置"),
+                        QStringLiteral("支出类别设置"), QStringLiteral("支出小类设置"), parent) {
+    setObjectName(QStringLiteral("Fzhichu_lb"));
+}
