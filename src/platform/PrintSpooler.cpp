@@ -94,7 +94,6 @@ public:
 };
 
 SystemBackend systemBackend;
-
 Backend* current = &systemBackend;
 
 QString& folderSetting() {
