@@ -1,7 +1,8 @@
 // Kitchen tickets and guest bills through a real CUPS queue (the test script's private cupsd,
 // a cups-pdf queue of this process): each print is one job whose PDF page is the page the
-// report asked for, upright on roll paper with its first line running across; a stopped or
-// refusing queue makes the bill's print fail (the caller then says so) instead of losing it.
+// report asked for, upright with its first line running across (roll paper portrait, a fixed
+// page as laid out); a stopped or refusing queue makes the bill's print fail (the caller then
+// says so) instead of losing it.
 #include "CupsQueue.h"
 #include "GuestBill.h"
 #include "Harness.h"
@@ -10,6 +11,10 @@
 #include "Udm.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -72,7 +77,7 @@ protected:
     }
     // Prints once into a capture, for the page the report asks for, then through the queue;
     // expects one job whose PDF has that page, upright.
-    void expectOneUprightJob(const std::function<void()>& print) {
+    void expectOneUprightJob(const std::function<void()>& print, bool rollPaper = true) {
         std::optional<Report::Prepared> asked;
         {
             SpoolerCapture cap{{queue.name()}, queue.name()};
@@ -85,7 +90,7 @@ protected:
         ASSERT_EQ(jobs.size(), 1) << jobs.join(u'|').toStdString();
         const CupsQueue::PdfPage page = CupsQueue::inspect(jobs[0], Dpi);
         EXPECT_EQ(page.pages, 1);
-        EXPECT_TRUE(asked->rollPaper);
+        EXPECT_EQ(asked->rollPaper, rollPaper);
         EXPECT_NEAR(page.sizePt.width(), asked->widthMm * PtPerMm, 1.5);
         EXPECT_NEAR(page.sizePt.height(), asked->paperLengthMm() * PtPerMm, 1.5);
         QString why;
@@ -107,6 +112,13 @@ TEST_F(PrintQueue, KitchenTicketsOfOneAndTwentyLinesOnBothLayouts) {
                 EXPECT_EQ(PrintKitchenTickets("A1", dishes(lines, queue.name()), KitchenTemplates::FormOnly), 1);
             });
         }
+    // The one-dish template is a fixed 80 × 60 mm page, wider than long: it arrives as laid out.
+    KitchenTicketMode = "一菜一单";
+    OneDishTicketLayout = "自定义";
+    const QString templates = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath("../../data/templates");
+    ASSERT_TRUE(QFile::copy(templates + "/后厨一菜一单.frf", dir.file("后厨一菜一单.frf")));
+    expectOneUprightJob(
+        [&] { EXPECT_EQ(PrintKitchenTickets("A1", dishes(1, queue.name()), KitchenTemplates::BySetting), 1); }, false);
     EXPECT_TRUE(dialogs.entries().empty()) << dialogs.texts().join(u'|').toStdString();
 }
 
