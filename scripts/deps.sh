@@ -11,6 +11,7 @@ PKGS=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   postgresql postgresql-client
+  cups printer-driver-cups-pdf libcups2-dev poppler-utils
   fonts-noto-cjk
 )
 missing=()

@@ -8,32 +8,74 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace PrintSpooler {
 
 namespace {
+
+// A queue's name without the instance Qt lists after a slash ("kitchen/wide").
+QByteArray queueName(const QString& name) { return name.section(u'/', 0, 0).toUtf8(); }
+
+// Why the queue cannot take a job now; empty when it can.
+QString queueProblem(const QString& name) {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queueName(name).constData(), nullptr);
+    if (!dest) return QStringLiteral("打印机“%1”不可用").arg(name);
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
+    const bool refusing = accepting && std::strcmp(accepting, "false") == 0;
+    cupsFreeDests(1, dest);
+    if (stopped) return QStringLiteral("打印机“%1”已停止").arg(name);
+    if (refusing) return QStringLiteral("打印机“%1”不接受打印任务").arg(name);
+    return QString();
+}
+
+QString submitToQueue(const Job& job, const QString& name) {
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("tavora-job-XXXXXX.pdf")));
+    if (!file.open()) return QStringLiteral("无法创建临时文件：%1").arg(file.errorString());
+    file.close();
+    QString error;
+    if (!Report::writePdf(job.report, file.fileName(), 1, &error)) return error;
+
+    // The media is the page as designed, its width first: never turned, so a page wider than
+    // long reaches a roll printer as it was laid out.
+    const QByteArray media = QStringLiteral("Custom.%1x%2mm")
+                                 .arg(job.report.widthMm, 0, 'f', 2)
+                                 .arg(job.report.paperLengthMm(), 0, 'f', 2)
+                                 .toLatin1();
+    const QByteArray copies = QByteArray::number(std::max(1, job.copyCount()));
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("media", media.constData(), 0, &options);
+    count = cupsAddOption("copies", copies.constData(), count, &options);
+    const int id =
+        cupsPrintFile2(CUPS_HTTP_DEFAULT, queueName(name).constData(), QFile::encodeName(file.fileName()).constData(),
+                       job.jobTitle().toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (id > 0) return QString();
+    return QStringLiteral("打印机“%1”拒绝了打印任务：%2").arg(name, QString::fromUtf8(cupsLastErrorString()));
+}
 
 class SystemBackend : public Backend {
 public:
     QStringList printers() const override { return QPrinterInfo::availablePrinterNames(); }
     QString defaultPrinter() const override { return QPrinterInfo::defaultPrinterName(); }
 
+    // One job straight to the CUPS queue: the report as a PDF of its own page size, the copies
+    // made by CUPS. Qt's CUPS engine cannot tell a refused job from a printed one, so the
+    // queue's state is checked first and the submission's answer read.
     bool print(const Job& job, const QString& name, QString* error) override {
-        QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
-        if (!printer.isValid()) {
-            if (error) *error = QStringLiteral("打印机“%1”不可用").arg(name);
-            return false;
-        }
-        printer.setDocName(job.jobTitle());
-        printer.setCopyCount(job.copyCount());
-        // A printer that cannot make copies itself gets the pages that many times.
-        const int drawn = printer.supportsMultipleCopies() ? 1 : job.copyCount();
-        if (!Report::render(job.report, printer, drawn, error)) return false;
-        if (printer.printerState() == QPrinter::Error) {
-            if (error) *error = QStringLiteral("打印机“%1”报告错误").arg(name);
-            return false;
-        }
-        return true;
+        QString why = queueProblem(name);
+        if (why.isEmpty()) why = submitToQueue(job, name);
+        if (why.isEmpty()) return true;
+        if (error) *error = why;
+        return false;
     }
 
     bool preview(const Job& job, const QString& name, QString* error) override {

@@ -1,8 +1,10 @@
 #pragma once
 // The one way out to paper: every preview and print job passes submit(). It picks the printer
 // by name (a name that is not installed falls back to the default printer), applies the copy
-// count, and hands the job to the backend: the system's printers (QPrinterInfo, QPrinter,
-// QPrintPreviewDialog) or, in tests, a capture. A machine without printers can write PDF files
+// count, and hands the job to the backend: the system's printers or, in tests, a capture.
+// The system's printers are CUPS queues: a direct job goes to the queue as one PDF job whose
+// media is the report's page (CUPS makes the copies), after checking that the queue is neither
+// stopped nor rejecting jobs; a preview is QPrintPreviewDialog on that printer. A machine without printers can write PDF files
 // into a folder instead: set the environment variable TAVORA_PDF_FOLDER (or setPdfFolder).
 //
 // Callers commit their transaction before they submit: a preview is modal and a printer may

@@ -356,6 +356,7 @@ Prepared prepare(const Document& document, const Data& data) {
         length += stretchMm;  // roll paper also makes room for wrapped rows
     }
     out.lengthMm = std::max(length, MinimumPageMm);
+    out.rollPaper = page.lengthMm <= 0 || page.growPerRow != 0;
 
     const double bottomLimit = out.lengthMm - page.bottomMm - footer.heightMm;
     out.pages.emplace_back();
@@ -385,6 +386,8 @@ QStringList Prepared::texts() const {
     return out;
 }
 
+double Prepared::paperLengthMm() const { return rollPaper ? std::max(lengthMm, widthMm) : lengthMm; }
+
 QString Prepared::text(const QString& itemName) const {
     for (const PreparedPage& p : pages)
         for (const Placed& item : p.items)
@@ -395,9 +398,10 @@ QString Prepared::text(const QString& itemName) const {
 // ---- Drawing --------------------------------------------------------------------------------
 
 bool render(const Prepared& report, QPagedPaintDevice& device, int copies, QString* error) {
-    // Qt keeps custom sizes upright; a page wider than long is the same size turned.
-    const bool wide = report.widthMm > report.lengthMm;
-    const QSizeF size = wide ? QSizeF(report.lengthMm, report.widthMm) : QSizeF(report.widthMm, report.lengthMm);
+    // Qt keeps custom sizes upright; a sheet wider than long is the same size turned.
+    const double length = report.paperLengthMm();
+    const bool wide = report.widthMm > length;
+    const QSizeF size = wide ? QSizeF(length, report.widthMm) : QSizeF(report.widthMm, length);
     const QPageLayout layout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                              wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setFullPage(true);

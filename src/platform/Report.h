@@ -153,7 +153,10 @@ struct Prepared {
     QString title;
     int copies = 1;
     double widthMm = 0;
-    double lengthMm = 0;  // every page's length
+    double lengthMm = 0;  // every page's length as laid out (the growth rule)
+    // Roll paper (a page as long as its content, or one that grows per row) rather than a
+    // sheet of fixed size.
+    bool rollPaper = false;
     std::vector<PreparedPage> pages;
     int rowCount = 0;
     Data data;  // what it was filled with (values and rows), for checks and the designer's preview
@@ -163,6 +166,10 @@ struct Prepared {
     // The text of the first placed item of that name (empty when there is none).
     QString text(const QString& itemName) const;
     bool contains(const QString& text) const { return texts().contains(text); }
+    // The paper every page is drawn on: roll paper is always upright, as wide as the paper and
+    // at least as long as it is wide (a short ticket gets blank paper below its content), so a
+    // printer never takes it for a landscape page and turns it. A sheet keeps its size.
+    double paperLengthMm() const;
 };
 
 // Fills and lays out. Pages break when the next band does not fit; the column header
@@ -172,7 +179,8 @@ Prepared prepare(const Document& document, const Data& data);
 // Length of the first page for that many rows (the growth rule), in millimetres.
 double pageLengthMm(const Page& page, const Data& data, int rows);
 
-// Draws `copies` times all pages on the device (sets its page size). False and *error when
+// Draws `copies` times all pages on the device (sets its page size: the paper above, portrait
+// for roll paper; a sheet wider than long is the same size turned to landscape). False and *error when
 // the device cannot be painted on.
 bool render(const Prepared& report, QPagedPaintDevice& device, int copies = 1, QString* error = nullptr);
 // Writes a PDF file (the same drawing path).
