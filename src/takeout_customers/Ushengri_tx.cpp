@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 Tshengri_tixing* shengri_tixing = nullptr;
 
 Tshengri_tixing::Tshengri_tixing(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
@@ -27,9 +29,18 @@ void Tshengri_tixing::FormShow() {
         const int days = CustomerCare::readReminders(db).birthdayDays;
         ADOQuery1.setSQL(QStringLiteral("select id, ") + CustomerCare::reminderColumns().join(QStringLiteral(", ")) +
                          QStringLiteral(" from 会员卡表 order by id"));
-        ADOQuery1.Open();
-        ADOQuery1.showRows(CustomerCare::birthdaysDue(ADOQuery1, Clock::today(), days));
+        // The grid shows the listed rows only, not every customer read on the way.
+        std::function<void()> refresh = std::exchange(ADOQuery1.onChanged, nullptr);
+        try {
+            ADOQuery1.Open();
+            ADOQuery1.showRows(CustomerCare::birthdaysDue(ADOQuery1, Clock::today(), days));
+        } catch (const DbError&) {
+            ADOQuery1.onChanged = refresh;
+            throw;
+        }
+        ADOQuery1.onChanged = refresh;
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }
+    DBGridEh1->refresh();
 }
