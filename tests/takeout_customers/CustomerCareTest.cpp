@@ -241,6 +241,13 @@ TEST_P(CustomerCareWindows, RedemptionTakesThePointsOnlyWhenTheyCoverIt) {
     }
     EXPECT_EQ(count("积分兑换记录"), 1);
     EXPECT_EQ(value("select 当前积分 from 会员卡表"), "30");
+
+    // A database failure on the points shows its text and leaves no record behind.
+    createFailingTrigger(db(), "no_points", "before update", "会员卡表", "", "积分更新失败");
+    redeem("10");
+    EXPECT_TRUE(dialogs.lastText().contains("积分更新失败")) << dialogs.lastText().toStdString();
+    EXPECT_EQ(count("积分兑换记录"), 1);
+    EXPECT_EQ(value("select 当前积分 from 会员卡表"), "30");
 }
 
 TEST_P(CustomerCareWindows, TwoStationsCannotSpendTheSamePoints) {
