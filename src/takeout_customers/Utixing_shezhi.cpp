@@ -58,8 +58,10 @@ void Ttixing_shezhi::FormShow() {
     }
     CheckBox1->setChecked(s.birthday);
     CheckBox2->setChecked(s.noVisit);
-    if (s.birthday) SpinEdit1->setValue(s.birthdayDays);
-    if (s.noVisit) SpinEdit2->setValue(s.noVisitDays);
+    // The stored days also fill a hidden box: 确定 writes both boxes, and the lists use the days
+    // whatever the flags say.
+    SpinEdit1->setValue(s.birthdayDays);
+    SpinEdit2->setValue(s.noVisitDays);
     CheckBox1Click();
     CheckBox2Click();
 }

@@ -429,6 +429,7 @@ TEST_P(CustomerCareWindows, SettingsGoToTheirOwnColumnsAndAMissingRowIsInserted)
     EXPECT_TRUE(w.SpinEdit1->isHidden());
     EXPECT_TRUE(w.SpinEdit2->isHidden());
     EXPECT_EQ(w.SpinEdit1->maximum(), 99999);
+    EXPECT_EQ(w.SpinEdit2->value(), 30);  // hidden, but 确定 keeps the stored days
     w.CheckBox1->setChecked(true);
     w.CheckBox1Click();
     w.CheckBox2->setChecked(true);
