@@ -26,7 +26,7 @@ bool redeem(TADOConnection& db, const Redemption& r) {
                                   "values (:客户编号, :客户姓名, :兑换日期, :兑换礼品, :兑换积分, :备注)"),
                    {{QStringLiteral("客户编号"), QString::number(r.customerId)},
                     {QStringLiteral("客户姓名"), r.name},
-                    {QStringLiteral("兑换日期"), r.date},
+                    {QStringLiteral("兑换日期"), r.date.startOfDay()},
                     {QStringLiteral("兑换礼品"), r.gift},
                     {QStringLiteral("兑换积分"), QVariant::fromValue(r.points)},
                     {QStringLiteral("备注"), r.note}});
@@ -49,9 +49,12 @@ bool redeem(TADOConnection& db, const Redemption& r) {
 void recordFollowUps(TADOConnection& db, const FollowUp& call, const std::vector<Visited>& customers) {
     // Rows per statement: the call's values are bound once, each customer adds two.
     constexpr size_t kRowsPerStatement = 200;
-    const QVariantHash shared{{QStringLiteral("日期"), call.date},           {QStringLiteral("时间"), call.time},
-                              {QStringLiteral("人员"), call.caller},         {QStringLiteral("结果"), call.result},
-                              {QStringLiteral("满意度"), call.satisfaction}, {QStringLiteral("备注"), call.remark},
+    const QVariantHash shared{{QStringLiteral("日期"), call.date.startOfDay()},
+                              {QStringLiteral("时间"), call.time},
+                              {QStringLiteral("人员"), call.caller},
+                              {QStringLiteral("结果"), call.result},
+                              {QStringLiteral("满意度"), call.satisfaction},
+                              {QStringLiteral("备注"), call.remark},
                               {QStringLiteral("原因"), call.reason}};
     db.BeginTrans();
     try {

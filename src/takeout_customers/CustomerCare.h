@@ -41,7 +41,7 @@ bool redeem(TADOConnection& db, const Redemption& r);
 
 // One recorded call, the same for every customer it names.
 struct FollowUp {
-    QString date;          // 回访日期 ("yyyy-MM-dd")
+    QDate date;            // 回访日期
     QString time;          // 回访时间 ("hh:mm:ss")
     QString caller;        // 回访人员
     QString result;        // 成功失败

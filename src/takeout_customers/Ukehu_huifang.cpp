@@ -198,7 +198,7 @@ void TFkehu_huifang::Button3Click() { moveTicked(ListView2, ListView1, 3); }
 
 void TFkehu_huifang::Button4Click() {
     CustomerCare::FollowUp call;
-    call.date = DateTimePicker1->date().toString(QString::fromLatin1(Clock::DateFormat));
+    call.date = DateTimePicker1->date();
     call.time = DateTimePicker2->time().toString(QString::fromLatin1(Clock::TimeFormat));
     call.caller = ComboBox2->currentText();
     call.result = RadioButton1->isChecked() ? QStringLiteral("成功") : QStringLiteral("失败");
