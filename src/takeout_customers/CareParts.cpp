@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QVBoxLayout>
 
 void ShowReadOnlyColumns(TDBGridEh* grid, TADOQuery* dataset, const QStringList& fields) {
     QVector<TColumnEh> columns;
@@ -14,6 +15,20 @@ void ShowReadOnlyColumns(TDBGridEh* grid, TADOQuery* dataset, const QStringList&
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setColumns(columns);
     grid->setDataSet(dataset);
+}
+
+TDBGridEh* NewWindowGrid(QWidget* owner, TADOQuery* dataset, const QStringList& fields, int width, int height) {
+    auto* grid = named(new TDBGridEh(owner), "DBGridEh1");
+    ShowReadOnlyColumns(grid, dataset, fields);
+    auto* layout = new QVBoxLayout(owner);
+    layout->addWidget(grid);
+    owner->resize(width, height);
+    return grid;
+}
+
+QString PinyinContains(const SqlDialect& dialect) {
+    return QStringLiteral("lower(coalesce(项目拼音, '')) ") + dialect.likeOperator() + QStringLiteral(" lower(:拼音)") +
+           SqlDialect::likeEscape();
 }
 
 void TickedConditions::add(bool ticked, const QString& fragment, const QVariantHash& values) {

@@ -18,6 +18,13 @@ class QWidget;
 // A read-only grid showing these columns of `dataset`.
 void ShowReadOnlyColumns(TDBGridEh* grid, TADOQuery* dataset, const QStringList& fields);
 
+// A read-only grid "DBGridEh1" over `dataset` that fills `owner`, which takes `width` x `height`.
+TDBGridEh* NewWindowGrid(QWidget* owner, TADOQuery* dataset, const QStringList& fields, int width, int height);
+
+// The condition on 服务项目 of a pinyin code containing the text bound as :拼音 (a likeContains
+// pattern), in either case.
+QString PinyinContains(const SqlDialect& dialect);
+
 // A statement grown by the conditions the user ticked, each value bound as a parameter.
 class TickedConditions {
 public:

@@ -1,5 +1,6 @@
 #include "Ucuncha_add.h"
 
+#include "CareParts.h"
 #include "Dialogs.h"
 #include "FormParts.h"
 #include "Udm.h"
@@ -102,11 +103,7 @@ void TFcuncha_add::DBEdit5KeyPress() {
     TADOConnection& db = DM->ADOConnection1;
     try {
         QStringList names = itemNames(db, QStringLiteral("lower(项目拼音) = lower(:拼音)"), typed);
-        if (names.size() != 1)
-            names = itemNames(db,
-                              QStringLiteral("lower(coalesce(项目拼音, '')) ") + db.dialect().likeOperator() +
-                                  QStringLiteral(" lower(:拼音)") + SqlDialect::likeEscape(),
-                              likeContains(typed));
+        if (names.size() != 1) names = itemNames(db, PinyinContains(db.dialect()), likeContains(typed));
         if (names.isEmpty()) return;
         if (names.size() == 1) {
             setField(QStringLiteral("商品名称"), names.first());

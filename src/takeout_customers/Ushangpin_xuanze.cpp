@@ -5,20 +5,14 @@
 #include "Udm.h"
 
 #include <QKeyEvent>
-#include <QVBoxLayout>
 
 TFshangpin_xuanze* Fshangpin_xuanze = nullptr;
 
 TFshangpin_xuanze::TFshangpin_xuanze(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
     setObjectName(QStringLiteral("Fshangpin_xuanze"));
     setWindowTitle(QStringLiteral("商品选择"));
-    DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
-    ShowReadOnlyColumns(DBGridEh1, &ADOQuery1, {QStringLiteral("项目名称")});
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1 = NewWindowGrid(this, &ADOQuery1, {QStringLiteral("项目名称")}, 360, 420);
     DBGridEh1->installEventFilter(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1);
-    resize(360, 420);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFshangpin_xuanze::DBGridEh1DblClick);
 }
 
@@ -26,8 +20,7 @@ void TFshangpin_xuanze::FormShow() {
     TADOConnection& db = DM->ADOConnection1;
     ADOQuery1.Connection = &db;
     Chosen.clear();
-    ADOQuery1.setSQL(QStringLiteral("select 项目名称 from 服务项目 where lower(coalesce(项目拼音, '')) ") +
-                     db.dialect().likeOperator() + QStringLiteral(" lower(:拼音)") + SqlDialect::likeEscape() +
+    ADOQuery1.setSQL(QStringLiteral("select 项目名称 from 服务项目 where ") + PinyinContains(db.dialect()) +
                      QStringLiteral(" order by 项目名称"));
     ADOQuery1.ParamByName(QStringLiteral("拼音")) = likeContains(SearchText);
     try {

@@ -6,8 +6,6 @@
 #include "Dialogs.h"
 #include "Udm.h"
 
-#include <QVBoxLayout>
-
 #include <utility>
 
 Tshengri_tixing* shengri_tixing = nullptr;
@@ -15,11 +13,7 @@ Tshengri_tixing* shengri_tixing = nullptr;
 Tshengri_tixing::Tshengri_tixing(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
     setObjectName(QStringLiteral("shengri_tixing"));
     setWindowTitle(QStringLiteral("生日提醒"));
-    DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
-    ShowReadOnlyColumns(DBGridEh1, &ADOQuery1, CustomerCare::reminderColumns());
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1);
-    resize(900, 480);
+    DBGridEh1 = NewWindowGrid(this, &ADOQuery1, CustomerCare::reminderColumns(), 900, 480);
 }
 
 void Tshengri_tixing::FormShow() {

@@ -6,18 +6,12 @@
 #include "Dialogs.h"
 #include "Udm.h"
 
-#include <QVBoxLayout>
-
 Tweixiaofei_tx* weixiaofei_tx = nullptr;
 
 Tweixiaofei_tx::Tweixiaofei_tx(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
     setObjectName(QStringLiteral("weixiaofei_tx"));
     setWindowTitle(QStringLiteral("未消费提醒"));
-    DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
-    ShowReadOnlyColumns(DBGridEh1, &ADOQuery1, CustomerCare::reminderColumns());
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1);
-    resize(900, 480);
+    DBGridEh1 = NewWindowGrid(this, &ADOQuery1, CustomerCare::reminderColumns(), 900, 480);
 }
 
 void Tweixiaofei_tx::FormShow() {
