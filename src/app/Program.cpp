@@ -26,6 +26,7 @@
 #include "WireBackup.h"
 #include "WireBaseData.h"
 #include "WireBillEditor.h"
+#include "WireCustomers.h"
 #include "WireItems.h"
 #include "WireLedger.h"
 #include "WirePurchasing.h"
@@ -114,6 +115,7 @@ int MainBlock(bool runLoop) {
     CreateTaskWindows();
     ConnectFrontDesk();
     ConnectOpeners();
+    WireCustomers();
     WireTables();
     WireSuspended();
     WireItems();

@@ -559,6 +559,17 @@ void TADOQuery::setSort(const QString& sort) {
     notify();
 }
 
+void TADOQuery::showRows(const std::vector<int>& rows) {
+    order_.clear();
+    order_.reserve(rows.size());
+    for (int r : rows)
+        if (r >= 0 && r < rows_) order_.push_back(r);
+    cursor_ = order_.empty() ? -1 : 0;
+    eof_ = order_.empty();
+    bof_ = true;
+    notify();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Editable mode
 

@@ -166,6 +166,9 @@ public:
     // "col", "col DESC", "a, b DESC": orders the rows in memory; empty restores the query's order.
     void setSort(const QString& sort);
     const QString& Sort() const { return sort_; }
+    // Shows only the rows at these positions of the order in which they were read, in the order
+    // given (a selection computed outside SQL). Open, Requery and setSort show every row again.
+    void showRows(const std::vector<int>& rows);
 
     // Editable mode: the table the rows come from and its key column (the key must be among
     // the fields). Append/Edit start a change of one row, Post writes it, Cancel drops it.

@@ -47,9 +47,12 @@ QString DialogRecorder::pick(Dialogs::Kind kind, const QString& caption, const Q
 
 ModalScripts::ModalScripts() {
     TForm::setModalHook([this](TForm* f) {
-        if (!queue_.empty() && queue_.front().run(f)) {
+        // Taken off the queue while it runs, so a window the script opens modally gets the next one.
+        if (!queue_.empty()) {
+            Item item = queue_.front();
             queue_.pop_front();
-            return;
+            if (item.run(f)) return;
+            queue_.push_front(item);
         }
         unexpected_ << f->objectName() + QStringLiteral(" (") + QString::fromLatin1(typeid(*f).name()) + u')';
         f->setModalResult(mrCancel);
