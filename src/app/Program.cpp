@@ -24,6 +24,7 @@
 #include "Uxuanze_jishi.h"
 #include "Uyonghu_shezhi.h"
 #include "WireBaseData.h"
+#include "WireHandheld.h"
 #include "WireItems.h"
 #include "WirePurchasing.h"
 #include "WireSuspended.h"
@@ -109,6 +110,7 @@ int MainBlock(bool runLoop) {
     CreateTaskWindows();
     ConnectFrontDesk();
     ConnectOpeners();
+    WireHandheld();
     WireTables();
     WireSuspended();
     WireItems();

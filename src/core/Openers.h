@@ -23,6 +23,9 @@ struct Openers {
     std::function<void()> refillSlotCombo;
     // The main window's button 返回当前时间段预定信息 (Button6Click).
     std::function<void()> showCurrentReservations;
+    // The ordering window reloads its line grid when it is open on `tag` (lines were added
+    // elsewhere, by a handheld).
+    std::function<void(const QString& tag)> reloadOrderingLines;
 };
 
 // The program's openers.
