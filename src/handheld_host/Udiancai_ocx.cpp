@@ -385,8 +385,16 @@ com::HResult TFdiancai_ocx::OnTableChange() {
         ComboBox1->setEditText(l[1]);
         const std::optional<Tag> source = tagByName(l[0]);
         const std::optional<Tag> target = tagByName(l[1]);
-        if (!source || !target || source->number == target->number ||
-            ChangeTable(db(), source->number, target->number) != ChangeTableResult::Done) {
+        bool done = false;
+        if (source && target && source->number != target->number) {
+            try {
+                done = ChangeTable(db(), source->number, target->number) == ChangeTableResult::Done;
+            } catch (const DbError& e) {
+                // Rolled back whole: the handheld is told, as for a refusal.
+                LogErrorText(QStringLiteral("点菜宝：") + e.message());
+            }
+        }
+        if (!done) {
             refuse(QStringLiteral("更换失败"));
             return;
         }
@@ -715,8 +723,9 @@ com::HResult TFdiancai_ocx::OnOrderItemTemp() {
             tb_ocx1->get_Text(&text);
             Memo1->setPlainText(text);
             QFile dump(ProgramFolder::file(QStringLiteral("点菜宝返回数据.txt")));
-            if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                dump.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) {
+                dump.setPermissions(ownerOnly);  // a file left by an earlier version
                 dump.write(Gbk::encode(Memo1->toPlainText()));
             }
         }

@@ -319,7 +319,7 @@ TEST_P(Host, TableChange) {
     EXPECT_EQ(scalar("select 主牌 from 手牌表 where 手牌号 = 'A2'").toString(), QStringLiteral("A2"));
     EXPECT_EQ(money("select 押金 from 手牌表 where 手牌号 = 'A2'"), "50");
     EXPECT_EQ(money("select 押金 from 手牌表 where 手牌号 = 'A3'"), "0");
-    EXPECT_EQ(scalar("select 手牌号 from 店内消费记录").toString(), QStringLiteral("A2"));
+    EXPECT_EQ(scalar("select 手牌号 from 店内消费记录 where 主牌 = 'A2'").toString(), QStringLiteral("A2"));
     // Refusals: a free source, an occupied target, an unknown target, the same table.
     exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1' where 手牌号 = 'A1'");
     int seq = 2;
@@ -329,6 +329,23 @@ TEST_P(Host, TableChange) {
         EXPECT_EQ(toHex(ask(0xFF, 0x62, {req[0], req[1], QString::number(seq++)})), expected(0xFF, 0xE2, "更换失败"));
     }
     EXPECT_EQ(scalar("select 主牌 from 手牌表 where 手牌号 = 'A1'").toString(), QStringLiteral("A1"));
+
+    // A group: A1 is the main tag of A5. Moving the member keeps the main tag; moving the main
+    // tag re-points the group. A failure half-way is rolled back whole and refused.
+    exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1' where 手牌号 = 'A5'");
+    exec(
+        "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 可退数量, 新老) values "
+        "('A1', 'A1', '宫保鸡丁', 15, 1, 15, 1, '老单')");
+    EXPECT_EQ(toHex(ask(0xFF, 0x62, {"5", "3", QString::number(seq++)})), expected(0xFF, 0x62, "3\r\n\r\n\r\n1500"));
+    EXPECT_EQ(scalar("select 主牌 from 手牌表 where 手牌号 = 'A3'").toString(), QStringLiteral("A1"));
+    createFailingTrigger(dm.ADOConnection1, "no_moves", "before update", "店内消费记录", "", "blocked");
+    EXPECT_EQ(toHex(ask(0xFF, 0x62, {"1", "5", QString::number(seq++)})), expected(0xFF, 0xE2, "更换失败"));
+    EXPECT_EQ(scalar("select 使用状态 from 手牌表 where 手牌号 = 'A5'").toString(), QStringLiteral("空闲"));
+    EXPECT_EQ(scalar("select 主牌 from 手牌表 where 手牌号 = 'A3'").toString(), QStringLiteral("A1"));
+    dropFailingTrigger(dm.ADOConnection1, "no_moves", "店内消费记录");
+    EXPECT_EQ(toHex(ask(0xFF, 0x62, {"1", "5", QString::number(seq++)})), expected(0xFF, 0x62, "5\r\n\r\n\r\n1500"));
+    EXPECT_EQ(scalar("select 主牌 from 手牌表 where 手牌号 = 'A3'").toString(), QStringLiteral("A5"));
+    EXPECT_EQ(scalar("select 主牌 from 店内消费记录 where 手牌号 = 'A5'").toString(), QStringLiteral("A5"));
 }
 
 TEST_P(Host, ListDownloadsAndAuditByVersion) {
@@ -409,6 +426,15 @@ TEST_P(Host, HurryHoldAndTaste) {
 TEST_P(Host, EndOfOrderPrintsExactlyTheLinesItRead) {
     if (!host) return;
     login();
+    // One ticket per printer; no new-items bill in this mode, whatever the bill setting.
+    PrintBillAfterOrdering = QStringLiteral("打印");
+    ask(0xFF, 0x67, {"3", "01", "100", "", "", "", "11"});
+    ask(0xFF, 0x67, {"3", "02", "100", "", "", "", "12"});
+    EXPECT_EQ(toHex(ask(0xFF, 0x6D, {"3", "13"})), expected(0xFF, 0x6D, "3\r\n"));
+    ASSERT_EQ(cap.jobs().size(), 2u);
+    EXPECT_EQ(cap.jobs()[0].used, QStringLiteral("厨房A"));
+    EXPECT_EQ(cap.jobs()[1].used, QStringLiteral("厨房B"));
+    EXPECT_EQ(lines("新老 = '新单'"), 0);
     KitchenTicketMode = QStringLiteral("一菜一单");
     PrintBillAfterOrdering = QStringLiteral("打印");
     ask(0xFF, 0x67, {"3", "01", "100", "", "", "", "1"});
@@ -430,7 +456,7 @@ TEST_P(Host, EndOfOrderPrintsExactlyTheLinesItRead) {
     EXPECT_EQ(cap.jobs()[0].used, QStringLiteral("厨房A"));
     EXPECT_EQ(cap.jobs()[1].used, QStringLiteral("厨房B"));
     EXPECT_EQ(lines("新老 = '新单'"), 1);
-    EXPECT_EQ(money("select 当前库存 from 服务项目 where 项目名称 = '米饭'"), "2");
+    EXPECT_EQ(money("select 当前库存 from 服务项目 where 项目名称 = '米饭'"), "1");
 }
 
 TEST_P(Host, SettingsWindow) {
