@@ -17,8 +17,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace linktest;
 using testing_support::ClockGuard;
@@ -490,6 +494,67 @@ TEST_P(Host, SettingsWindow) {
     EXPECT_THROW(host->Button1Click(), std::runtime_error);
     HandheldPort = "9";
     EXPECT_THROW(host->Button1Click(), std::runtime_error);
+}
+
+// The emulator's answer port: every connection's bytes, once it closed.
+class AnswerPort {
+public:
+    QTcpServer server;
+    std::vector<Bytes> received;
+    AnswerPort() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                auto data = std::make_shared<Bytes>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, data] { *data += s->readAll().toStdString(); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this, s, data] {
+                    *data += s->readAll().toStdString();
+                    received.push_back(*data);
+                    s->deleteLater();
+                });
+            }
+        });
+    }
+};
+
+TEST_P(Host, AnEmulatorOrdersOverTheTcpLink) {
+    if (!host) return;
+    AnswerPort answers;
+    ASSERT_TRUE(answers.server.isListening());
+    const quint16 local = freePort();
+    host->tb_ocx1->put_LocalPort(local);
+    host->tb_ocx1->put_RemotePort(answers.server.serverPort());
+    host->tb_ocx1->put_EmluatorActive(1);
+    // One request per connection; the answer comes back on the answer port, ended by CR LF.
+    auto emulate = [&](int control, int command, const QStringList& lines) -> std::string {
+        std::vector<Bytes> ls;
+        for (const QString& l : lines) ls.push_back(gbk(l));
+        const size_t before = answers.received.size();
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, local);
+        EXPECT_TRUE(s.waitForConnected(2000));
+        const Bytes line = request(kPalm, control, command, ls) + "\r\n";
+        s.write(line.data(), static_cast<qint64>(line.size()));
+        s.flush();
+        if (!waitFor([&] { return answers.received.size() > before; })) return {};
+        return toHex(answers.received.back());
+    };
+    auto reply = [](int control, int command, const QString& text) {
+        return toHex(answer(kPalm, control, command, gbk(text)) + "\r\n");
+    };
+    EXPECT_EQ(emulate(0xFF, 0x20, {"w1", "plain", "", "", "10"}), reply(0xFF, 0x20, "w1"));
+    EXPECT_EQ(emulate(0xFF, 0x54, {""}), reply(0xFF, 0x54, "3"));
+    EXPECT_EQ(emulate(0xFF, 0x60, {"2", "", "", "3"}), reply(0xFF, 0x60, "2\r\n2\r\n2"));
+    const std::string ordered = emulate(0xFF, 0x67, {"2", "01", "300", "", "", "", "1"});
+    const QString id = QString::number(lastId());
+    EXPECT_EQ(ordered, reply(0xFF, 0x67, "2\r\n01\r\n宫保鸡丁\r\n1500\r\n" + id));
+    EXPECT_EQ(emulate(0xFF, 0x67, {"2", "01", "300", "", "", "", "1"}), ordered);  // written once
+    EXPECT_EQ(emulate(0xFF, 0x68, {"2", "01", "100", "1", id}), reply(0xFF, 0x68, "2\r\n0"));
+    EXPECT_EQ(emulate(0xFF, 0x6D, {"2", "2"}), reply(0xFF, 0x6D, "2\r\n"));
+    EXPECT_EQ(lines("手牌号 = 'A2'"), 2);
+    EXPECT_EQ(cap.jobs().size(), 2u);  // the order and the return, apart
+    EXPECT_EQ(money("select 当前库存 from 服务项目 where 项目名称 = '宫保鸡丁'"), "8");
+    host->tb_ocx1->put_EmluatorActive(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Host, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
