@@ -410,8 +410,8 @@ com::HResult TFdiancai_ocx::OnTableChange() {
 
 // ---- list downloads -------------------------------------------------------------------------
 
-void TFdiancai_ocx::listDownload(Rows Cache::*list, const QString& sql,
-                                 const std::function<QStringList(int, const QStringList&)>& entry, int columns) {
+void TFdiancai_ocx::listDownload(Rows Cache::*list, const QString& sql, int columns,
+                                 const std::function<QStringList(const QStringList&)>& shape) {
     const int control = prop(&Itb_ocx::get_Control);
     if (control == 0xFF) {
         TADOQuery q(&db());
@@ -433,12 +433,13 @@ void TFdiancai_ocx::listDownload(Rows Cache::*list, const QString& sql,
         const Rows& cached = caches_[address()].*list;
         QStringList out;
         if (i >= 0 && i < cached.size()) {
-            out = entry(i, cached.at(i));
+            out = shape ? shape(cached.at(i)) : cached.at(i);
         } else {
-            // Nothing counted at that index: the index and empty fields.
-            out = entry(i, QStringList(columns));
-            for (int k = 1; k < out.size(); ++k) out[k].clear();
+            // Nothing counted at that index: empty fields.
+            out = shape ? shape(QStringList(columns)) : QStringList(columns);
+            for (QString& f : out) f.clear();
         }
+        out.prepend(QString::number(i));
         answer(out.join(kCrLf) + kCrLf);
     }
 }
@@ -449,11 +450,9 @@ com::HResult TFdiancai_ocx::OnDownloadPlu() {
             &Cache::items,
             QStringLiteral("select 项目编号, 项目名称, 项目价格 from 服务项目 where 项目名称 <> '房间费' "
                            "order by 项目编号, id"),
-            [](int i, const QStringList& r) {
-                return QStringList{QString::number(i), r[0], r[1], ToHundredths(Currency::fromString(r[2], Currency())),
-                                   QString()};
-            },
-            3);
+            3, [](const QStringList& r) {
+                return QStringList{r[0], r[1], ToHundredths(Currency::fromString(r[2], Currency())), QString()};
+            });
     });
 }
 
@@ -462,45 +461,30 @@ com::HResult TFdiancai_ocx::OnDownloadIndex() {
         listDownload(
             &Cache::index,
             QStringLiteral("select 项目拼音, 项目编号 from 服务项目 where 项目名称 <> '房间费' order by 项目编号, id"),
-            [](int i, const QStringList& r) {
-                return QStringList{QString::number(i), r[0], r[1]};
-            },
             2);
     });
 }
 
 com::HResult TFdiancai_ocx::OnDownloadSmell() {
-    return handle([this] {
-        listDownload(
-            &Cache::tastes, QStringLiteral("select 口味编号, 口味 from 口味 order by id"),
-            [](int i, const QStringList& r) {
-                return QStringList{QString::number(i), r[0], r[1]};
-            },
-            2);
-    });
+    return handle(
+        [this] { listDownload(&Cache::tastes, QStringLiteral("select 口味编号, 口味 from 口味 order by id"), 2); });
 }
 
 com::HResult TFdiancai_ocx::OnDownloadNote() { return OnDownloadSmell(); }
 
 com::HResult TFdiancai_ocx::OnDownloadReason() {
     return handle([this] {
-        listDownload(
-            &Cache::reasons, QStringLiteral("select 退菜编号, 退菜原因 from 退菜原因 order by id"),
-            [](int i, const QStringList& r) {
-                return QStringList{QString::number(i), r[0], r[1]};
-            },
-            2);
+        listDownload(&Cache::reasons, QStringLiteral("select 退菜编号, 退菜原因 from 退菜原因 order by id"), 2);
     });
 }
 
 com::HResult TFdiancai_ocx::OnTypeVacants() {
     return handle([this] {
-        listDownload(
-            &Cache::freeTags, QStringLiteral("select 名称, 手牌号 from 手牌表 where 使用状态 = '空闲' order by id"),
-            [](int i, const QStringList& r) {
-                return QStringList{QString::number(i), r[0], r[1], QStringLiteral("1")};
-            },
-            2);
+        listDownload(&Cache::freeTags,
+                     QStringLiteral("select 名称, 手牌号 from 手牌表 where 使用状态 = '空闲' order by id"), 2,
+                     [](const QStringList& r) {
+                         return QStringList{r[0], r[1], QStringLiteral("1")};
+                     });
     });
 }
 
@@ -575,67 +559,6 @@ com::HResult TFdiancai_ocx::OnAudit() {
     });
 }
 
-// ---- hurry, hold and taste ----------------------------------------------------------------
-
-com::HResult TFdiancai_ocx::OnPluPush() {
-    return handle([this] {
-        const QStringList l = fields(4);
-        if (!loggedIn()) return;
-        bool ok = false;
-        const qint64 id = l[3].trimmed().toLongLong(&ok);
-        if (!ok) {
-            refuse(kBadData);
-            return;
-        }
-        const QVariant left = db().Scalar(QStringLiteral("select 可退数量 from 店内消费记录 where id = :id"),
-                                          {{QStringLiteral("id"), id}});
-        if (!left.isValid() || Currency::fromVariant(left) <= Currency()) {
-            refuse(QStringLiteral("可退数量小于零，不能催菜"));
-            return;
-        }
-        PrintHurryTicket(QString(), id, QStringLiteral("催菜"), HurryWidth::Exact);
-        answerLines({l[0], QString()});
-    });
-}
-
-com::HResult TFdiancai_ocx::OnSuspendPlu() {
-    return handle([this] {
-        const QStringList l = fields(4);
-        if (!loggedIn()) return;
-        bool ok = false;
-        const qint64 id = l[3].trimmed().toLongLong(&ok);
-        if (!ok) {
-            refuse(kBadData);
-            return;
-        }
-        PrintHurryTicket(QString(), id, QStringLiteral("叫起"), HurryWidth::Exact);
-        answerLines({l[0], QString()});
-    });
-}
-
-com::HResult TFdiancai_ocx::OnNote() {
-    return handle([this] {
-        const QStringList l = fields(4);
-        if (!loggedIn()) return;
-        bool ok = false;
-        const qint64 id = l[3].trimmed().toLongLong(&ok);
-        if (!ok) {
-            refuse(kBadData);
-            return;
-        }
-        const QString taste = db().Scalar(QStringLiteral("select 口味 from 口味 where 口味编号 = :编号 order by id") +
-                                              db().dialect().limit(1),
-                                          {{QStringLiteral("编号"), l[2].trimmed().toInt()}})
-                                  .toString();
-        if (db().Execute(QStringLiteral("update 店内消费记录 set 口味 = :口味 where id = :id"),
-                         {{QStringLiteral("口味"), taste}, {QStringLiteral("id"), id}}) != 1) {
-            refuse(QStringLiteral("操作失败"));
-            return;
-        }
-        answer(QStringLiteral("操作成功"));
-    });
-}
-
 // ---- orders ---------------------------------------------------------------------------------
 
 namespace {
@@ -671,7 +594,80 @@ QString tasteText(TADOConnection& db, const QString& code) {
         .toString();
 }
 
+// An item ordered from a handheld, written as a new line of the tag; returns the line's id.
+qint64 insertItemLine(TADOConnection& db, const TFdiancai_ocx::Tag& tag, const Item& item, Currency quantity,
+                      const QString& tasteCode) {
+    const LineCategory category = ReadLineCategory(db, item.category);
+    OrderLine line;
+    line.tag = tag.number;
+    line.mainTag = tag.mainTag;
+    line.item = item.name;
+    line.code = item.code;
+    line.price = item.price;
+    line.quantity = quantity;
+    line.taste = tasteText(db, tasteCode);
+    line.discount = category.discount;
+    line.printer = category.printer;
+    line.unitCost = item.unitCost;
+    return InsertOrderLine(db, line);
+}
+
 }  // namespace
+
+// ---- hurry, hold and taste ----------------------------------------------------------------
+
+std::optional<qint64> TFdiancai_ocx::lineRequest(QStringList& l) {
+    l = fields(4);
+    if (!loggedIn()) return std::nullopt;
+    bool ok = false;
+    const qint64 id = l[3].trimmed().toLongLong(&ok);
+    if (!ok) {
+        refuse(kBadData);
+        return std::nullopt;
+    }
+    return id;
+}
+
+com::HResult TFdiancai_ocx::OnPluPush() {
+    return handle([this] {
+        QStringList l;
+        const std::optional<qint64> id = lineRequest(l);
+        if (!id) return;
+        const QVariant left = db().Scalar(QStringLiteral("select 可退数量 from 店内消费记录 where id = :id"),
+                                          {{QStringLiteral("id"), *id}});
+        if (!left.isValid() || Currency::fromVariant(left) <= Currency()) {
+            refuse(QStringLiteral("可退数量小于零，不能催菜"));
+            return;
+        }
+        PrintHurryTicket(QString(), *id, QStringLiteral("催菜"), HurryWidth::Exact);
+        answerLines({l[0], QString()});
+    });
+}
+
+com::HResult TFdiancai_ocx::OnSuspendPlu() {
+    return handle([this] {
+        QStringList l;
+        const std::optional<qint64> id = lineRequest(l);
+        if (!id) return;
+        PrintHurryTicket(QString(), *id, QStringLiteral("叫起"), HurryWidth::Exact);
+        answerLines({l[0], QString()});
+    });
+}
+
+com::HResult TFdiancai_ocx::OnNote() {
+    return handle([this] {
+        QStringList l;
+        const std::optional<qint64> id = lineRequest(l);
+        if (!id) return;
+        const QString taste = tasteText(db(), l[2]);
+        if (db().Execute(QStringLiteral("update 店内消费记录 set 口味 = :口味 where id = :id"),
+                         {{QStringLiteral("口味"), taste}, {QStringLiteral("id"), *id}}) != 1) {
+            refuse(QStringLiteral("操作失败"));
+            return;
+        }
+        answer(QStringLiteral("操作成功"));
+    });
+}
 
 com::HResult TFdiancai_ocx::OnOrder() {
     return handle([this] {
@@ -695,19 +691,7 @@ com::HResult TFdiancai_ocx::OnOrder() {
             refuseSettled();
             return;
         }
-        const LineCategory category = ReadLineCategory(db(), item->category);
-        OrderLine line;
-        line.tag = tag->number;
-        line.mainTag = tag->mainTag;
-        line.item = item->name;
-        line.code = l[1];
-        line.price = item->price;
-        line.quantity = *quantity;
-        line.taste = tasteText(db(), l[4]);
-        line.discount = category.discount;
-        line.printer = category.printer;
-        line.unitCost = item->unitCost;
-        const qint64 id = InsertOrderLine(db(), line);
+        const qint64 id = insertItemLine(db(), *tag, *item, *quantity, l[4]);
         refreshAfterLine(tag->number);
         answerLines(
             {l[0], l[1], CutToGbkBytes(item->name, kNameBytes), ToHundredths(item->price), QString::number(id)});
@@ -814,19 +798,7 @@ com::HResult TFdiancai_ocx::OnSendOrder() {
                 refuseSettled();
                 return;
             }
-            const LineCategory category = ReadLineCategory(db(), item->category);
-            OrderLine line;
-            line.tag = tag->number;
-            line.mainTag = tag->mainTag;
-            line.item = item->name;
-            line.code = l[1];
-            line.price = item->price;
-            line.quantity = *quantity;
-            line.taste = tasteText(db(), l[4]);
-            line.discount = category.discount;
-            line.printer = category.printer;
-            line.unitCost = item->unitCost;
-            const qint64 id = InsertOrderLine(db(), line);
+            const qint64 id = insertItemLine(db(), *tag, *item, *quantity, l[4]);
             refreshAfterLine(tag->number);
             answerLines(
                 {l[0], l[1], CutToGbkBytes(item->name, kNameBytes), ToHundredths(item->price), QString::number(id)});

@@ -87,18 +87,18 @@ public:
     // The operator logged in at a handheld address, if any.
     QString OperatorAt(int address) const { return operators_.value(address); }
 
-private:
-    // One list of a handheld's two-step downloads: the rows the last count request read.
-    using Rows = QVector<QStringList>;
-    struct Cache {
-        Rows items, index, reasons, tastes, freeTags, audit;
-    };
     struct Tag {
         QString number;   // 手牌号
         QString state;    // 使用状态
         QString mainTag;  // 主牌
     };
 
+private:
+    // One list of a handheld's two-step downloads: the rows the last count request read.
+    using Rows = QVector<QStringList>;
+    struct Cache {
+        Rows items, index, reasons, tastes, freeTags, audit;
+    };
     com::HResult handle(const std::function<void()>& body);
     TADOConnection& db();
     int32_t prop(com::HResult (Itb_ocx::*get)(int32_t*)) const;
@@ -110,12 +110,18 @@ private:
     void fail();
     void refuse(const QString& text);
     bool loggedIn();
+    // The four lines of a request on one bill line (line 4 its id), after the login check; nothing
+    // after a refusal.
+    std::optional<qint64> lineRequest(QStringList& lines);
     std::optional<Tag> tagByName(const QString& name);
     // The settled-table refusal.
     void refuseSettled();
     void refreshAfterLine(const QString& tag);
-    void listDownload(Rows Cache::*list, const QString& sql,
-                      const std::function<QStringList(int, const QStringList&)>& entry, int columns);
+    // A two-step list download: a count request (control 0xFF) caches the rows of `sql` (its first
+    // `columns` columns) for the handheld and answers their number; an entry request (0xF1)
+    // answers the index and the cached row's fields (through `shape` when given).
+    void listDownload(Rows Cache::*list, const QString& sql, int columns,
+                      const std::function<QStringList(const QStringList&)>& shape = nullptr);
     void log(const QString& line);
 
     uint32_t cookie_ = 0;
