@@ -43,6 +43,8 @@ constexpr int kAuditPartGapMs = 100;
 constexpr int kAuditSplitBytes = 61;
 // Item names in order answers and audit lines: at most this many GBK bytes.
 constexpr int kNameBytes = 20;
+// The memo keeps the latest lines only.
+constexpr int kMemoLines = 2000;
 // Group 2 (日常业务), position 7: 退菜.
 constexpr int kReturnRight = 7;
 
@@ -94,6 +96,7 @@ TFdiancai_ocx::TFdiancai_ocx(QWidget* parent) : TForm(parent) {
     Label2 = named(new QLabel(this), "Label2");
     Label2->hide();
     Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1->setMaximumBlockCount(kMemoLines);  // the window lives as long as the program
 
     auto* top = new QHBoxLayout;
     top->addWidget(Button1);

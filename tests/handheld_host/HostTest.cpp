@@ -483,6 +483,11 @@ TEST_P(Host, SettingsWindow) {
     EXPECT_EQ(ini.readString("点菜宝临时菜", "端口"), QStringLiteral("启用"));
     EXPECT_EQ(ini.readString("点菜宝自动运行", "端口"), QStringLiteral("否"));
     EXPECT_EQ(ini.readString("点菜宝管理密码", "端口"), QStringLiteral("1234"));
+    QFile raw(SettingsFile());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_TRUE(bytes.contains(Gbk::encode(QStringLiteral("[点菜宝临时菜]"))));
+    EXPECT_TRUE(bytes.contains(Gbk::encode(QStringLiteral("启用"))));
     EXPECT_EQ(HandheldAdminPassword, QStringLiteral("1234"));
     // A password the handhelds cannot hold is not saved.
     settings.Edit1->setText("123456789");
