@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "KitchenTickets.h"
 #include "LinkTestSupport.h"
+#include "Openers.h"
 #include "Rights.h"
 #include "SpoolerCapture.h"
 #include "Udiancai_ocx.h"
@@ -87,6 +88,7 @@ protected:
         host->Button1Click();
     }
     void TearDown() override {
+        Open.reloadOrderingLines = nullptr;
         delete host;
         SerialPorts::setOverride(kPort, QString());
         DM = nullptr;
@@ -239,6 +241,8 @@ TEST_P(Host, OpeningATableByItsState) {
 TEST_P(Host, OrdersAreCheckedBeforeTheyAreWritten) {
     if (!host) return;
     login();
+    QStringList reloaded;  // the ordering window is told about each written line's tag
+    Open.reloadOrderingLines = [&](const QString& tag) { reloaded << tag; };
     int seq = 1;
     auto order = [&](const QString& table, const QString& code, const QString& qty) {
         return ask(0xFF, 0x67, {table, code, qty, "", "", "", QString::number(seq++)}, kPalm, 1000);
@@ -258,6 +262,7 @@ TEST_P(Host, OrdersAreCheckedBeforeTheyAreWritten) {
     const Bytes tea = order("3", "03", "100");
     EXPECT_EQ(toHex(tea), expected(0xFF, 0x67, "3\r\n03\r\n茶\r\n0\r\n" + QString::number(lastId())));
     EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(reloaded, QStringList({"A3", "A3"}));
 }
 
 TEST_P(Host, TemporaryDishes) {
