@@ -41,14 +41,16 @@ auto inTransaction(TADOConnection& db, F&& body) {
 
 LineCategory ReadLineCategory(TADOConnection& db, const QString& category) {
     TADOQuery q(&db);
-    q.setSQL(QStringLiteral("select 是否参与打折, 后厨打印机 from 美容类别 where 类别 = :类别 order by id") +
-             db.dialect().limit(1));
+    q.setSQL(
+        QStringLiteral("select 是否参与打折, 后厨打印机, 是否需要服务生 from 美容类别 where 类别 = :类别 order by id") +
+        db.dialect().limit(1));
     q.ParamByName(QStringLiteral("类别")) = category;
     q.Open();
     LineCategory c;
     if (q.IsEmpty()) return c;
     if (q.FieldByName(QStringLiteral("是否参与打折")).AsString() == kNo) c.discount = kNo;
     c.printer = q.FieldByName(QStringLiteral("后厨打印机")).AsString();
+    c.needsTechnician = q.FieldByName(QStringLiteral("是否需要服务生")).AsString();
     return c;
 }
 

@@ -26,10 +26,12 @@ struct OrderLine {
     Currency unitCost;  // 库存金额 = quantity × unitCost (0 for a dish that is not an item)
 };
 
-// The category columns an ordered item takes over: 参与打折 and 后厨打印机 of the 美容类别 row.
+// The category columns an ordered item takes over (参与打折, 后厨打印机 of the 美容类别 row), and
+// whether its services need a technician (是否需要服务生).
 struct LineCategory {
     QString discount = QStringLiteral("是");
     QString printer;
+    QString needsTechnician;
 };
 // The category named `category` (the first row of that name); the defaults when there is none.
 // Throws DbError.

@@ -567,14 +567,9 @@ void Txiaofei::Button1Click() {
             return;
         }
         const LineCategory category = ReadLineCategory(db, item.FieldByName(QStringLiteral("项目类别")).AsString());
-        const QString needsWaiter =
-            db.Scalar(QStringLiteral("select 是否需要服务生 from 美容类别 where 类别 = :类别 order by id") +
-                          db.dialect().limit(1),
-                      {{QStringLiteral("类别"), item.FieldByName(QStringLiteral("项目类别")).AsString()}})
-                .toString();
         QString technician;
         Currency perUnit;
-        if (needsWaiter == QStringLiteral("需要")) {
+        if (category.needsTechnician == QStringLiteral("需要")) {
             xuanze_jishi->ShowModal();
             technician = xuanze_jishi->ChosenName;
             if (technician.isEmpty()) return;
