@@ -27,6 +27,7 @@
 #include "WireBaseData.h"
 #include "WireBillEditor.h"
 #include "WireCustomers.h"
+#include "WireHandheld.h"
 #include "WireItems.h"
 #include "WireLedger.h"
 #include "WirePurchasing.h"
@@ -116,6 +117,7 @@ int MainBlock(bool runLoop) {
     ConnectFrontDesk();
     ConnectOpeners();
     WireCustomers();
+    WireHandheld();
     WireTables();
     WireSuspended();
     WireItems();

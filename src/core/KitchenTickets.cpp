@@ -24,7 +24,6 @@ const QString kNew = QStringLiteral("新单");
 const QString kOld = QStringLiteral("老单");
 const QString kReturn = QStringLiteral("退菜");
 const QString kOrder = QStringLiteral("点菜");
-const QString kHurry = QStringLiteral("催菜");
 const QString kNoPrinter = QStringLiteral("没有找到打印机");
 
 // The most copies of a ticket, whatever the setting says.
@@ -224,13 +223,16 @@ bool EndOrdering(const QString& tag, KitchenTemplates templates, bool newItemsBi
     }
 }
 
-bool PrintHurryTicket(const QString& tag, qint64 lineId) {
+bool PrintHurryTicket(const QString& tag, qint64 lineId, const QString& type, HurryWidth width) {
     TADOConnection& db = DM->ADOConnection1;
     QList<BillLine> lines;
     QString printer;
     try {
-        lines = readLines(db, QStringLiteral("select * from 店内消费记录 where 手牌号 = :手牌号 and id = :id"),
-                          {{QStringLiteral("手牌号"), tag}, {QStringLiteral("id"), lineId}});
+        lines = tag.isEmpty()
+                    ? readLines(db, QStringLiteral("select * from 店内消费记录 where id = :id"),
+                                {{QStringLiteral("id"), lineId}})
+                    : readLines(db, QStringLiteral("select * from 店内消费记录 where 手牌号 = :手牌号 and id = :id"),
+                                {{QStringLiteral("手牌号"), tag}, {QStringLiteral("id"), lineId}});
         if (lines.isEmpty()) return false;
         printer = db.Scalar(QStringLiteral("select b.后厨打印机 from 服务项目 a join 美容类别 b on b.类别 = a.项目类别 "
                                            "where a.项目名称 = :名称"),
@@ -240,6 +242,11 @@ bool PrintHurryTicket(const QString& tag, qint64 lineId) {
         Dialogs::error(e.message());
         return false;
     }
-    const QString width = KitchenPaperWidth == QLatin1String("58") ? QStringLiteral("58") : QStringLiteral("76");
-    return printFormTicket(tag, lines, kHurry, printer, width, QStringLiteral("催菜餐台:"));
+    QString paper = KitchenPaperWidth;
+    if (width == HurryWidth::Counter)
+        paper = KitchenPaperWidth == QLatin1String("58") ? QStringLiteral("58") : QStringLiteral("76");
+    else if (paper != QLatin1String("58") && paper != QLatin1String("76"))
+        return false;
+    const QString shownTag = tag.isEmpty() ? field(lines.first(), "手牌号") : tag;
+    return printFormTicket(shownTag, lines, type, printer, paper, type + QStringLiteral("餐台:"));
 }

@@ -53,7 +53,15 @@ int MarkLinesSent(TADOConnection& db, const QList<BillLine>& newLines);
 // when asked, deduct and mark. False after a database error was shown (every line stays new).
 bool EndOrdering(const QString& tag, KitchenTemplates templates, bool newItemsBill);
 
-// "催菜" for the sent line `lineId` of the tag: one ticket of type "催菜" on the kitchen
-// printer of the item's category as it is now. Changes no data. False when the line is
-// gone or a database error was shown.
-bool PrintHurryTicket(const QString& tag, qint64 lineId);
+// How a hurry or hold ticket picks its layout from KitchenPaperWidth.
+enum class HurryWidth {
+    Counter,  // "58" the 58 mm layout, any other value the 76 mm one
+    Exact,    // "58" or "76"; any other value prints nothing
+};
+
+// A ticket of `type` ("催菜" hurry, "叫起" hold) for the line `lineId` of the tag (any tag when
+// empty; the ticket then names the line's own tag): one ticket on the kitchen printer of the
+// item's category as it is now. Changes no data. False when nothing was printed: the line is
+// gone, the width has no layout, or a database error was shown.
+bool PrintHurryTicket(const QString& tag, qint64 lineId, const QString& type = QStringLiteral("催菜"),
+                      HurryWidth width = HurryWidth::Counter);

@@ -33,6 +33,9 @@ struct Openers {
     std::function<void()> logOff;
     // The operator's rights read again and applied to the main window (after a restore).
     std::function<void()> reloadRights;
+    // The ordering window reloads its line grid when it is open on `tag` (lines were added
+    // elsewhere, by a handheld).
+    std::function<void(const QString& tag)> reloadOrderingLines;
 };
 
 // The program's openers.

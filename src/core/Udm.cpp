@@ -324,6 +324,7 @@ void LoadSettings(const SettingsHooks& hooks) {
         {u"堂食打印模式", &DineInPrintMode, u"默认", false},
         {u"后厨一菜一单打印类型", &OneDishTicketLayout, u"默认", false},
         {u"点菜宝临时菜", &HandheldTempDish, u"启用", true},
+        {u"点菜宝管理密码", &HandheldAdminPassword, u"47102935", true},
         {u"配料估清方法", &IngredientDeductionMode, u"按配料表", true},
         {u"默认自定义打印报表样式", &BillTemplateStyle, u"普通样式", false},
         {u"公司简称", &BrandName, u"湫柘", false},

@@ -120,6 +120,7 @@ inline QString PrintBillAfterOrdering;   // 点菜结束打印账单
 inline QString DineInPrintMode;          // 堂食打印模式
 inline QString OneDishTicketLayout;      // 后厨一菜一单打印类型
 inline QString HandheldTempDish;         // 点菜宝临时菜
+inline QString HandheldAdminPassword;    // 点菜宝管理密码: the handhelds' own management password
 inline QString IngredientDeductionMode;  // 配料估清方法
 inline QString BillTemplateStyle;        // 默认自定义打印报表样式
 inline QString BrandName;                // 公司简称

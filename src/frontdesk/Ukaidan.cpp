@@ -1,5 +1,7 @@
 #include "Ukaidan.h"
 
+#include "OrderLines.h"
+
 #include "FormParts.h"
 
 #include "Clock.h"
@@ -176,35 +178,7 @@ void Tkaidan::Button1Click() {
         };
         if (!occupy(TagNo, true)) taken = TagNo;
 
-        TADOQuery area(&db);
-        area.setSQL(
-            QStringLiteral("select a.计时标准, a.收取浴资 from 手牌表 t join 包房区域 a on a.包房区域 = t.包房区域 "
-                           "where t.手牌号 = :手牌号"));
-        area.ParamByName(QStringLiteral("手牌号")) = TagNo;
-        area.Open();
-        const QString standard = area.IsEmpty() ? QString() : area.FieldByName(QStringLiteral("计时标准")).AsString();
-        const Currency bathFee =
-            area.IsEmpty() ? Currency() : area.FieldByName(QStringLiteral("收取浴资")).AsCurrency();
-        if (taken.isEmpty() && bathFee != Currency()) {
-            db.Execute(
-                QStringLiteral(
-                    "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 金额, 消费数量, 可退数量, 技师, 消费时间, "
-                    "参与打折, 退菜, 提成, 库存金额, 新老) values (:手牌号, :手牌号, '浴资', :价, :价, 1, 1, '', "
-                    ":时间, '否', '否', 0, 0, '老单')"),
-                {{QStringLiteral("手牌号"), TagNo},
-                 {QStringLiteral("价"), QVariant::fromValue(bathFee)},
-                 {QStringLiteral("时间"), now}});
-        }
-        if (taken.isEmpty() && !standard.isEmpty()) {
-            db.Execute(
-                QStringLiteral(
-                    "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 项目编号, 单价, 消费数量, 金额, 可退数量, 提成, "
-                    "库存金额, 技师, 消费时间, 参与打折, 时间编码, 新老) values (:手牌号, :手牌号, '房间费', '9999', "
-                    "0, 0, 0, 0, 0, 0, '', :时间, '否', :时间编码, '老单')"),
-                {{QStringLiteral("手牌号"), TagNo},
-                 {QStringLiteral("时间"), now},
-                 {QStringLiteral("时间编码"), Clock::tickCount()}});
-        }
+        if (taken.isEmpty()) AddOpeningFeeLines(db, TagNo, now);
         for (const QString& tag : group) {
             if (!taken.isEmpty()) break;
             if (!occupy(tag, false)) taken = tag;

@@ -1,5 +1,7 @@
 #include "Uxiaofei.h"
 
+#include "OrderLines.h"
+
 #include "Clock.h"
 #include "DBGridEh.h"
 #include "Dialogs.h"
@@ -30,8 +32,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <chrono>
-
 Txiaofei* xiaofei = nullptr;
 Txiaofei::EndOfOrderingHooks Txiaofei::EndOfOrdering;
 std::function<std::optional<QString>(const QString&)> Txiaofei::SoldOutCount;
@@ -54,11 +54,6 @@ constexpr int kReturnRight = 7;
 // The items the lists offer: no ingredients, never the reserved room-fee item.
 const QString kItemsShown =
     QStringLiteral("select * from 服务项目 where coalesce(项目类别, '') <> '配料' and 项目名称 <> '房间费'");
-
-qint64 tickCount() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 QVariant money(Currency c) { return QVariant::fromValue(c); }
 
@@ -473,17 +468,10 @@ void Txiaofei::Button1Click() {
             Dialogs::information(QStringLiteral("点单数量大于库存数量"));
             return;
         }
-        TADOQuery category(&db);
-        category.setSQL(QStringLiteral("select * from 美容类别 where 类别 = :类别 order by id") +
-                        db.dialect().limit(1));
-        category.ParamByName(QStringLiteral("类别")) = item.FieldByName(QStringLiteral("项目类别")).AsString();
-        category.Open();
-        auto categoryField = [&](const char* field) {
-            return category.IsEmpty() ? QString() : category.FieldByName(QString::fromUtf8(field)).AsString();
-        };
+        const LineCategory category = ReadLineCategory(db, item.FieldByName(QStringLiteral("项目类别")).AsString());
         QString technician;
         Currency perUnit;
-        if (categoryField("是否需要服务生") == QStringLiteral("需要")) {
+        if (category.needsTechnician == QStringLiteral("需要")) {
             xuanze_jishi->ShowModal();
             technician = xuanze_jishi->ChosenName;
             if (technician.isEmpty()) return;
@@ -501,30 +489,19 @@ void Txiaofei::Button1Click() {
                 db.Execute(QStringLiteral("update 服务员列表 set 状态 = '忙', 开始时间 = :时间 where 姓名 = :姓名"),
                            {{QStringLiteral("时间"), now}, {QStringLiteral("姓名"), technician}});
             }
-            db.Execute(
-                QStringLiteral(
-                    "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 项目编号, 单价, 消费数量, 可退数量, 金额, "
-                    "库存金额, "
-                    "提成, 技师, 退菜, 状态, 新老, 参与打折, 打印机, 消费时间, 时间编码) values (:手牌号, :主牌, "
-                    ":项目, "
-                    ":编号, :单价, :数量, :数量, :金额, :库存金额, :提成, :技师, '否', '即起', '新单', :打折, :打印机, "
-                    ":时间, :编码)"),
-                {{QStringLiteral("手牌号"), TagNo},
-                 {QStringLiteral("主牌"), MainTag},
-                 {QStringLiteral("项目"), name},
-                 {QStringLiteral("编号"), code},
-                 {QStringLiteral("单价"), money(price)},
-                 {QStringLiteral("数量"), money(*quantity)},
-                 {QStringLiteral("金额"), money(*quantity * price)},
-                 {QStringLiteral("库存金额"),
-                  money(*quantity * item.FieldByName(QStringLiteral("单位成本")).AsCurrency())},
-                 {QStringLiteral("提成"), money(*quantity * perUnit)},
-                 {QStringLiteral("技师"), technician},
-                 {QStringLiteral("打折"),
-                  categoryField("是否参与打折") == QStringLiteral("否") ? QStringLiteral("否") : kYes},
-                 {QStringLiteral("打印机"), categoryField("后厨打印机")},
-                 {QStringLiteral("时间"), now},
-                 {QStringLiteral("编码"), tickCount()}});
+            OrderLine line;
+            line.tag = TagNo;
+            line.mainTag = MainTag;
+            line.item = name;
+            line.code = code;
+            line.price = price;
+            line.quantity = *quantity;
+            line.commission = *quantity * perUnit;
+            line.technician = technician;
+            line.discount = category.discount;
+            line.printer = category.printer;
+            line.unitCost = item.FieldByName(QStringLiteral("单位成本")).AsCurrency();
+            InsertOrderLine(db, line);
         });
     } catch (const DbError& e) {
         Dialogs::error(e.message());
@@ -577,47 +554,16 @@ void Txiaofei::Button2Click() {
         Ftuidan_yuanyin->ShowModal();
         const Currency returned = Ftuidan_yuanyin->ReturnQty;
         if (returned == Currency()) return;
-        const QString item = field("消费项目").AsString();
         const QString technician = field("技师").AsString();
-        const Currency perUnit = technician.isEmpty() ? Currency() : CommissionPerUnit(db, item, technician);
-        const Currency left = field("可退数量").AsCurrency() - returned;
-        const Currency price = field("单价").AsCurrency();
-        const QString printer = db.Scalar(QStringLiteral("select b.后厨打印机 from 服务项目 a join 美容类别 b on "
-                                                         "b.类别 = a.项目类别 where a.项目名称 = :名称"),
-                                          {{QStringLiteral("名称"), item}})
-                                    .toString();
-        // The return's cost is the returned quantity at the item's unit cost now: the value the
-        // stock gets back when the return is put back into stock.
-        const Currency unitCost = Currency::fromVariant(db.Scalar(
-            QStringLiteral("select 单位成本 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
-        appendLines([&](TADOConnection& db) {
-            db.Execute(QStringLiteral("update 店内消费记录 set 可退数量 = :可退, 提成 = :提成 where id = :id"),
-                       {{QStringLiteral("可退"), money(left)},
-                        {QStringLiteral("提成"), money(left * perUnit)},
-                        {QStringLiteral("id"), field("id").AsLargeInt()}});
-            db.Execute(
-                QStringLiteral(
-                    "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 技师, 参与打折, 项目编号, 消费数量, "
-                    "可退数量, "
-                    "金额, 口味, 退菜, 状态, 新老, 打印机, 提成, 消费时间, 库存金额, 时间编码) values (:手牌号, :主牌, "
-                    ":项目, :单价, :技师, :打折, :编号, :数量, :数量, :金额, :原因, '退菜', '退菜', '新单', :打印机, "
-                    "0, "
-                    ":时间, :库存金额, :编码)"),
-                {{QStringLiteral("手牌号"), field("手牌号").AsString()},
-                 {QStringLiteral("主牌"), field("主牌").AsString()},
-                 {QStringLiteral("项目"), item},
-                 {QStringLiteral("单价"), money(price)},
-                 {QStringLiteral("技师"), technician},
-                 {QStringLiteral("打折"), field("参与打折").AsString()},
-                 {QStringLiteral("编号"), field("项目编号").AsString()},
-                 {QStringLiteral("数量"), money(-returned)},
-                 {QStringLiteral("金额"), money(-(price * returned))},
-                 {QStringLiteral("原因"), Ftuidan_yuanyin->ReturnReason},
-                 {QStringLiteral("打印机"), printer},
-                 {QStringLiteral("时间"), Clock::nowText()},
-                 {QStringLiteral("库存金额"), money(-(unitCost * returned))},
-                 {QStringLiteral("编码"), tickCount()}});
-        });
+        ReturnRequest request;
+        request.lineId = field("id").AsLargeInt();
+        request.quantity = returned;
+        request.reason = Ftuidan_yuanyin->ReturnReason;
+        request.commissionPerUnit =
+            technician.isEmpty() ? Currency() : CommissionPerUnit(db, field("消费项目").AsString(), technician);
+        bool refused = false;
+        appendLines([&](TADOConnection& db) { refused = !ReturnOrderLine(db, request); });
+        if (refused) Dialogs::information(QStringLiteral("退单数量大于可退数量"));
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,27 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 3000) {
     }
     return true;
 }
+
+// The emulator's answer port: every connection's bytes, once it closed.
+class AnswerPort {
+public:
+    QTcpServer server;
+    std::vector<Bytes> received;
+    AnswerPort() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                auto data = std::make_shared<Bytes>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, data] { *data += s->readAll().toStdString(); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this, s, data] {
+                    *data += s->readAll().toStdString();
+                    received.push_back(*data);
+                    s->deleteLater();
+                });
+            }
+        });
+    }
+};
 
 // A pseudo-terminal pair in raw mode; the test plays the base station on the master side.
 class PtyPair {

@@ -17,27 +17,6 @@ namespace ev = tb_ocx_dispid;
 
 namespace {
 
-// The emulator's answer port: every connection's bytes, once it closed.
-class AnswerPort {
-public:
-    QTcpServer server;
-    std::vector<Bytes> received;
-    AnswerPort() {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                auto data = std::make_shared<Bytes>();
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s, data] { *data += s->readAll().toStdString(); });
-                QObject::connect(s, &QTcpSocket::disconnected, s, [this, s, data] {
-                    *data += s->readAll().toStdString();
-                    received.push_back(*data);
-                    s->deleteLater();
-                });
-            }
-        });
-    }
-};
-
 class EmulatorLinkTest : public PtyControlTest {
 protected:
     AnswerPort answers;

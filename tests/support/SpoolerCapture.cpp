@@ -22,6 +22,7 @@ bool SpoolerCapture::record(const PrintSpooler::Job& job, const QString& printer
         return false;
     }
     jobs_.push_back({job.printer, printer, job.copyCount(), job.output, job.jobTitle(), job.report});
+    if (onPrint) onPrint();
     return true;
 }
 

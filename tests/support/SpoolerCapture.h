@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -31,6 +32,8 @@ public:
     void clear() { jobs_.clear(); }
     // The next job fails with this reason (once).
     void failNext(const QString& reason) { failure_ = reason; }
+    // Called after each recorded job (a test that changes data while tickets print).
+    std::function<void()> onPrint;
 
     QStringList printers() const override { return installed_; }
     QString defaultPrinter() const override { return default_; }
