@@ -26,6 +26,7 @@
 #include "WireBaseData.h"
 #include "WireBillEditor.h"
 #include "WireItems.h"
+#include "WireOrderEditor.h"
 #include "WirePurchasing.h"
 #include "WireSuspended.h"
 #include "WireTables.h"
@@ -111,6 +112,7 @@ int MainBlock(bool runLoop) {
     CreateTaskWindows();
     ConnectFrontDesk();
     ConnectOpeners();
+    WireOrderEditor();
     WireTables();
     WireSuspended();
     WireItems();

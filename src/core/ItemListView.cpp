@@ -80,9 +80,10 @@ void TItemListView::FillItems(TADOQuery& q) {
     for (q.First(); !q.Eof(); q.Next()) {
         const QString name = q.FieldByName(QStringLiteral("项目名称")).AsString();
         const QString price = q.FieldByName(QStringLiteral("项目价格")).AsCurrency().toString();
-        AddItem(report ? name : name + u'-' + price + QStringLiteral("元"),
-                {q.FieldByName(QStringLiteral("当前库存")).AsCurrency().toString(), price,
-                 q.FieldByName(QStringLiteral("项目编号")).AsString(),
-                 q.FieldByName(QStringLiteral("项目拼音")).AsString(), name});
+        AddItem(
+            report ? name : name + u'-' + price + QStringLiteral("元"),
+            {q.FieldByName(QStringLiteral("当前库存")).AsCurrency().toString(), price,
+             q.FieldByName(QStringLiteral("项目编号")).AsString(), q.FieldByName(QStringLiteral("项目拼音")).AsString(),
+             name, q.HasField(QStringLiteral("id")) ? q.FieldByName(QStringLiteral("id")).AsString() : QString()});
     }
 }

@@ -32,7 +32,8 @@ public:
     int Selected() const;  // the selected row, -1 when none
     void Select(int row);
     // Lists the 服务项目 rows of `q`: captioned 项目名称 in the report style, 项目名称 + "-" +
-    // 项目价格 + "元" as icons; sub-items 当前库存, 项目价格, 项目编号, 项目拼音, 项目名称.
+    // 项目价格 + "元" as icons; sub-items 当前库存, 项目价格, 项目编号, 项目拼音, 项目名称 and, for a
+    // list made with six sub-items, the row's id.
     void FillItems(TADOQuery& q);
 
     QStandardItemModel* Items;
