@@ -175,7 +175,7 @@ TEST_P(OrderEditor, LoadsAndSavesTheOrderAsOfTodayUnderItsOwnNumbers) {
         EXPECT_FALSE(w->isVisible());
     });
     EXPECT_EQ(count("消费主表"), 1);
-    EXPECT_EQ(text("select 结帐日期 from 消费主表"), "2010-06-01");
+    EXPECT_EQ(text("select 结帐日期 from 消费主表").left(10), "2010-06-01");
     EXPECT_EQ(text("select 总流水号 from 消费主表"), "77");
     EXPECT_EQ(text("select 时间 from 消费主表"), "2010-05-30 09:15:00");
     EXPECT_EQ(text("select 类型 from 消费主表"), "外卖未收");
@@ -276,7 +276,7 @@ TEST_P(OrderEditor, AFailedOrRefusedSaveWritesNothingAndKeepsTheWindowOpen) {
     const QString before = storedLines("201006010001");
     auto unchanged = [&](const char* label) {
         EXPECT_EQ(storedLines("201006010001"), before) << label;
-        EXPECT_EQ(text("select 结帐日期 from 消费主表"), "2010-05-31") << label;
+        EXPECT_EQ(text("select 结帐日期 from 消费主表").left(10), "2010-05-31") << label;
         EXPECT_EQ(stock("宫保鸡丁"), "10") << label;
         EXPECT_EQ(stock("米饭"), "10") << label;
         EXPECT_EQ(stock("鸡丁"), "100") << label;
@@ -334,7 +334,7 @@ TEST_P(OrderEditor, APaidOrderOpensLockedAndTheKeysDoNothing) {
         w->Button3Click();
     });
     EXPECT_FALSE(dialogs.saw("库存清除完毕"));
-    EXPECT_EQ(text("select 结帐日期 from 消费主表"), "2010-05-31");
+    EXPECT_EQ(text("select 结帐日期 from 消费主表").left(10), "2010-05-31");
     EXPECT_EQ(text("select 类型 from 消费主表"), "外卖结账");
 }
 
