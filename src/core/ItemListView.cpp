@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "Dataset.h"
+#include "Udm.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
@@ -39,6 +40,17 @@ TItemListView::TItemListView(const QStringList& columnTitles, int subItemCount, 
 void TItemListView::setStyle(Style style) {
     style_ = style;
     setCurrentWidget(style == Style::Report ? static_cast<QWidget*>(ReportView) : static_cast<QWidget*>(IconView));
+}
+
+void TItemListView::applyStyleSetting() {
+    setStyle(ItemListStyle == QStringLiteral("列表") ? Style::Report : Style::Icon);
+}
+
+void TItemListView::switchStyleSetting(const QString& from, const QString& to) {
+    if (ItemListStyle != from) return;
+    WriteSetting(QStringLiteral("图标显示"), to);
+    ItemListStyle = to;
+    applyStyleSetting();
 }
 
 QAbstractItemView* TItemListView::currentView() const {

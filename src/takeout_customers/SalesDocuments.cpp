@@ -152,9 +152,15 @@ void TSalesDocumentForm::showCurrent() {
     ComboBox1->setCurrentText(value("配送工"));
 }
 
-bool TSalesDocumentForm::documentFound() {
-    if (SalesDocumentExists(DM->ADOConnection1, DocNo)) return true;
-    Dialogs::information(kNoSuchDocument);
+bool TSalesDocumentForm::act(const std::function<int(TADOConnection&, const QString&)>& statement) {
+    try {
+        TADOConnection& db = DM->ADOConnection1;
+        const int changed = SalesDocumentExists(db, DocNo) ? statement(db, DocNo) : 0;
+        if (changed > 0) return true;
+        if (changed == 0) Dialogs::information(kNoSuchDocument);  // below 0: the user stopped it
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+    }
     return false;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
@@ -66,8 +68,10 @@ protected:
     void openLines(bool undispatchedOnly = false);
     // The boxes bound to the current line.
     void showCurrent();
-    // False (having said so) when the document has no row. Throws DbError.
-    bool documentFound();
+    // Runs `statement` on the document (a function above) when the document has a row: false,
+    // having said so, when it has none, nothing changed or the statement failed; false in
+    // silence when the statement returns below 0 (the user stopped it).
+    bool act(const std::function<int(TADOConnection&, const QString&)>& statement);
     // Refreshes the takeout list after a change.
     static void refreshTakeoutList();
 };

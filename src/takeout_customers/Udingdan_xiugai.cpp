@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FormParts.h"
+#include "TakeoutAmountBoxes.h"
 #include "Udm.h"
 #include "Ushoukuan.h"
 
@@ -213,7 +214,7 @@ TFdingdan_xiugai::TFdingdan_xiugai(QWidget* parent)
 
 void TFdingdan_xiugai::FormShow() {
     Order.Cart.Connection = &DM->ADObendi;
-    applyListStyle();
+    ListView2->applyStyleSetting();
     try {
         load();
     } catch (const DbError& e) {
@@ -344,19 +345,8 @@ void TFdingdan_xiugai::ListView2DblClick() {
     Recount();
 }
 
-void TFdingdan_xiugai::applyListStyle() {
-    ListView2->setStyle(ItemListStyle == kListStyle ? TItemListView::Style::Report : TItemListView::Style::Icon);
-}
-
-void TFdingdan_xiugai::switchListStyle(const QString& from, const QString& to) {
-    if (ItemListStyle != from) return;
-    WriteSetting(QStringLiteral("图标显示"), to);
-    ItemListStyle = to;
-    applyListStyle();
-}
-
-void TFdingdan_xiugai::N1Click() { switchListStyle(kIconStyle, kListStyle); }
-void TFdingdan_xiugai::N2Click() { switchListStyle(kListStyle, kIconStyle); }
+void TFdingdan_xiugai::N1Click() { ListView2->switchStyleSetting(kIconStyle, kListStyle); }
+void TFdingdan_xiugai::N2Click() { ListView2->switchStyleSetting(kListStyle, kIconStyle); }
 
 // ---- Working lines -----------------------------------------------------------------------------
 
@@ -397,18 +387,7 @@ void TFdingdan_xiugai::LineEdited(int row, const QString& field, const QString& 
     Recount();
 }
 
-void TFdingdan_xiugai::Recount() {
-    for (auto [edit, empty] : {std::pair{Edit1, QStringLiteral("10")}, std::pair{Edit7, QStringLiteral("0")}}) {
-        if (!edit->text().trimmed().isEmpty()) continue;
-        const QSignalBlocker quiet(edit);
-        edit->setText(empty);
-        edit->selectAll();
-    }
-    const std::optional<Currency> rate = ParseTakeoutRate(Edit1->text());
-    const std::optional<Currency> writeOff = ParseTakeoutWriteOff(Edit7->text());
-    if (!rate || !writeOff) return;  // keeps the last amount; the save names the box
-    Label30->setText(TakeoutDue(Order.sum(), *rate, *writeOff).toString());
-}
+void TFdingdan_xiugai::Recount() { RecountTakeoutDue(Edit1, Edit7, Label30, Order.sum()); }
 
 QList<QVariantMap> TFdingdan_xiugai::lines() const {
     QList<QVariantMap> out = Order.lines();

@@ -101,8 +101,6 @@ protected:
 private:
     void load();
     void fillItems(const QString& where, const QVariantHash& params, const QString& order);
-    void applyListStyle();
-    void switchListStyle(const QString& from, const QString& to);
     // Saves the order; false (having said why) when nothing was saved.
     bool save(bool updateCustomer);
     QList<QVariantMap> lines() const;

@@ -39,18 +39,14 @@ void Tfahuo::Button1Click() {
         Dialogs::information(QStringLiteral("送餐员不能为空"));
         return;
     }
+    if (!act([&person](TADOConnection& db, const QString& docNo) { return DispatchSalesDocument(db, docNo, person); }))
+        return;
+    Dialogs::information(QStringLiteral("发货登记完毕！！"));
     try {
-        if (!documentFound()) return;
-        if (DispatchSalesDocument(DM->ADOConnection1, DocNo, person) == 0) {
-            Dialogs::information(kNoSuchDocument);
-            return;
-        }
-        Dialogs::information(QStringLiteral("发货登记完毕！！"));
         openLines(true);
-        if (ADOQuery1.IsEmpty()) Close();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
-        return;
     }
+    if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) Close();
     refreshTakeoutList();
 }

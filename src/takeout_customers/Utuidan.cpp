@@ -18,19 +18,16 @@ Ttuidan::Ttuidan(QWidget* parent)
 }
 
 void Ttuidan::Button1Click() {
+    const auto confirmedDelete = [](TADOConnection& db, const QString& docNo) {
+        return Dialogs::confirm(QStringLiteral("确实要删除此订货单吗？")) ? DeleteSalesDocument(db, docNo) : -1;
+    };
+    if (!act(confirmedDelete)) return;
+    Dialogs::information(QStringLiteral("定单删除完毕！！"));
     try {
-        if (!documentFound()) return;
-        if (!Dialogs::confirm(QStringLiteral("确实要删除此订货单吗？"))) return;
-        if (DeleteSalesDocument(DM->ADOConnection1, DocNo) == 0) {
-            Dialogs::information(kNoSuchDocument);
-            return;
-        }
-        Dialogs::information(QStringLiteral("定单删除完毕！！"));
         openLines();
-        if (ADOQuery1.IsEmpty()) Close();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
-        return;
     }
+    if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) Close();
     refreshTakeoutList();
 }

@@ -19,16 +19,7 @@ Ttuihuo::Ttuihuo(QWidget* parent)
 }
 
 void Ttuihuo::Button1Click() {
-    try {
-        if (!documentFound()) return;
-        if (ReturnSalesDocument(DM->ADOConnection1, DocNo) == 0) {
-            Dialogs::information(kNoSuchDocument);
-            return;
-        }
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-        return;
-    }
+    if (!act(ReturnSalesDocument)) return;
     Dialogs::information(QStringLiteral("退货登记完毕！！"));
     refreshTakeoutList();
     Close();

@@ -30,16 +30,7 @@ void Ttuikuan::FormShow() {
 }
 
 void Ttuikuan::Button1Click() {
-    try {
-        if (!documentFound()) return;
-        if (RefundSalesDocument(DM->ADOConnection1, DocNo) == 0) {
-            Dialogs::information(kNoSuchDocument);
-            return;
-        }
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-        return;
-    }
+    if (!act(RefundSalesDocument)) return;
     Dialogs::information(QStringLiteral("退款登记完毕！！"));
     refreshTakeoutList();
     Close();
