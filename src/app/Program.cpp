@@ -30,6 +30,7 @@
 #include "WireHandheld.h"
 #include "WireItems.h"
 #include "WireLedger.h"
+#include "WireOrderEditor.h"
 #include "WirePurchasing.h"
 #include "WireQueries.h"
 #include "WireSuspended.h"
@@ -118,6 +119,7 @@ int MainBlock(bool runLoop) {
     ConnectOpeners();
     WireCustomers();
     WireHandheld();
+    WireOrderEditor();
     WireTables();
     WireSuspended();
     WireItems();

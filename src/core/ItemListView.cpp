@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "Dataset.h"
+#include "Udm.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
@@ -39,6 +40,17 @@ TItemListView::TItemListView(const QStringList& columnTitles, int subItemCount, 
 void TItemListView::setStyle(Style style) {
     style_ = style;
     setCurrentWidget(style == Style::Report ? static_cast<QWidget*>(ReportView) : static_cast<QWidget*>(IconView));
+}
+
+void TItemListView::applyStyleSetting() {
+    setStyle(ItemListStyle == QStringLiteral("列表") ? Style::Report : Style::Icon);
+}
+
+void TItemListView::switchStyleSetting(const QString& from, const QString& to) {
+    if (ItemListStyle != from) return;
+    WriteSetting(QStringLiteral("图标显示"), to);
+    ItemListStyle = to;
+    applyStyleSetting();
 }
 
 QAbstractItemView* TItemListView::currentView() const {
@@ -80,9 +92,10 @@ void TItemListView::FillItems(TADOQuery& q) {
     for (q.First(); !q.Eof(); q.Next()) {
         const QString name = q.FieldByName(QStringLiteral("项目名称")).AsString();
         const QString price = q.FieldByName(QStringLiteral("项目价格")).AsCurrency().toString();
-        AddItem(report ? name : name + u'-' + price + QStringLiteral("元"),
-                {q.FieldByName(QStringLiteral("当前库存")).AsCurrency().toString(), price,
-                 q.FieldByName(QStringLiteral("项目编号")).AsString(),
-                 q.FieldByName(QStringLiteral("项目拼音")).AsString(), name});
+        AddItem(
+            report ? name : name + u'-' + price + QStringLiteral("元"),
+            {q.FieldByName(QStringLiteral("当前库存")).AsCurrency().toString(), price,
+             q.FieldByName(QStringLiteral("项目编号")).AsString(), q.FieldByName(QStringLiteral("项目拼音")).AsString(),
+             name, q.HasField(QStringLiteral("id")) ? q.FieldByName(QStringLiteral("id")).AsString() : QString()});
     }
 }

@@ -20,6 +20,12 @@ public:
     explicit TItemListView(const QStringList& columnTitles, int subItemCount, QWidget* parent = nullptr);
 
     void setStyle(Style style);
+    // The style the setting ItemListStyle (图标显示) asks for: "列表" the report view, any other
+    // value large icons.
+    void applyStyleSetting();
+    // The pop-up menu's 列表显示 and 图标显示: only while the setting is `from`, writes `to` to
+    // section 图标显示 of sz.ini and to the setting, and shows that style.
+    void switchStyleSetting(const QString& from, const QString& to);
     Style style() const { return style_; }
     QAbstractItemView* currentView() const;
 
@@ -32,7 +38,8 @@ public:
     int Selected() const;  // the selected row, -1 when none
     void Select(int row);
     // Lists the 服务项目 rows of `q`: captioned 项目名称 in the report style, 项目名称 + "-" +
-    // 项目价格 + "元" as icons; sub-items 当前库存, 项目价格, 项目编号, 项目拼音, 项目名称.
+    // 项目价格 + "元" as icons; sub-items 当前库存, 项目价格, 项目编号, 项目拼音, 项目名称 and, for a
+    // list made with six sub-items, the row's id.
     void FillItems(TADOQuery& q);
 
     QStandardItemModel* Items;

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr Currency kTenth = Currency::fromRaw(Currency::Scale / 10);
-const QString kCartTable = QStringLiteral("销售临时表");
 
 QVariant money(Currency c) { return QVariant::fromValue(c); }
 
@@ -58,7 +57,10 @@ std::optional<int> ParseCartQuantity(const QString& text) {
     return n;
 }
 
-TakeoutOrder::TakeoutOrder(TADOConnection* local) : Cart(local) { Cart.setEditTable(kCartTable, QStringLiteral("ID")); }
+TakeoutOrder::TakeoutOrder(TADOConnection* local, const QString& table, const QString& rowId, const QString& keyColumn)
+    : Cart(local), table_(table), rowId_(rowId), keyColumn_(keyColumn) {
+    Cart.setEditTable(table_, rowId_);
+}
 
 QString TakeoutOrder::NewCartKey() {
     g_lastCartKey = std::max(Clock::tickCount(), g_lastCartKey + 1);
@@ -72,14 +74,16 @@ void TakeoutOrder::start() {
 }
 
 void TakeoutOrder::reopen() {
-    Cart.setSQL(QStringLiteral("select * from 销售临时表 where 时间 = :键 order by ID"));
+    Cart.setSQL(QStringLiteral("select * from ") + table_ + QStringLiteral(" where ") + keyColumn_ +
+                QStringLiteral(" = :键 order by ") + rowId_);
     Cart.ParamByName(QStringLiteral("键")) = CartKey;
     Cart.Open();
 }
 
 void TakeoutOrder::discard() {
-    Cart.Connection->Execute(QStringLiteral("delete from 销售临时表 where 时间 = :键"),
-                             {{QStringLiteral("键"), CartKey}});
+    Cart.Connection->Execute(
+        QStringLiteral("delete from ") + table_ + QStringLiteral(" where ") + keyColumn_ + QStringLiteral(" = :键"),
+        {{QStringLiteral("键"), CartKey}});
     if (Cart.Active()) reopen();
 }
 
@@ -97,7 +101,7 @@ bool TakeoutOrder::addItem(TADOConnection& main, qint64 itemId) {
     Cart.FieldByName(QStringLiteral("应付货款")) = money(price);
     Cart.FieldByName(QStringLiteral("提成")) = 0;
     Cart.FieldByName(QStringLiteral("口味")) = QString();
-    Cart.FieldByName(QStringLiteral("时间")) = CartKey;
+    Cart.FieldByName(keyColumn_) = CartKey;
     postOrCancel(Cart);
     return true;
 }
@@ -174,6 +178,86 @@ QString TakeoutOrder::refusal(const TakeoutOrderFields& f) const {
     return {};
 }
 
+void InsertTakeoutOrderRows(TADOConnection& db, const TakeoutOrderRow& row, const QList<QVariantMap>& lines) {
+    const QDate today = Clock::today();
+    db.Execute(
+        QStringLiteral(
+            "insert into 消费主表 (类型, 流水号, 总流水号, 会员姓名, 客户单位, 应收, 实收, 会员级别, 时间, 优惠, "
+            "抹零, 打折比率, 结帐日期, 消费金额, 送餐日期, 送餐时间, 地址, 电话, 现金收取, 客户自动编号, "
+            "交款完毕, 押金) values (:类型, :流水号, :总流水号, :姓名, :单位, :应收, :实收, '', :时间, "
+            ":优惠, :抹零, :打折, :日期, :消费金额, :送餐日期, :送餐时间, :地址, :电话, :现金, "
+            ":客户, :完毕, 0)"),
+        {{QStringLiteral("类型"), row.type},
+         {QStringLiteral("流水号"), row.orderNo},
+         {QStringLiteral("总流水号"), row.running},
+         {QStringLiteral("姓名"), row.name},
+         {QStringLiteral("单位"), row.company.isEmpty() ? QVariant() : QVariant(row.company)},
+         {QStringLiteral("应收"), money(row.due)},
+         {QStringLiteral("实收"), money(row.received)},
+         {QStringLiteral("时间"), row.called},
+         {QStringLiteral("优惠"), money(row.sum - row.due)},
+         {QStringLiteral("抹零"), money(row.writeOff)},
+         {QStringLiteral("打折"), row.rate},
+         {QStringLiteral("日期"), today},
+         {QStringLiteral("消费金额"), money(row.sum)},
+         {QStringLiteral("送餐日期"), row.delivery.date()},
+         {QStringLiteral("送餐时间"), row.delivery.time().toString(QLatin1String(Clock::TimeFormat))},
+         {QStringLiteral("地址"), row.address},
+         {QStringLiteral("电话"), row.phone},
+         {QStringLiteral("现金"), money(row.received)},
+         {QStringLiteral("客户"), row.customerId},
+         {QStringLiteral("完毕"), row.paid}});
+
+    // Unit costs as they stand before the deduction, one read for all dishes.
+    QHash<QString, Currency> unitCost;
+    if (!lines.isEmpty()) {
+        QStringList marks;
+        QVariantHash params;
+        QSet<QString> names;
+        for (const QVariantMap& line : lines) names.insert(line.value(QStringLiteral("产品名称")).toString());
+        int i = 0;
+        for (const QString& n : names) {
+            const QString p = QStringLiteral("n%1").arg(i++);
+            marks << u':' + p;
+            params.insert(p, n);
+        }
+        TADOQuery costs(&db);
+        costs.setSQL(QStringLiteral("select 项目名称, 单位成本 from 服务项目 where 项目名称 in (") +
+                     marks.join(QStringLiteral(", ")) + u')');
+        for (auto it = params.cbegin(); it != params.cend(); ++it) costs.ParamByName(it.key()) = it.value();
+        costs.Open();
+        for (costs.First(); !costs.Eof(); costs.Next())
+            unitCost.insert(costs.FieldByName(QStringLiteral("项目名称")).AsString(),
+                            costs.FieldByName(QStringLiteral("单位成本")).AsCurrency());
+    }
+
+    // Stock per line (the takeout save always deducts, whatever the stock rule's mode), then
+    // the lines in one statement.
+    QStringList rows;
+    QVariantHash params{{QStringLiteral("流水号"), row.orderNo},
+                        {QStringLiteral("总流水号"), row.running},
+                        {QStringLiteral("日期"), today}};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap& line = lines[i];
+        const QString name = line.value(QStringLiteral("产品名称")).toString();
+        const Currency quantity = Currency::fromVariant(line.value(QStringLiteral("数量")));
+        DeductStock(db, name, quantity, IngredientDeductionMode);
+        const QString n = QString::number(i);
+        rows << QStringLiteral("(:流水号, :总流水号, :项目%1, :单价%1, :数量%1, :金额%1, '', :日期, '否', :库存%1)")
+                    .arg(n);
+        params.insert(QStringLiteral("项目") + n, name);
+        params.insert(QStringLiteral("单价") + n, line.value(QStringLiteral("单价")));
+        params.insert(QStringLiteral("数量") + n, money(quantity));
+        params.insert(QStringLiteral("金额") + n, line.value(QStringLiteral("应付货款")));
+        params.insert(QStringLiteral("库存") + n, money(unitCost.value(name) * quantity));
+    }
+    if (!rows.isEmpty())
+        db.Execute(QStringLiteral("insert into 消费详细 (流水号, 总流水号, 消费项目, 单价, 消费数量, 金额, 技师, "
+                                  "消费日期, 参与打折, 库存金额) values ") +
+                       rows.join(QStringLiteral(", ")),
+                   params);
+}
+
 SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderFields& f) const {
     const QList<QVariantMap> cart = lines();
     const Currency cartSum = sum();
@@ -218,83 +302,24 @@ SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderField
             saved.customerId = row.FieldByName(QStringLiteral("id")).AsString();
         }
 
-        const QDate today = Clock::today();
-        db.Execute(
-            QStringLiteral(
-                "insert into 消费主表 (类型, 流水号, 总流水号, 会员姓名, 客户单位, 应收, 实收, 会员级别, 时间, 优惠, "
-                "抹零, 打折比率, 结帐日期, 消费金额, 送餐日期, 送餐时间, 地址, 电话, 现金收取, 客户自动编号, "
-                "交款完毕, 押金) values (:类型, :流水号, :总流水号, :姓名, :单位, :应收, :实收, '', :时间, "
-                ":优惠, :抹零, :打折, :日期, :消费金额, :送餐日期, :送餐时间, :地址, :电话, :现金, "
-                ":客户, :完毕, 0)"),
-            {{QStringLiteral("类型"), f.paidInCash ? QStringLiteral("外卖结账") : QStringLiteral("外卖未收")},
-             {QStringLiteral("流水号"), saved.orderNo},
-             {QStringLiteral("总流水号"), saved.running},
-             {QStringLiteral("姓名"), f.name},
-             {QStringLiteral("单位"), f.company.isEmpty() ? QVariant() : QVariant(f.company)},
-             {QStringLiteral("应收"), money(saved.due)},
-             {QStringLiteral("实收"), money(f.paidInCash ? saved.due : Currency())},
-             {QStringLiteral("时间"), Clock::now()},
-             {QStringLiteral("优惠"), money(cartSum - saved.due)},
-             {QStringLiteral("抹零"), money(writeOff)},
-             {QStringLiteral("打折"), rateText},
-             {QStringLiteral("日期"), today},
-             {QStringLiteral("消费金额"), money(cartSum)},
-             {QStringLiteral("送餐日期"), delivery.date()},
-             {QStringLiteral("送餐时间"), delivery.time().toString(QLatin1String(Clock::TimeFormat))},
-             {QStringLiteral("地址"), f.address},
-             {QStringLiteral("电话"), f.phone},
-             {QStringLiteral("现金"), money(f.paidInCash ? saved.due : Currency())},
-             {QStringLiteral("客户"), saved.customerId.toLongLong()},
-             {QStringLiteral("完毕"), f.paidInCash}});
-
-        // Unit costs as they stand before the deduction, one read for all dishes.
-        QHash<QString, Currency> unitCost;
-        if (!cart.isEmpty()) {
-            QStringList marks;
-            QVariantHash params;
-            QSet<QString> names;
-            for (const QVariantMap& line : cart) names.insert(line.value(QStringLiteral("产品名称")).toString());
-            int i = 0;
-            for (const QString& n : names) {
-                const QString p = QStringLiteral("n%1").arg(i++);
-                marks << u':' + p;
-                params.insert(p, n);
-            }
-            TADOQuery costs(&db);
-            costs.setSQL(QStringLiteral("select 项目名称, 单位成本 from 服务项目 where 项目名称 in (") +
-                         marks.join(QStringLiteral(", ")) + u')');
-            for (auto it = params.cbegin(); it != params.cend(); ++it) costs.ParamByName(it.key()) = it.value();
-            costs.Open();
-            for (costs.First(); !costs.Eof(); costs.Next())
-                unitCost.insert(costs.FieldByName(QStringLiteral("项目名称")).AsString(),
-                                costs.FieldByName(QStringLiteral("单位成本")).AsCurrency());
-        }
-
-        // Stock per line (the takeout save always deducts, whatever the stock rule's mode), then
-        // the lines in one statement.
-        QStringList rows;
-        QVariantHash params{{QStringLiteral("流水号"), saved.orderNo},
-                            {QStringLiteral("总流水号"), saved.running},
-                            {QStringLiteral("日期"), today}};
-        for (int i = 0; i < cart.size(); ++i) {
-            const QVariantMap& line = cart[i];
-            const QString name = line.value(QStringLiteral("产品名称")).toString();
-            const Currency quantity(line.value(QStringLiteral("数量")).toInt());
-            DeductStock(db, name, quantity, IngredientDeductionMode);
-            const QString n = QString::number(i);
-            rows << QStringLiteral("(:流水号, :总流水号, :项目%1, :单价%1, :数量%1, :金额%1, '', :日期, '否', :库存%1)")
-                        .arg(n);
-            params.insert(QStringLiteral("项目") + n, name);
-            params.insert(QStringLiteral("单价") + n, line.value(QStringLiteral("单价")));
-            params.insert(QStringLiteral("数量") + n, money(quantity));
-            params.insert(QStringLiteral("金额") + n, line.value(QStringLiteral("应付货款")));
-            params.insert(QStringLiteral("库存") + n, money(unitCost.value(name) * quantity));
-        }
-        if (!rows.isEmpty())
-            db.Execute(QStringLiteral("insert into 消费详细 (流水号, 总流水号, 消费项目, 单价, 消费数量, 金额, 技师, "
-                                      "消费日期, 参与打折, 库存金额) values ") +
-                           rows.join(QStringLiteral(", ")),
-                       params);
+        TakeoutOrderRow row;
+        row.orderNo = saved.orderNo;
+        row.running = saved.running;
+        row.type = f.paidInCash ? QStringLiteral("外卖结账") : QStringLiteral("外卖未收");
+        row.name = f.name;
+        row.company = f.company;
+        row.called = Clock::now();
+        row.sum = cartSum;
+        row.due = saved.due;
+        row.writeOff = writeOff;
+        row.rate = rateText;
+        row.received = f.paidInCash ? saved.due : Currency();
+        row.delivery = delivery;
+        row.address = f.address;
+        row.phone = f.phone;
+        row.customerId = saved.customerId.toLongLong();
+        row.paid = f.paidInCash;
+        InsertTakeoutOrderRows(db, row, cart);
         db.CommitTrans();
     } catch (...) {
         db.RollbackTrans();

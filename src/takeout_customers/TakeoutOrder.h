@@ -5,6 +5,7 @@
 #include "Currency.h"
 #include "Dataset.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -55,13 +56,42 @@ struct SavedTakeoutOrder {
     Currency due;        // 应收
 };
 
+// What a save writes into 消费主表 for one takeout order (结帐日期 today).
+struct TakeoutOrderRow {
+    QString orderNo;      // 流水号
+    qint64 running = 0;   // 总流水号
+    QString type;         // 类型
+    QString name;         // 会员姓名
+    QString company;      // 客户单位 (empty: null)
+    QVariant called;      // 时间
+    Currency sum;         // 消费金额
+    Currency due;         // 应收
+    Currency writeOff;    // 抹零
+    QString rate;         // 打折比率 as typed ("10" when empty)
+    Currency received;    // 实收 and 现金收取
+    QDateTime delivery;   // 送餐日期 and 送餐时间
+    QString address;      // 地址
+    QString phone;        // 电话
+    QVariant customerId;  // 客户自动编号 (null: none)
+    bool paid = false;    // 交款完毕
+};
+
+// Inserts the 消费主表 row and the lines (消费详细, 消费日期 today, 参与打折 "否") in one
+// statement each, taking each line's stock out whatever the stock rule's mode, 库存金额 at the
+// unit costs as they stood before. `lines` as TakeoutOrder::lines() gives them. Runs in the
+// caller's transaction. Throws DbError.
+void InsertTakeoutOrderRows(TADOConnection& db, const TakeoutOrderRow& row, const QList<QVariantMap>& lines);
+
 class TakeoutOrder {
 public:
-    // `local` holds 销售临时表 (DM->ADObendi in the program).
-    explicit TakeoutOrder(TADOConnection* local);
+    // `local` holds the cart table (DM->ADObendi in the program): 销售临时表, whose rows `rowId`
+    // and whose cart key column `keyColumn` are given, unless another table is named.
+    explicit TakeoutOrder(TADOConnection* local, const QString& table = QStringLiteral("销售临时表"),
+                          const QString& rowId = QStringLiteral("ID"),
+                          const QString& keyColumn = QStringLiteral("时间"));
 
     TADOQuery Cart;   // the lines of CartKey, editable, in the order added
-    QString CartKey;  // 销售临时表.时间 of this window's lines
+    QString CartKey;  // 销售临时表.时间 (the key column) of this window's lines
 
     // A fresh cart key: the tick count, above every key handed out before in this run, so two
     // windows never share one.
@@ -96,4 +126,9 @@ public:
     // when new or gone), the 消费主表 row, the stock of each line and the 消费详细 rows. Check
     // refusal() first. Throws DbError having written nothing.
     SavedTakeoutOrder save(TADOConnection& db, const TakeoutOrderFields& fields) const;
+
+private:
+    QString table_;      // the cart table
+    QString rowId_;      // its row id
+    QString keyColumn_;  // its cart key column
 };

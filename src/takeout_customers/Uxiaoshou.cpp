@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FormParts.h"
+#include "TakeoutAmountBoxes.h"
 #include "Udm.h"
 #include "Ukehu_list.h"
 #include "Ukuaican_waimai.h"
@@ -406,18 +407,7 @@ void Txiaoshou::CartTasteEdited(int row, const QString& taste) {
     }
 }
 
-void Txiaoshou::Recount() {
-    for (auto [edit, empty] : {std::pair{Editdz, QStringLiteral("10")}, std::pair{Edit10, QStringLiteral("0")}}) {
-        if (!edit->text().trimmed().isEmpty()) continue;
-        const QSignalBlocker quiet(edit);
-        edit->setText(empty);
-        edit->selectAll();  // the next key typed replaces it
-    }
-    const std::optional<Currency> rate = ParseTakeoutRate(Editdz->text());
-    const std::optional<Currency> writeOff = ParseTakeoutWriteOff(Edit10->text());
-    if (!rate || !writeOff) return;  // keeps the last amount; the save names the box
-    Label30->setText(TakeoutDue(Order.sum(), *rate, *writeOff).toString());
-}
+void Txiaoshou::Recount() { RecountTakeoutDue(Editdz, Edit10, Label30, Order.sum()); }
 
 void Txiaoshou::ComboBox3Change() {
     const QDateTime at =

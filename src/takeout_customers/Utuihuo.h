@@ -1,0 +1,13 @@
+#pragma once
+// 退货: takes a dispatched sales document back (nothing dispatched any more).
+#include "SalesDocuments.h"
+
+class Ttuihuo : public TSalesDocumentForm {
+    Q_OBJECT
+public:
+    explicit Ttuihuo(QWidget* parent = nullptr);
+    QLineEdit* Edit6;              // 配送费用 (disabled)
+    void Button1Click() override;  // 确定
+};
+
+extern Ttuihuo* tuihuo;
