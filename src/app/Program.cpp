@@ -26,6 +26,7 @@
 #include "WireBaseData.h"
 #include "WireBillEditor.h"
 #include "WireItems.h"
+#include "WirePhone.h"
 #include "WirePurchasing.h"
 #include "WireSuspended.h"
 #include "WireTables.h"
@@ -111,6 +112,7 @@ int MainBlock(bool runLoop) {
     CreateTaskWindows();
     ConnectFrontDesk();
     ConnectOpeners();
+    WirePhone();
     WireTables();
     WireSuspended();
     WireItems();

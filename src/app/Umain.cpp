@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FloorView.h"
 #include "Gbk.h"
+#include "Openers.h"
 #include "Program.h"
 #include "ProgramFolder.h"
 #include "Reservations.h"
@@ -631,11 +632,11 @@ void Tmain::SetHelpMenuHidden(bool hidden) {
 // ---- Left column and filter bar ---------------------------------------------------------------
 
 void Tmain::Button1Click() {
-    // Tlaidian_jilu, modal
+    if (Open.callHistory) Open.callHistory();
 }
 
 void Tmain::Button2Click() {
-    // Quick takeout for the number in Edit1 (phone-order windows)
+    if (Open.quickPhoneOrder) Edit1->setText(Open.quickPhoneOrder(Edit1->text()));
 }
 
 void Tmain::Button3Click() {

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QMediaPlayer;
+
 // A customer picked in the customer list's chooser mode.
 struct PickedCustomer {
     QString id;     // 会员卡表.id
@@ -28,6 +30,15 @@ struct Openers {
     // The takeout order editor on order `orderNo` (its 流水号), modal; a paid order opens
     // read-only. Called by a double-click in the takeout list.
     std::function<void(const QString& orderNo, bool paid)> editTakeoutOrder;
+    // The main window's list of today's calls, read again (after a phone-order window closed).
+    std::function<void()> reloadTodaysCalls;
+    // The main window's media player, which plays call recordings.
+    std::function<QMediaPlayer*()> mediaPlayer;
+    // The call history (历史来电记录), modal.
+    std::function<void()> callHistory;
+    // 外卖快开: opens the phone-order window for the text of the main window's box and returns
+    // the text the box keeps.
+    std::function<QString(const QString& text)> quickPhoneOrder;
 };
 
 // The program's openers.

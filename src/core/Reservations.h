@@ -33,6 +33,10 @@ struct Booking {
     QString note;         // 备注
     // 会员卡表.id of a chosen customer; empty adds the guest as a new customer.
     QString customerId;
+    // A booking taken on a call: a chosen customer's 联系地址 becomes `address`, and a new
+    // customer row also gets `address`, `district` (客户地区) and `position` (职位).
+    bool fromCall = false;
+    QString address, district, position;
 };
 
 enum class BookResult {
@@ -43,6 +47,7 @@ enum class BookResult {
 // Books in one transaction: the duplicate check, the new customer row (when none was chosen)
 // and the reservation. A reservation another workstation wrote meanwhile gives Taken with
 // nothing written. Throws DbError on other failures (rolled back).
-BookResult book(TADOConnection& db, const Booking& b);
+// `newCustomerId`, when given, receives the id of the customer row inserted (empty when none).
+BookResult book(TADOConnection& db, const Booking& b, QString* newCustomerId = nullptr);
 
 }  // namespace Reservations

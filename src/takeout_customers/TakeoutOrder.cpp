@@ -275,14 +275,16 @@ SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderField
         QStringList rows;
         QVariantHash params{{QStringLiteral("流水号"), saved.orderNo},
                             {QStringLiteral("总流水号"), saved.running},
-                            {QStringLiteral("日期"), today}};
+                            {QStringLiteral("日期"), today},
+                            {QStringLiteral("提成"), f.fromCall ? money(Currency()) : QVariant()}};
         for (int i = 0; i < cart.size(); ++i) {
             const QVariantMap& line = cart[i];
             const QString name = line.value(QStringLiteral("产品名称")).toString();
             const Currency quantity(line.value(QStringLiteral("数量")).toInt());
             DeductStock(db, name, quantity, IngredientDeductionMode);
             const QString n = QString::number(i);
-            rows << QStringLiteral("(:流水号, :总流水号, :项目%1, :单价%1, :数量%1, :金额%1, '', :日期, '否', :库存%1)")
+            rows << QStringLiteral(
+                        "(:流水号, :总流水号, :项目%1, :单价%1, :数量%1, :金额%1, '', :日期, '否', :库存%1, :提成)")
                         .arg(n);
             params.insert(QStringLiteral("项目") + n, name);
             params.insert(QStringLiteral("单价") + n, line.value(QStringLiteral("单价")));
@@ -292,7 +294,7 @@ SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderField
         }
         if (!rows.isEmpty())
             db.Execute(QStringLiteral("insert into 消费详细 (流水号, 总流水号, 消费项目, 单价, 消费数量, 金额, 技师, "
-                                      "消费日期, 参与打折, 库存金额) values ") +
+                                      "消费日期, 参与打折, 库存金额, 提成) values ") +
                            rows.join(QStringLiteral(", ")),
                        params);
         db.CommitTrans();

@@ -45,6 +45,7 @@ struct TakeoutOrderFields {
     QString writeOff = QStringLiteral("0");  // 抹零
     bool paidInCash = false;                 // 直接收现金
     QString company;                         // 客户单位 (the phone-order window; empty here)
+    bool fromCall = false;                   // a phone order: its lines get 提成 = 0
 };
 
 // What a save wrote.
