@@ -183,7 +183,8 @@ void TFlaidian_luyin::pollOnce() {
 }
 
 bool IsRecordingPath(const QString& stored) {
-    static const QRegularExpression pattern(QStringLiteral("^录音文件\\\\[0-9]{1,20}\\.wav$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("录音文件\\\\[0-9]{1,20}\\.wav")));
     return pattern.match(stored).hasMatch();
 }
 

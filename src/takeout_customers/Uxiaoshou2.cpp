@@ -232,7 +232,7 @@ void Txiaoshou2::Button6Click() {
 void Txiaoshou2::logCall() {
     TADOQuery row(&DM->ADOConnection1);
     row.setSQL(QStringLiteral("select * from 来电历史记录表 where 1 = 0"));
-    row.setEditTable(QStringLiteral("来电历史记录表"));
+    row.setEditTable(QStringLiteral("来电历史记录表"), QStringLiteral("编号"));
     row.Open();
     row.Append();
     row.FieldByName(QStringLiteral("电话号码")) = Edit9->text();
