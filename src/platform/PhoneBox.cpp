@@ -32,8 +32,10 @@ PhoneBoxes::Factory& factory() {
 
 bool parseLine(const QByteArray& text, int& line) {
     bool ok = false;
-    line = text.toInt(&ok);
-    return ok && line >= 0 && line < PhoneBoxMaxLines;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 0 || n >= PhoneBoxMaxLines) return false;
+    line = n;
+    return true;
 }
 
 // ---- Serial caller-ID box -------------------------------------------------------------------
