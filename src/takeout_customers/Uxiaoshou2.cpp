@@ -411,6 +411,7 @@ void OpenPhoneOrderWindow(const QString& number, PhoneCallSource source) {
             w->lookUp();
             pageAndFocus();
             w->logCall();
+            if (Open.reloadTodaysCalls) Open.reloadTodaysCalls();
         }
     } catch (const DbError& e) {
         report(e.message());
