@@ -431,11 +431,7 @@ void Tmain::loadTastePickList() {
     if (col >= 0) DBGridEh2->Columns[col].PickList = list;
 }
 
-void Tmain::fillSlotCombo() {
-    ComboBox1->clear();
-    ComboBox1->addItems(Reservations::slotTexts(DM->ADOConnection1));
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? CurrentSlotIndex() : -1);
-}
+void Tmain::fillSlotCombo() { Reservations::fillSlotBox(*ComboBox1, DM->ADOConnection1, Clock::now()); }
 
 int Tmain::CurrentSlotIndex() { return Reservations::currentSlotIndex(DM->ADOConnection1, Clock::now()); }
 

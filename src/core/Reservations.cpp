@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Udm.h"
 
+#include <QComboBox>
+
 namespace Reservations {
 
 namespace {
@@ -55,6 +57,12 @@ int currentSlotIndex(TADOConnection& db, const QDateTime& now) {
     return found;
 }
 
+void fillSlotBox(QComboBox& box, TADOConnection& db, const QDateTime& now) {
+    box.clear();
+    box.addItems(slotTexts(db));
+    box.setCurrentIndex(box.count() > 0 ? currentSlotIndex(db, now) : -1);
+}
+
 BookResult book(TADOConnection& db, const Booking& b, QString* newCustomerId) {
     if (newCustomerId) newCustomerId->clear();
     try {
@@ -102,6 +110,7 @@ BookResult book(TADOConnection& db, const Booking& b, QString* newCustomerId) {
         db.CommitTrans();
     } catch (const DbError&) {
         db.RollbackTrans();
+        if (newCustomerId) newCustomerId->clear();
         // The unique index refused a reservation written meanwhile: the same answer as the check.
         if (exists(db, b)) return BookResult::Taken;
         throw;

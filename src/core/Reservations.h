@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
+
 namespace Reservations {
 
 // The slot list by ReservationSlotMode: for "新" one text per 预定时间段 row in 编号 order,
@@ -20,6 +22,10 @@ QStringList slotTexts(TADOConnection& db);
 // time "hh:mm:ss" and whose 结束时间 is not (text comparison), 0 when none; otherwise 1 from
 // 16:00 on, else 0.
 int currentSlotIndex(TADOConnection& db, const QDateTime& now);
+
+// Fills a slot box with slotTexts() and selects the slot of `now` (none when the list is
+// empty): the main window's filter and the phone-order window's booking page.
+void fillSlotBox(QComboBox& box, TADOConnection& db, const QDateTime& now);
 
 struct Booking {
     QString tag;          // 手牌号

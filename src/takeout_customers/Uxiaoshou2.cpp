@@ -134,8 +134,7 @@ void Txiaoshou2::FormShow() {
         q.setSQL(QStringLiteral("select 手牌号 from 手牌表 order by id"));
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) ComboBoxsph->addItem(q.FieldByName(QStringLiteral("手牌号")).AsString());
-        ComboBoxsjd->clear();
-        ComboBoxsjd->addItems(Reservations::slotTexts(db));
+        Reservations::fillSlotBox(*ComboBoxsjd, db, CallTime);
     } catch (const DbError& e) {
         LogErrorText(e.message());
     }
