@@ -122,7 +122,7 @@ void TFlaidian_luyin::pollOnce() {
                 Edit1->setText(lineText(i, QStringLiteral("电话摘机!")));
                 const QString path = NewRecordingPath();
                 const QString file = RecordingFile(path);
-                if (Box->SW_StartFileRecord(i, QFile::encodeName(file).constData(), 0x640000) == -1) {
+                if (Box->SW_StartFileRecord(i, file.toUtf8().constData(), 0x640000) == -1) {
                     Edit1->setText(QStringLiteral("文件录音出错!"));
                     return;
                 }
