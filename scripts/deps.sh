@@ -6,6 +6,7 @@ PKGS=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-serialport-dev qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libxkbcommon-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgl-dev libopengl-dev libegl-dev qt6-qpa-plugins
   libsodium-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -31,6 +31,7 @@
 #include "WireItems.h"
 #include "WireLedger.h"
 #include "WireOrderEditor.h"
+#include "WirePhone.h"
 #include "WirePurchasing.h"
 #include "WireQueries.h"
 #include "WireSuspended.h"
@@ -120,6 +121,7 @@ int MainBlock(bool runLoop) {
     WireCustomers();
     WireHandheld();
     WireOrderEditor();
+    WirePhone();
     WireTables();
     WireSuspended();
     WireItems();

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FloorView.h"
 #include "Gbk.h"
+#include "Openers.h"
 #include "Program.h"
 #include "ProgramFolder.h"
 #include "Reservations.h"
@@ -430,11 +431,7 @@ void Tmain::loadTastePickList() {
     if (col >= 0) DBGridEh2->Columns[col].PickList = list;
 }
 
-void Tmain::fillSlotCombo() {
-    ComboBox1->clear();
-    ComboBox1->addItems(Reservations::slotTexts(DM->ADOConnection1));
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? CurrentSlotIndex() : -1);
-}
+void Tmain::fillSlotCombo() { Reservations::fillSlotBox(*ComboBox1, DM->ADOConnection1, Clock::now()); }
 
 int Tmain::CurrentSlotIndex() { return Reservations::currentSlotIndex(DM->ADOConnection1, Clock::now()); }
 
@@ -631,11 +628,11 @@ void Tmain::SetHelpMenuHidden(bool hidden) {
 // ---- Left column and filter bar ---------------------------------------------------------------
 
 void Tmain::Button1Click() {
-    // Tlaidian_jilu, modal
+    if (Open.callHistory) Open.callHistory();
 }
 
 void Tmain::Button2Click() {
-    // Quick takeout for the number in Edit1 (phone-order windows)
+    if (Open.quickPhoneOrder) Edit1->setText(Open.quickPhoneOrder(Edit1->text()));
 }
 
 void Tmain::Button3Click() {

@@ -189,6 +189,8 @@ public:
     // start) and the recorder window (argument: record calls).
     std::function<bool()> CallerIdBoxStart;
     std::function<void(bool record)> RecorderStart;
+    // Today's calls (来电日期 = today, newest first) into the left grid.
+    void loadTodaysCalls();
 
     // The caller-ID device type of a line count and port (1 … 4), or `current` for other ports.
     static int CallerIdDeviceTypeFor(const QString& lines, int port, int current);
@@ -204,7 +206,6 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildCentralArea();
-    void loadTodaysCalls();
     void startCallerId();
     void setSkinActive(bool on);
     QString skinSheet_;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QMediaPlayer;
+
 // A customer picked in the customer list's chooser mode.
 struct PickedCustomer {
     QString id;     // 会员卡表.id
@@ -36,6 +38,15 @@ struct Openers {
     // The ordering window reloads its line grid when it is open on `tag` (lines were added
     // elsewhere, by a handheld).
     std::function<void(const QString& tag)> reloadOrderingLines;
+    // The main window's list of today's calls, read again (after a phone-order window closed).
+    std::function<void()> reloadTodaysCalls;
+    // The main window's media player, which plays call recordings.
+    std::function<QMediaPlayer*()> mediaPlayer;
+    // The call history (历史来电记录), modal.
+    std::function<void()> callHistory;
+    // 外卖快开: opens the phone-order window for the text of the main window's box and returns
+    // the text the box keeps.
+    std::function<QString(const QString& text)> quickPhoneOrder;
 };
 
 // The program's openers.

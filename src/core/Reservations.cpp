@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Udm.h"
 
+#include <QComboBox>
+
 namespace Reservations {
 
 namespace {
@@ -55,7 +57,14 @@ int currentSlotIndex(TADOConnection& db, const QDateTime& now) {
     return found;
 }
 
-BookResult book(TADOConnection& db, const Booking& b) {
+void fillSlotBox(QComboBox& box, TADOConnection& db, const QDateTime& now) {
+    box.clear();
+    box.addItems(slotTexts(db));
+    box.setCurrentIndex(box.count() > 0 ? currentSlotIndex(db, now) : -1);
+}
+
+BookResult book(TADOConnection& db, const Booking& b, QString* newCustomerId) {
+    if (newCustomerId) newCustomerId->clear();
     try {
         db.BeginTrans();
         // Two workstations booking the same tag wait for each other here; the unique index on
@@ -66,9 +75,25 @@ BookResult book(TADOConnection& db, const Booking& b) {
             db.RollbackTrans();
             return BookResult::Taken;
         }
-        if (b.customerId.isEmpty()) {
+        if (b.customerId.isEmpty() && b.fromCall) {
+            TADOQuery row(&db);
+            row.setSQL(QStringLiteral("select * from 会员卡表 where 1 = 0"));
+            row.setEditTable(QStringLiteral("会员卡表"));
+            row.Open();
+            row.Append();
+            row.FieldByName(QStringLiteral("姓名")) = b.name;
+            row.FieldByName(QStringLiteral("联系电话")) = b.phone;
+            row.FieldByName(QStringLiteral("联系地址")) = b.address;
+            row.FieldByName(QStringLiteral("客户地区")) = b.district;
+            row.FieldByName(QStringLiteral("职位")) = b.position;
+            row.Post();
+            if (newCustomerId) *newCustomerId = row.FieldByName(QStringLiteral("id")).AsString();
+        } else if (b.customerId.isEmpty()) {
             db.Execute(QStringLiteral("insert into 会员卡表 (姓名, 联系电话) values (:姓名, :电话)"),
                        {{QStringLiteral("姓名"), b.name}, {QStringLiteral("电话"), b.phone}});
+        } else if (b.fromCall) {
+            db.Execute(QStringLiteral("update 会员卡表 set 联系地址 = :地址 where id = :id"),
+                       {{QStringLiteral("地址"), b.address}, {QStringLiteral("id"), b.customerId.toLongLong()}});
         }
         db.Execute(QStringLiteral("insert into 预定信息 (手牌号, 宾客姓名, 宾客电话, 人数, 预抵时间, 保留时间, 备注, "
                                   "时间段, 预定日期) values (:手牌号, :姓名, :电话, :人数, :预抵, :保留, :备注, "
@@ -85,6 +110,7 @@ BookResult book(TADOConnection& db, const Booking& b) {
         db.CommitTrans();
     } catch (const DbError&) {
         db.RollbackTrans();
+        if (newCustomerId) newCustomerId->clear();
         // The unique index refused a reservation written meanwhile: the same answer as the check.
         if (exists(db, b)) return BookResult::Taken;
         throw;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
+
 namespace Reservations {
 
 // The slot list by ReservationSlotMode: for "新" one text per 预定时间段 row in 编号 order,
@@ -20,6 +22,10 @@ QStringList slotTexts(TADOConnection& db);
 // time "hh:mm:ss" and whose 结束时间 is not (text comparison), 0 when none; otherwise 1 from
 // 16:00 on, else 0.
 int currentSlotIndex(TADOConnection& db, const QDateTime& now);
+
+// Fills a slot box with slotTexts() and selects the slot of `now` (none when the list is
+// empty): the main window's filter and the phone-order window's booking page.
+void fillSlotBox(QComboBox& box, TADOConnection& db, const QDateTime& now);
 
 struct Booking {
     QString tag;          // 手牌号
@@ -33,6 +39,10 @@ struct Booking {
     QString note;         // 备注
     // 会员卡表.id of a chosen customer; empty adds the guest as a new customer.
     QString customerId;
+    // A booking taken on a call: a chosen customer's 联系地址 becomes `address`, and a new
+    // customer row also gets `address`, `district` (客户地区) and `position` (职位).
+    bool fromCall = false;
+    QString address, district, position;
 };
 
 enum class BookResult {
@@ -43,6 +53,7 @@ enum class BookResult {
 // Books in one transaction: the duplicate check, the new customer row (when none was chosen)
 // and the reservation. A reservation another workstation wrote meanwhile gives Taken with
 // nothing written. Throws DbError on other failures (rolled back).
-BookResult book(TADOConnection& db, const Booking& b);
+// `newCustomerId`, when given, receives the id of the customer row inserted (empty when none).
+BookResult book(TADOConnection& db, const Booking& b, QString* newCustomerId = nullptr);
 
 }  // namespace Reservations

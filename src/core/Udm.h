@@ -5,7 +5,9 @@
 #include "Dataset.h"
 #include "Schema.h"
 
+#include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -86,9 +88,10 @@ inline QString CallerIdLines;          // "一路", "二路", "四路"
 inline int CallerIdPort = 1;
 inline int CallerIdDeviceType = 0;
 inline int RecorderLines = 1;
-inline QList<QWidget*> PhoneOrderWindows;  // the open phone-order windows
-inline QString CurrentCaller;              // kept by the recorder window
-inline QStringList LastCallerByLine;
+// The open phone-order windows, keyed by the lower-cased number (a window is named "a" + it).
+inline QMap<QString, QPointer<QWidget>> PhoneOrderWindows;
+inline QString CurrentCaller;         // kept by the recorder window
+inline QStringList LastCallerByLine;  // the last number received on each line of the recorder box
 
 // ---- Settings of sz.ini ---------------------------------------------------------------------
 inline QString RoundingMode;             // 计算精度

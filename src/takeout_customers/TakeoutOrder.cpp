@@ -236,14 +236,16 @@ void InsertTakeoutOrderRows(TADOConnection& db, const TakeoutOrderRow& row, cons
     QStringList rows;
     QVariantHash params{{QStringLiteral("流水号"), row.orderNo},
                         {QStringLiteral("总流水号"), row.running},
-                        {QStringLiteral("日期"), today}};
+                        {QStringLiteral("日期"), today},
+                        {QStringLiteral("提成"), row.fromCall ? money(Currency()) : QVariant()}};
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap& line = lines[i];
         const QString name = line.value(QStringLiteral("产品名称")).toString();
         const Currency quantity = Currency::fromVariant(line.value(QStringLiteral("数量")));
         DeductStock(db, name, quantity, IngredientDeductionMode);
         const QString n = QString::number(i);
-        rows << QStringLiteral("(:流水号, :总流水号, :项目%1, :单价%1, :数量%1, :金额%1, '', :日期, '否', :库存%1)")
+        rows << QStringLiteral(
+                    "(:流水号, :总流水号, :项目%1, :单价%1, :数量%1, :金额%1, '', :日期, '否', :库存%1, :提成)")
                     .arg(n);
         params.insert(QStringLiteral("项目") + n, name);
         params.insert(QStringLiteral("单价") + n, line.value(QStringLiteral("单价")));
@@ -253,7 +255,7 @@ void InsertTakeoutOrderRows(TADOConnection& db, const TakeoutOrderRow& row, cons
     }
     if (!rows.isEmpty())
         db.Execute(QStringLiteral("insert into 消费详细 (流水号, 总流水号, 消费项目, 单价, 消费数量, 金额, 技师, "
-                                  "消费日期, 参与打折, 库存金额) values ") +
+                                  "消费日期, 参与打折, 库存金额, 提成) values ") +
                        rows.join(QStringLiteral(", ")),
                    params);
 }
@@ -319,6 +321,7 @@ SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderField
         row.phone = f.phone;
         row.customerId = saved.customerId.toLongLong();
         row.paid = f.paidInCash;
+        row.fromCall = f.fromCall;
         InsertTakeoutOrderRows(db, row, cart);
         db.CommitTrans();
     } catch (...) {

@@ -46,6 +46,7 @@ struct TakeoutOrderFields {
     QString writeOff = QStringLiteral("0");  // 抹零
     bool paidInCash = false;                 // 直接收现金
     QString company;                         // 客户单位 (the phone-order window; empty here)
+    bool fromCall = false;                   // a phone order: its lines get 提成 = 0
 };
 
 // What a save wrote.
@@ -58,22 +59,23 @@ struct SavedTakeoutOrder {
 
 // What a save writes into 消费主表 for one takeout order (结帐日期 today).
 struct TakeoutOrderRow {
-    QString orderNo;      // 流水号
-    qint64 running = 0;   // 总流水号
-    QString type;         // 类型
-    QString name;         // 会员姓名
-    QString company;      // 客户单位 (empty: null)
-    QVariant called;      // 时间
-    Currency sum;         // 消费金额
-    Currency due;         // 应收
-    Currency writeOff;    // 抹零
-    QString rate;         // 打折比率 as typed ("10" when empty)
-    Currency received;    // 实收 and 现金收取
-    QDateTime delivery;   // 送餐日期 and 送餐时间
-    QString address;      // 地址
-    QString phone;        // 电话
-    QVariant customerId;  // 客户自动编号 (null: none)
-    bool paid = false;    // 交款完毕
+    QString orderNo;        // 流水号
+    qint64 running = 0;     // 总流水号
+    QString type;           // 类型
+    QString name;           // 会员姓名
+    QString company;        // 客户单位 (empty: null)
+    QVariant called;        // 时间
+    Currency sum;           // 消费金额
+    Currency due;           // 应收
+    Currency writeOff;      // 抹零
+    QString rate;           // 打折比率 as typed ("10" when empty)
+    Currency received;      // 实收 and 现金收取
+    QDateTime delivery;     // 送餐日期 and 送餐时间
+    QString address;        // 地址
+    QString phone;          // 电话
+    QVariant customerId;    // 客户自动编号 (null: none)
+    bool paid = false;      // 交款完毕
+    bool fromCall = false;  // a phone order: the lines' 提成 is 0 (else null)
 };
 
 // Inserts the 消费主表 row and the lines (消费详细, 消费日期 today, 参与打折 "否") in one

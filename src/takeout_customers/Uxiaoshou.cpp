@@ -484,7 +484,8 @@ void Txiaoshou::Button1Click() {
     PostGridEdit(DBGridEh1);
     Recount();
     const TakeoutOrderFields fields = Fields();
-    const QString refused = Order.refusal(fields);
+    QString refused = Order.refusal(fields);
+    if (refused.isEmpty()) refused = saveRefusal(fields);
     if (!refused.isEmpty()) {
         Dialogs::information(refused);
         return;
@@ -504,9 +505,13 @@ void Txiaoshou::Button1Click() {
     Button5->setEnabled(false);
     GroupBox1->setEnabled(false);
     Panel2->setEnabled(false);
-    if (Fkuaican_waimai) Fkuaican_waimai->shuaxinmain();
+    orderSaved();
     Dialogs::information(QStringLiteral("订单录入完毕！！"));
     if (PrintOutputMode != QStringLiteral("不打印")) Button2Click();
+}
+
+void Txiaoshou::orderSaved() {
+    if (Fkuaican_waimai) Fkuaican_waimai->shuaxinmain();
 }
 
 TakeoutReceipt Txiaoshou::Receipt() const {

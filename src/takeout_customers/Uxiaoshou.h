@@ -79,7 +79,7 @@ public:
     // Recomputes 折后金额 (an empty 打折 becomes "10", an empty 抹零 "0").
     void Recount();
     void ComboBox3Change();
-    void Button6Click();
+    virtual void Button6Click();
     void Button7Click();
     void Button1Click();
     void Button2Click();
@@ -89,11 +89,15 @@ public:
     void CartTasteEdited(int row, const QString& taste);
 
     // The fields of the order as typed.
-    TakeoutOrderFields Fields() const;
+    virtual TakeoutOrderFields Fields() const;
     // The receipt of the cart as it stands.
-    TakeoutReceipt Receipt() const;
+    virtual TakeoutReceipt Receipt() const;
 
 protected:
+    // Further reasons to refuse a save, checked after the order's own (none here).
+    virtual QString saveRefusal(const TakeoutOrderFields&) const { return {}; }
+    // After a save, before the report: refreshes the takeout list.
+    virtual void orderSaved();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
