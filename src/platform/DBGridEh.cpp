@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace {
 
 bool isNumberType(int type) {
@@ -441,7 +443,8 @@ bool TDBGridEh::postCell(int row, int column, const QVariant& typed) {
     if (f < 0) return false;
     const QVariant current = q->valueAt(row, f);
     QVariant value;
-    if (!valueFor(column, current, typed, value)) return false;
+    refused_ = !valueFor(column, current, typed, value);
+    if (refused_) return false;
     if (value.isNull() == current.isNull() && shown(value) == shown(current)) return true;  // nothing changed
     try {
         q->setRecNo(row + 1);
@@ -450,6 +453,7 @@ bool TDBGridEh::postCell(int row, int column, const QVariant& typed) {
         q->Post();
     } catch (const DbError& e) {
         q->Cancel();
+        refused_ = true;
         Dialogs::error(e.message());
         return false;
     }
@@ -523,8 +527,9 @@ void TDBGridEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         if (!cell.isValid() || indexWidget(cell) != editor) return;
     }
     QTableView::closeEditor(editor, hint);
-    // Enter posted the edit: on to the next row.
-    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+    // Enter posted the edit: on to the next row. A refused value keeps the row.
+    const bool refused = std::exchange(refused_, false);
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !refused) {
         const QModelIndex current = currentIndex();
         if (current.isValid() && current.row() + 1 < model_->rows_) {
             placeCurrent(current.row() + 1, current.column());

@@ -117,4 +117,5 @@ private:
     mutable QHash<int, Currency> sums_;               // field -> sum over the rows, filled when first asked
     QHash<QWidget*, QPersistentModelIndex> editors_;  // open editors and their cells
     int placing_ = 0;                                 // the grid places its current row itself
+    bool refused_ = false;                            // the last edit was not written
 };

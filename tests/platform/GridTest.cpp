@@ -243,9 +243,14 @@ TEST_P(Grid, KeysAsAtACounter) {
     EXPECT_EQ(stored("菜002", "数量"), "1");
 
     // Not a number: a message, nothing written.
-    EXPECT_FALSE(grid->model()->setData(cell(1, "数量"), "abc", Qt::EditRole));
+    grid->edit(cell(1, "数量"));
+    auto* bad = qobject_cast<QLineEdit*>(grid->indexWidget(cell(1, "数量")));
+    ASSERT_NE(bad, nullptr);
+    bad->setText("abc");
+    press(bad, Qt::Key_Return);
     EXPECT_EQ(dialogs.lastText(), "数量必须是数字");
     EXPECT_EQ(stored("菜002", "数量"), "1");
+    EXPECT_EQ(grid->currentIndex().row(), 1);  // the row stays for a correction
 
     // Arrows, Page Down and Enter move the current row; the query's cursor follows.
     grid->setFocus();
