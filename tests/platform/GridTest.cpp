@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +280,31 @@ TEST_P(Grid, KeysAsAtACounter) {
     browse.setDataSet(&plain);
     EXPECT_FALSE(browse.model()->flags(browse.model()->index(0, browse.columnOf("数量"))) & Qt::ItemIsEditable);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_P(Grid, EnterInAnEditorDoesNotReachTheWindowsDefaultButton) {
+    addRows(3);
+    openGrid();
+    QDialog window;
+    auto* ok = new QPushButton("确定", &window);
+    ok->setDefault(true);
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid.get());
+    layout->addWidget(ok);
+    window.show();
+    QApplication::processEvents();
+    grid->setCurrentIndex(cell(0, "数量"));
+    grid->edit(cell(0, "数量"));
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell(0, "数量")));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("2");
+    press(editor, Qt::Key_Return);
+    EXPECT_EQ(stored("菜001", "数量"), "2");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(window.isVisible());
+    grid->setParent(nullptr);  // the fixture owns the grid
 }
 
 // The bill grid's way: the window writes the line itself and reads the rows again while the
