@@ -126,6 +126,12 @@ TEST_P(Grid, TheFooterIsNoRowAndSumsExactly) {
     EXPECT_TRUE(footer->isVisible());
     EXPECT_EQ(footer->geometry().top(), grid->viewport()->geometry().bottom() + 1);
     EXPECT_GT(footer->height(), 0);
+    EXPECT_TRUE(grid->contentsRect().contains(footer->geometry()));
+    QScrollBar* across = grid->horizontalScrollBar();
+    if (across->isVisible()) {
+        EXPECT_FALSE(QRect(footer->mapToGlobal(QPoint(0, 0)), footer->size())
+                         .intersects(QRect(across->mapToGlobal(QPoint(0, 0)), across->size())));
+    }
     EXPECT_EQ(grid->indexAt(grid->viewport()->mapFrom(grid.get(), footer->geometry().center())), QModelIndex());
 
     // Its cells follow the columns when they are resized, moved or hidden.
