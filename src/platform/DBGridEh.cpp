@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -374,13 +375,24 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     ++placing_;
     switch (change) {
-        case TADOQuery::RowChange::Updated:
+        case TADOQuery::RowChange::Updated: {
+            const QVector<QVariant> now = rowNow(row);
             if (!sums_.isEmpty()) {
                 count(before, -1);
-                count(rowNow(row), +1);
+                count(now, +1);
             }
-            emit model_->dataChanged(model_->index(row, 0), model_->index(row, columns - 1));
+            // Only the cells whose values changed are drawn again.
+            int first = columns, last = -1;
+            for (int c = 0; c < columns; ++c) {
+                const int f = columnField(c);
+                if (f < 0 || (before.value(f) == now.value(f) && before.value(f).metaType() == now.value(f).metaType()))
+                    continue;
+                first = std::min(first, c);
+                last = c;
+            }
+            if (last >= 0) emit model_->dataChanged(model_->index(row, first), model_->index(row, last));
             break;
+        }
         case TADOQuery::RowChange::Inserted:
             model_->beginInsertRows(QModelIndex(), row, row);
             ++model_->rows_;
