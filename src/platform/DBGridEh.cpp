@@ -218,7 +218,7 @@ void TDBGridEh::setDataSet(TADOQuery* dataset) {
 
 void TDBGridEh::setColumns(const QVector<TColumnEh>& columns) {
     Columns = columns;
-    model_->columns_ = -1;  // re-laid out in full
+    newColumns_ = true;  // laid out in full
     refresh();
 }
 
@@ -324,13 +324,14 @@ void TDBGridEh::refresh() {
     const int top = verticalScrollBar()->value();
     const int across = horizontalScrollBar()->value();
     ++placing_;
-    if (rows == model_->rows_ && columns == model_->columns_) {
+    if (rows == model_->rows_ && columns == model_->columns_ && !newColumns_) {
         // The same shape: the rows are redrawn in place, editors and scroll position stay.
         if (rows > 0 && columns > 0)
             emit model_->dataChanged(model_->index(0, 0), model_->index(rows - 1, columns - 1));
         if (columns > 0) emit model_->headerDataChanged(Qt::Horizontal, 0, columns - 1);
     } else {
-        const bool newColumns = columns != model_->columns_;
+        const bool newColumns = newColumns_ || columns != model_->columns_;
+        newColumns_ = false;
         model_->reload();
         if (newColumns)
             for (int i = 0; i < Columns.size(); ++i)

@@ -118,4 +118,5 @@ private:
     QHash<QWidget*, QPersistentModelIndex> editors_;  // open editors and their cells
     int placing_ = 0;                                 // the grid places its current row itself
     bool refused_ = false;                            // the last edit was not written
+    bool newColumns_ = false;                         // set by setColumns until the next refresh
 };
