@@ -197,6 +197,12 @@ TEST_P(Grid, AnEditChangesOneRowInPlaceAndEnterMovesOn) {
     EXPECT_EQ(grid->footerCellText(grid->columnOf("数量")),
               (Currency::fromString(sumBefore) + Currency::fromString("6.25")).toString());
     EXPECT_EQ(grid->model()->index(row, grid->columnOf("数量")).data().toString(), "7.25");
+    // A post without Enter (the editor left by a click) keeps the current row.
+    changed.clear();
+    EXPECT_TRUE(grid->model()->setData(cell(row + 1, "数量"), "3", Qt::EditRole));
+    EXPECT_EQ(changed, (QVector<QPair<int, int>>{{row + 1, row + 1}}));
+    EXPECT_EQ(grid->currentIndex().row(), row + 1);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), top);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 
     // A row posted and a row deleted through the query: inserted and removed in place too.
