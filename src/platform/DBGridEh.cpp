@@ -185,8 +185,8 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     h->setSectionsClickable(true);
     connect(h, &QHeaderView::sectionClicked, this, [this](int c) { emit TitleClick(c); });
     // The footer's cells follow the columns.
-    auto repaintFooter = [this] {
-        if (footer_->isVisible()) footer_->update();
+    auto repaintFooter = [footer = footer_] {
+        if (footer->isVisible()) footer->update();
     };
     connect(h, &QHeaderView::sectionResized, footer_, repaintFooter);
     connect(h, &QHeaderView::sectionMoved, footer_, repaintFooter);
@@ -199,6 +199,9 @@ TDBGridEh::TDBGridEh(QWidget* parent)
         if (current.row() < dataset_->RecordCount()) dataset_->setRecNo(current.row() + 1);
     });
 }
+
+// The query often goes first (a window's member), so nothing reaches it from here on.
+TDBGridEh::~TDBGridEh() { dataset_ = nullptr; }
 
 void TDBGridEh::setDataSet(TADOQuery* dataset) {
     dataset_ = dataset;
@@ -524,17 +527,18 @@ QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 bool TDBGridEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const bool editing = QTableView::edit(index, trigger, event);
     QWidget* editor = editing ? indexWidget(index) : nullptr;
-    if (editor && !editors_.contains(editor)) {
-        editors_.insert(editor, QPersistentModelIndex(index));
-        connect(editor, &QObject::destroyed, this, [this, editor] { editors_.remove(editor); });
-    }
+    std::erase_if(editors_, [](const OpenEditor& e) { return e.widget.isNull(); });
+    if (editor &&
+        std::none_of(editors_.begin(), editors_.end(), [editor](const OpenEditor& e) { return e.widget == editor; }))
+        editors_.push_back({editor, QPersistentModelIndex(index)});
     return editing;
 }
 
 void TDBGridEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    auto it = editors_.find(editor);
+    auto it =
+        std::find_if(editors_.begin(), editors_.end(), [editor](const OpenEditor& e) { return e.widget == editor; });
     if (it != editors_.end()) {
-        const QPersistentModelIndex cell = it.value();
+        const QPersistentModelIndex cell = it->cell;
         editors_.erase(it);
         // Rows read again under an open editor released it already: nothing is left to close.
         if (!cell.isValid() || indexWidget(cell) != editor) return;

@@ -15,7 +15,10 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
+
+#include <vector>
 
 class TDBGridEh;
 
@@ -60,6 +63,7 @@ class TDBGridEh : public QTableView {
     Q_OBJECT
 public:
     explicit TDBGridEh(QWidget* parent = nullptr);
+    ~TDBGridEh() override;
 
     // The query shown. Columns default to every field of the query when none are set.
     void setDataSet(TADOQuery* dataset);
@@ -114,9 +118,13 @@ private:
     TADOQuery* dataset_ = nullptr;
     DatasetModel* model_;
     QWidget* footer_;
-    mutable QHash<int, Currency> sums_;               // field -> sum over the rows, filled when first asked
-    QHash<QWidget*, QPersistentModelIndex> editors_;  // open editors and their cells
-    int placing_ = 0;                                 // the grid places its current row itself
-    bool refused_ = false;                            // the last edit was not written
-    bool newColumns_ = false;                         // set by setColumns until the next refresh
+    mutable QHash<int, Currency> sums_;  // field -> sum over the rows, filled when first asked
+    struct OpenEditor {
+        QPointer<QWidget> widget;
+        QPersistentModelIndex cell;
+    };
+    std::vector<OpenEditor> editors_;  // editors the grid opened, and their cells
+    int placing_ = 0;                  // the grid places its current row itself
+    bool refused_ = false;             // the last edit was not written
+    bool newColumns_ = false;          // set by setColumns until the next refresh
 };
