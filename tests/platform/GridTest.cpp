@@ -95,6 +95,14 @@ protected:
         QApplication::processEvents();
     }
     QModelIndex cell(int row, const char* field) { return grid->model()->index(row, grid->columnOf(field)); }
+    // Types into the cell's editor (opened when it is not open yet) and ends with `key`.
+    void typeInto(int row, const char* field, const QString& text, int key = Qt::Key_Return) {
+        if (!grid->indexWidget(cell(row, field))) grid->edit(cell(row, field));
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell(row, field)));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        press(editor, key);
+    }
     QString stored(const QString& name, const char* field) {
         return Currency::fromVariant(
                    c->Scalar(QString("select %1 from 菜品 where 名称 = :n").arg(field), {{"n", name}}))
@@ -180,11 +188,7 @@ TEST_P(Grid, AnEditChangesOneRowInPlaceAndEnterMovesOn) {
                      [&](const QModelIndex& a, const QModelIndex& b) { changed << qMakePair(a.row(), b.row()); });
 
     // Typed into the cell and posted with Enter.
-    grid->edit(cell(row, "数量"));
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell(row, "数量")));
-    ASSERT_NE(editor, nullptr);
-    editor->setText("7.25");
-    press(editor, Qt::Key_Return);
+    typeInto(row, "数量", "7.25");
 
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(changed, (QVector<QPair<int, int>>{{row, row}}));
@@ -250,19 +254,12 @@ TEST_P(Grid, KeysAsAtACounter) {
     ASSERT_NE(grid->indexWidget(cell(1, "数量")), nullptr);
 
     // Escape drops the edit.
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell(1, "数量")));
-    ASSERT_NE(editor, nullptr);
-    editor->setText("99");
-    press(editor, Qt::Key_Escape);
+    typeInto(1, "数量", "99", Qt::Key_Escape);
     EXPECT_EQ(grid->indexWidget(cell(1, "数量")), nullptr);
     EXPECT_EQ(stored("菜002", "数量"), "1");
 
     // Not a number: a message, nothing written.
-    grid->edit(cell(1, "数量"));
-    auto* bad = qobject_cast<QLineEdit*>(grid->indexWidget(cell(1, "数量")));
-    ASSERT_NE(bad, nullptr);
-    bad->setText("abc");
-    press(bad, Qt::Key_Return);
+    typeInto(1, "数量", "abc");
     EXPECT_EQ(dialogs.lastText(), "数量必须是数字");
     EXPECT_EQ(stored("菜002", "数量"), "1");
     EXPECT_EQ(grid->currentIndex().row(), 1);  // the row stays for a correction
@@ -308,11 +305,7 @@ TEST_P(Grid, EnterInAnEditorDoesNotReachTheWindowsDefaultButton) {
     window.show();
     QApplication::processEvents();
     grid->setCurrentIndex(cell(0, "数量"));
-    grid->edit(cell(0, "数量"));
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell(0, "数量")));
-    ASSERT_NE(editor, nullptr);
-    editor->setText("2");
-    press(editor, Qt::Key_Return);
+    typeInto(0, "数量", "2");
     EXPECT_EQ(stored("菜001", "数量"), "2");
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(window.isVisible());
@@ -366,11 +359,7 @@ TEST_P(Grid, ARefreshKeepsTheRowByItsKeyOrLandsOnANeighbour) {
     // Rows read again from inside an editor's post: no stray editor, the value shows.
     grid->setItemDelegateForColumn(grid->columnOf("数量"), new RequeryingDelegate(c, &q, grid.get()));
     grid->setCurrentIndex(cell(10, "数量"));
-    grid->edit(cell(10, "数量"));
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell(10, "数量")));
-    ASSERT_NE(editor, nullptr);
-    editor->setText("3");
-    press(editor, Qt::Key_Return);
+    typeInto(10, "数量", "3");
     EXPECT_EQ(cell(10, "数量").data().toString(), "3");
     EXPECT_EQ(grid->currentIndex().row(), 11);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
