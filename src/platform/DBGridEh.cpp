@@ -1,55 +1,136 @@
 #include "DBGridEh.h"
 
-#include "Currency.h"
+#include "Dialogs.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
-// A column with a pick list is edited in a combo box offering the list; the text can also be
-// typed.
-class PickListDelegate : public QStyledItemDelegate {
-public:
-    explicit PickListDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+bool isNumberType(int type) {
+    switch (type) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+    }
+}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        const QStringList& list = grid_->Columns.value(index.column()).PickList;
-        if (list.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* box = new QComboBox(parent);
-        box->setEditable(true);
-        box->addItems(list);
-        return box;
+bool isWholeNumberType(int type) { return isNumberType(type) && type != QMetaType::Double && type != QMetaType::Float; }
+
+// A value as the grid shows it, for telling whether an edit changed anything.
+QString shown(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toString();
+    if (v.metaType().id() == QMetaType::Double) return Currency::fromDouble(v.toDouble()).toString();
+    return v.toString();
+}
+
+}  // namespace
+
+// The footer: one line of sums, counts and fixed texts under the columns, outside the rows.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(TDBGridEh* grid) : QWidget(grid), grid_(grid) {
+        setObjectName(QStringLiteral("footer"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont f = font();
+        f.setBold(true);
+        setFont(f);
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            box->setEditText(index.data(Qt::EditRole).toString());
-        else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            model->setData(index, box->currentText(), Qt::EditRole);
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QColor line = palette().color(QPalette::Mid);
+        p.setPen(line);
+        p.drawLine(0, 0, width() - 1, 0);
+        const int left = grid_->viewport()->geometry().left() - geometry().left();
+        p.setClipRect(QRect(left, 0, width() - left, height()));
+        QHeaderView* h = grid_->horizontalHeader();
+        for (int c = 0; c < grid_->Columns.size() && c < h->count(); ++c) {
+            if (h->isSectionHidden(c)) continue;
+            const QRect r = grid_->footerCellRect(c);
+            if (r.right() < left || r.left() > width()) continue;
+            p.setPen(line);
+            p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+            const QString text = grid_->footerCellText(c);
+            if (text.isEmpty()) continue;
+            p.setPen(palette().color(QPalette::ButtonText));
+            const QRect inner = r.adjusted(4, 1, -4, 0);
+            p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                       fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        }
     }
 
 private:
     TDBGridEh* grid_;
 };
 
+namespace {
+
+// The grid's editors: a pick-list column offers its values; other columns edit as text.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const QStringList* list = pickList(index);
+        if (!list) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(*list);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && pickList(index)) {
+            box->setEditText(index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && pickList(index)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    const QStringList* pickList(const QModelIndex& index) const {
+        if (index.column() < 0 || index.column() >= grid_->Columns.size()) return nullptr;
+        const QStringList& list = grid_->Columns[index.column()].PickList;
+        return list.isEmpty() ? nullptr : &list;
+    }
+    TDBGridEh* grid_;
+};
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Model
 
 DatasetModel::DatasetModel(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
-int DatasetModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !grid_->dataset_ || !grid_->dataset_->Active()) return 0;
-    return grid_->dataset_->RecordCount() + (grid_->FooterRow ? 1 : 0);
-}
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_->Columns.size(); }
+int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole) {
@@ -59,10 +140,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     TADOQuery* q = grid_->dataset_;
-    const TColumnEh& col = grid_->Columns[index.column()];
-    if (grid_->FooterRow && index.row() == q->RecordCount())
-        return col.FooterSum ? grid_->footerText(index.column()) : QVariant();
-    int f = q->FieldIndex(col.FieldName);
+    if (!q || !q->Active() || index.row() >= rows_ || index.column() >= grid_->Columns.size()) return {};
+    const int f = grid_->columnField(index.column());
     if (f < 0) return {};
     const QVariant& v = q->valueAt(index.row(), f);
     if (v.metaType().id() == QMetaType::Double) return Currency::fromDouble(v.toDouble()).toString();
@@ -81,52 +160,73 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    TADOQuery* q = grid_->dataset_;
-    if (!index.isValid() || !q) return f;
-    if (grid_->FooterRow && index.row() == q->RecordCount()) return Qt::ItemIsEnabled;
-    const TColumnEh& col = grid_->Columns[index.column()];
-    if (!grid_->isEnabled() || col.ReadOnly || grid_->editTriggers() == QAbstractItemView::NoEditTriggers) return f;
-    return f | Qt::ItemIsEditable;
+    if (!index.isValid() || !grid_->dataset_) return f;
+    return grid_->editable(index.column()) ? f | Qt::ItemIsEditable : f;
 }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid()) return false;
-    TADOQuery* q = grid_->dataset_;
-    const TColumnEh& col = grid_->Columns[index.column()];
-    try {
-        q->setRecNo(index.row() + 1);
-        q->Edit();
-        q->FieldByName(col.FieldName).setValue(value);
-        q->Post();
-    } catch (const DbError&) {
-        q->Cancel();
-        return false;
-    }
-    emit dataChanged(index, index);
-    return true;
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rows_) return false;
+    return grid_->postCell(index.row(), index.column(), value);
 }
 
 void DatasetModel::reload() {
     beginResetModel();
+    TADOQuery* q = grid_->dataset_;
+    rows_ = q && q->Active() ? q->RecordCount() : 0;
+    columns_ = grid_->Columns.size();
     endResetModel();
 }
 
-TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
+// ---------------------------------------------------------------------------------------------
+// Grid
+
+TDBGridEh::TDBGridEh(QWidget* parent)
+    : QTableView(parent), model_(new DatasetModel(this)), footer_(new GridFooter(this)) {
     setModel(model_);
-    setItemDelegate(new PickListDelegate(this));
+    setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    horizontalHeader()->setSectionsClickable(true);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { emit TitleClick(c); });
+    footer_->hide();
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(true);
+    connect(h, &QHeaderView::sectionClicked, this, [this](int c) { emit TitleClick(c); });
+    // The footer's cells follow the columns.
+    auto repaintFooter = [footer = footer_] {
+        if (footer->isVisible()) footer->update();
+    };
+    connect(h, &QHeaderView::sectionResized, footer_, repaintFooter);
+    connect(h, &QHeaderView::sectionMoved, footer_, repaintFooter);
+    connect(h, &QHeaderView::sectionCountChanged, footer_, repaintFooter);
+    connect(h, &QHeaderView::geometriesChanged, footer_, repaintFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+    // The query's cursor follows the current row, unless a row is being written.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (placing_ > 0 || !dataset_ || !current.isValid() || dataset_->state() != TADOQuery::State::Browse) return;
+        if (current.row() < dataset_->RecordCount()) dataset_->setRecNo(current.row() + 1);
+    });
 }
+
+// The query often goes first (a window's member), so nothing reaches it from here on.
+TDBGridEh::~TDBGridEh() { dataset_ = nullptr; }
 
 void TDBGridEh::setDataSet(TADOQuery* dataset) {
     dataset_ = dataset;
-    if (dataset_) dataset_->onChanged = [this]() { refresh(); };
+    if (dataset_) {
+        // The query may outlive the grid, and the grid may move on to another query.
+        QPointer<TDBGridEh> self(this);
+        dataset_->onChanged = [self, dataset] {
+            if (self && self->dataset_ == dataset) self->refresh();
+        };
+        dataset_->onRowChanged = [self, dataset](TADOQuery::RowChange change, int row,
+                                                 const QVector<QVariant>& before) {
+            if (self && self->dataset_ == dataset) self->rowChanged(change, row, before);
+        };
+    }
     refresh();
 }
 
 void TDBGridEh::setColumns(const QVector<TColumnEh>& columns) {
     Columns = columns;
+    newColumns_ = true;  // laid out in full
     refresh();
 }
 
@@ -136,13 +236,83 @@ int TDBGridEh::columnOf(const QString& fieldName) const {
     return -1;
 }
 
-QString TDBGridEh::footerText(int column) const {
-    if (!dataset_ || column < 0 || column >= Columns.size()) return {};
-    int f = dataset_->FieldIndex(Columns[column].FieldName);
-    if (f < 0) return {};
+int TDBGridEh::columnField(int column) const {
+    if (!dataset_ || column < 0 || column >= Columns.size()) return -1;
+    return dataset_->FieldIndex(Columns[column].FieldName);
+}
+
+Currency TDBGridEh::fieldSum(int field) const {
+    auto it = sums_.constFind(field);
+    if (it != sums_.constEnd()) return *it;
     Currency sum;
-    for (int r = 0; r < dataset_->RecordCount(); ++r) sum += Currency::fromVariant(dataset_->valueAt(r, f));
-    return sum.toString();
+    for (int r = 0; r < model_->rows_; ++r) sum += Currency::fromVariant(dataset_->valueAt(r, field));
+    sums_.insert(field, sum);
+    return sum;
+}
+
+QString TDBGridEh::sumText(int column) const {
+    if (!dataset_ || !dataset_->Active()) return Currency().toString();
+    const int f = columnField(column);
+    return f < 0 ? QString() : fieldSum(f).toString();
+}
+
+QString TDBGridEh::footerText(int column) const {
+    if (column < 0 || column >= Columns.size()) return {};
+    const TColumnEh& c = Columns[column];
+    if (!c.FooterSum && (c.FooterCount || !c.FooterText.isEmpty())) return footerCellText(column);
+    return sumText(column);
+}
+
+QString TDBGridEh::footerCellText(int column) const {
+    if (column < 0 || column >= Columns.size()) return {};
+    const TColumnEh& c = Columns[column];
+    if (c.FooterSum) return sumText(column);
+    if (c.FooterCount) return QString::number(model_->rows_);
+    return c.FooterText;
+}
+
+QWidget* TDBGridEh::footer() const { return FooterRow ? footer_ : nullptr; }
+
+QRect TDBGridEh::footerCellRect(int column) const {
+    QHeaderView* h = horizontalHeader();
+    if (column < 0 || column >= h->count() || h->isSectionHidden(column)) return {};
+    const int left = viewport()->geometry().left() - footer_->geometry().left();
+    return QRect(left + h->sectionViewportPosition(column), 0, h->sectionSize(column), footer_->height());
+}
+
+int TDBGridEh::footerHeight() const { return QFontMetrics(footer_->font()).height() + 8; }
+
+void TDBGridEh::updateGeometries() {
+    QTableView::updateGeometries();
+    // The footer takes the bottom of the viewport's place. Setting the margin lays the viewport
+    // out again, which comes back here; the second pass finds the margin in place.
+    const int height = FooterRow ? footerHeight() : 0;
+    const QMargins m = viewportMargins();
+    if (m.bottom() != height) setViewportMargins(m.left(), m.top(), m.right(), height);
+    footer_->setVisible(FooterRow);
+    if (!FooterRow) return;
+    const QRect vp = viewport()->geometry();
+    const int left = contentsRect().left();
+    footer_->setGeometry(left, vp.bottom() + 1, vp.right() + 1 - left, height);
+    footer_->update();
+}
+
+bool TDBGridEh::editable(int column) const {
+    if (!dataset_ || !dataset_->CanModify() || column < 0 || column >= Columns.size()) return false;
+    if (!isEnabled() || editTriggers() == QAbstractItemView::NoEditTriggers) return false;
+    return !Columns[column].ReadOnly;
+}
+
+bool TDBGridEh::hasEditableColumns() const {
+    for (int c = 0; c < Columns.size(); ++c)
+        if (editable(c)) return true;
+    return false;
+}
+
+void TDBGridEh::placeCurrent(int row, int column) {
+    if (row < 0 || row >= model_->rows_ || model_->columns_ <= 0) return;
+    const QModelIndex index = model_->index(row, std::clamp(column, 0, model_->columns_ - 1));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TDBGridEh::refresh() {
@@ -154,10 +324,161 @@ void TDBGridEh::refresh() {
             Columns.push_back(c);
         }
     }
-    model_->reload();
-    for (int i = 0; i < Columns.size(); ++i)
-        if (Columns[i].Width > 0) setColumnWidth(i, Columns[i].Width);
-    if (dataset_ && dataset_->RecordCount() > 0 && dataset_->RecNo() > 0) selectRow(dataset_->RecNo() - 1);
+    sums_.clear();
+    const int rows = dataset_ && dataset_->Active() ? dataset_->RecordCount() : 0;
+    const int columns = Columns.size();
+    const QModelIndex was = currentIndex();
+    const int column = was.isValid() ? was.column() : horizontalHeader()->logicalIndexAt(0);
+    const int top = verticalScrollBar()->value();
+    const int across = horizontalScrollBar()->value();
+    ++placing_;
+    if (rows == model_->rows_ && columns == model_->columns_ && !newColumns_) {
+        // The same shape: the rows are redrawn in place, editors and scroll position stay.
+        if (rows > 0 && columns > 0)
+            emit model_->dataChanged(model_->index(0, 0), model_->index(rows - 1, columns - 1));
+        if (columns > 0) emit model_->headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    } else {
+        const bool newColumns = newColumns_ || columns != model_->columns_;
+        newColumns_ = false;
+        model_->reload();
+        if (newColumns)
+            for (int i = 0; i < Columns.size(); ++i)
+                if (Columns[i].Width > 0) setColumnWidth(i, Columns[i].Width);
+        executeDelayedItemsLayout();
+        verticalScrollBar()->setValue(top);
+        horizontalScrollBar()->setValue(across);
+    }
+    if (rows > 0 && dataset_->RecNo() > 0) {
+        placeCurrent(dataset_->RecNo() - 1, column);
+        // Scrolls only when the current row is out of sight.
+        scrollTo(currentIndex());
+    }
+    --placing_;
+    updateGeometries();
+}
+
+void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<QVariant>& before) {
+    const int rows = dataset_->RecordCount();
+    const int columns = Columns.size();
+    const bool inStep =
+        columns == model_->columns_ && ((change == TADOQuery::RowChange::Updated && rows == model_->rows_) ||
+                                        (change == TADOQuery::RowChange::Inserted && rows == model_->rows_ + 1) ||
+                                        (change == TADOQuery::RowChange::Removed && rows == model_->rows_ - 1));
+    if (!inStep || row < 0 || columns == 0) {
+        refresh();
+        return;
+    }
+    // The sums already counted move by the row's change.
+    auto count = [this](const QVector<QVariant>& values, int sign) {
+        for (auto it = sums_.begin(); it != sums_.end(); ++it) {
+            const Currency v = Currency::fromVariant(values.value(it.key()));
+            it.value() += sign > 0 ? v : -v;
+        }
+    };
+    auto rowNow = [this](int r) {
+        QVector<QVariant> values(dataset_->FieldCount());
+        for (int f = 0; f < values.size(); ++f) values[f] = dataset_->valueAt(r, f);
+        return values;
+    };
+    const int target = dataset_->RecNo();
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    ++placing_;
+    switch (change) {
+        case TADOQuery::RowChange::Updated: {
+            const QVector<QVariant> now = rowNow(row);
+            if (!sums_.isEmpty()) {
+                count(before, -1);
+                count(now, +1);
+            }
+            // Only the cells whose values changed are drawn again.
+            int first = columns, last = -1;
+            for (int c = 0; c < columns; ++c) {
+                const int f = columnField(c);
+                if (f < 0 || (before.value(f) == now.value(f) && before.value(f).metaType() == now.value(f).metaType()))
+                    continue;
+                first = std::min(first, c);
+                last = c;
+            }
+            if (last >= 0) emit model_->dataChanged(model_->index(row, first), model_->index(row, last));
+            break;
+        }
+        case TADOQuery::RowChange::Inserted:
+            model_->beginInsertRows(QModelIndex(), row, row);
+            ++model_->rows_;
+            model_->endInsertRows();
+            if (!sums_.isEmpty()) count(rowNow(row), +1);
+            placeCurrent(row, column);
+            scrollTo(currentIndex());
+            break;
+        case TADOQuery::RowChange::Removed:
+            model_->beginRemoveRows(QModelIndex(), row, row);
+            --model_->rows_;
+            model_->endRemoveRows();
+            if (!sums_.isEmpty()) count(before, -1);
+            // Views move their current row up on a removal; the query's cursor stays in place.
+            if (target > 0) {
+                dataset_->setRecNo(target);
+                placeCurrent(target - 1, column);
+            }
+            break;
+    }
+    --placing_;
+    footer_->update();
+}
+
+bool TDBGridEh::valueFor(int column, const QVariant& current, const QVariant& typed, QVariant& out) const {
+    out = typed;
+    if (typed.metaType() == QMetaType::fromType<Currency>()) return true;
+    // A number column by its declared type, or by its value where the type is not declared
+    // (SQLite keeps whole numbers of a money column as integers).
+    const int declared = dataset_->FieldType(columnField(column));
+    if (!isNumberType(declared) && !isNumberType(current.metaType().id())) return true;
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty()) {
+        out = QVariant();
+        return true;
+    }
+    const TColumnEh& c = Columns[column];
+    const QString title = c.Title.isEmpty() ? c.FieldName : c.Title;
+    const std::optional<Currency> number = Currency::parse(text);
+    if (!number) {
+        Dialogs::error(title + QStringLiteral("必须是数字"));
+        return false;
+    }
+    if (isWholeNumberType(declared)) {
+        if (number->hasFraction()) {
+            Dialogs::error(title + QStringLiteral("必须是整数"));
+            return false;
+        }
+        out = static_cast<qlonglong>(number->raw() / Currency::Scale);
+        return true;
+    }
+    out = QVariant::fromValue(*number);
+    return true;
+}
+
+bool TDBGridEh::postCell(int row, int column, const QVariant& typed) {
+    TADOQuery* q = dataset_;
+    if (!q || !q->Active() || q->state() != TADOQuery::State::Browse) return false;
+    const int f = columnField(column);
+    if (f < 0) return false;
+    const QVariant current = q->valueAt(row, f);
+    QVariant value;
+    refused_ = !valueFor(column, current, typed, value);
+    if (refused_) return false;
+    if (value.isNull() == current.isNull() && shown(value) == shown(current)) return true;  // nothing changed
+    try {
+        q->setRecNo(row + 1);
+        q->Edit();
+        q->Fields(f).setValue(value);
+        q->Post();
+    } catch (const DbError& e) {
+        q->Cancel();
+        refused_ = true;
+        Dialogs::error(e.message());
+        return false;
+    }
+    return true;
 }
 
 void TDBGridEh::setRowBackground(std::function<QVariant(int row)> background) {
@@ -168,4 +489,78 @@ void TDBGridEh::setRowBackground(std::function<QVariant(int row)> background) {
 void TDBGridEh::syncCursor() {
     if (dataset_ && currentIndex().isValid() && currentIndex().row() < dataset_->RecordCount())
         dataset_->setRecNo(currentIndex().row() + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and editors
+
+void TDBGridEh::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != QAbstractItemView::EditingState && hasEditableColumns()) {
+        // Enter on a row moves to the next one, as after posting an edit.
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.row() + 1 < model_->rows_) {
+            placeCurrent(current.row() + 1, current.column());
+            scrollTo(currentIndex());
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    if (cursorAction != MoveNext && cursorAction != MovePrevious)
+        return QTableView::moveCursor(cursorAction, modifiers);
+    // Tab and Backtab go from one editable column to the next, row after row; past the last
+    // one (or in a grid with nothing to edit) the focus leaves the grid.
+    QHeaderView* h = horizontalHeader();
+    QVector<int> order;  // editable columns as shown, left to right
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!h->isSectionHidden(c) && editable(c)) order << c;
+    }
+    if (order.isEmpty() || model_->rows_ == 0) return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return model_->index(0, order.first());
+    const int at = h->visualIndex(current.column());
+    if (cursorAction == MoveNext) {
+        for (int c : order)
+            if (h->visualIndex(c) > at) return model_->index(current.row(), c);
+        return current.row() + 1 < model_->rows_ ? model_->index(current.row() + 1, order.first()) : QModelIndex();
+    }
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        if (h->visualIndex(*it) < at) return model_->index(current.row(), *it);
+    return current.row() > 0 ? model_->index(current.row() - 1, order.last()) : QModelIndex();
+}
+
+bool TDBGridEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool editing = QTableView::edit(index, trigger, event);
+    QWidget* editor = editing ? indexWidget(index) : nullptr;
+    std::erase_if(editors_, [](const OpenEditor& e) { return e.widget.isNull(); });
+    if (editor &&
+        std::none_of(editors_.begin(), editors_.end(), [editor](const OpenEditor& e) { return e.widget == editor; }))
+        editors_.push_back({editor, QPersistentModelIndex(index)});
+    return editing;
+}
+
+void TDBGridEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    auto it =
+        std::find_if(editors_.begin(), editors_.end(), [editor](const OpenEditor& e) { return e.widget == editor; });
+    if (it != editors_.end()) {
+        const QPersistentModelIndex cell = it->cell;
+        editors_.erase(it);
+        // Rows read again under an open editor released it already: nothing is left to close.
+        if (!cell.isValid() || indexWidget(cell) != editor) return;
+    }
+    QTableView::closeEditor(editor, hint);
+    // Enter posted the edit: on to the next row. A refused value keeps the row.
+    const bool refused = std::exchange(refused_, false);
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !refused) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.row() + 1 < model_->rows_) {
+            placeCurrent(current.row() + 1, current.column());
+            scrollTo(currentIndex());
+        }
+    }
 }

@@ -1,12 +1,25 @@
 #pragma once
 // The data grid: a table view over a query, with column titles, sort markers in the titles,
-// an optional footer row of sums, and pick lists per column.
+// an optional footer of sums, counts or fixed texts below the rows, pick lists per column, and
+// edits written to the query's table one cell at a time.
+//
+// The footer is no row of the data: it stays below the rows while they scroll, the model does
+// not count it, and its cells follow the columns as they are resized, moved or hidden.
+// An edit changes that one row in place; the current row, the selection and the scroll position
+// stay. Keys as at a counter: Enter posts and moves to the next row, Escape drops the edit, Tab
+// moves across the editable columns, arrows and Page Up/Down move the current row, and the
+// query's cursor follows the current row.
+#include "Currency.h"
 #include "Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 class TDBGridEh;
 
@@ -20,9 +33,12 @@ struct TColumnEh {
     FieldKind Kind = FieldKind::Data;
     QString KeyFields;  // a lookup column's key fields ("a" or "a;b")
     bool ReadOnly = false;
-    bool FooterSum = false;  // show the column's sum in the footer row
+    bool FooterSum = false;  // show the column's sum in the footer
     QStringList PickList;    // values offered when the cell is edited
     int Width = 0;           // pixels; 0 = default
+    // The footer cell of a column without a sum: the number of rows, or else a fixed text ("合计").
+    bool FooterCount = false;
+    QString FooterText;
 };
 
 class DatasetModel : public QAbstractTableModel {
@@ -38,13 +54,17 @@ public:
     void reload();
 
 private:
+    friend class TDBGridEh;
     TDBGridEh* grid_;
+    int rows_ = 0;  // rows as the views know them
+    int columns_ = 0;
 };
 
 class TDBGridEh : public QTableView {
     Q_OBJECT
 public:
     explicit TDBGridEh(QWidget* parent = nullptr);
+    ~TDBGridEh() override;
 
     // The query shown. Columns default to every field of the query when none are set.
     void setDataSet(TADOQuery* dataset);
@@ -53,23 +73,63 @@ public:
     void setColumns(const QVector<TColumnEh>& columns);
     // Column index by field name, -1.
     int columnOf(const QString& fieldName) const;
+    // Shows the footer below the rows (read when the grid refreshes).
     bool FooterRow = false;
-    // Sum of a column over all rows (money exact).
+    // Sum of a column over all rows (money exact); the row count or the fixed text for a column
+    // marked so.
     QString footerText(int column) const;
-    // Re-reads the rows from the query (called when the query changes).
+    // What the footer shows under a column: its sum, count or fixed text, or nothing.
+    QString footerCellText(int column) const;
+    // The footer (nullptr without one), and a column's cell in it, in the footer's coordinates.
+    QWidget* footer() const;
+    QRect footerCellRect(int column) const;
+    // Re-reads the rows from the query (called when the query changes). The current row follows
+    // the query's cursor; the scroll position stays where the rows allow.
     void refresh();
     // Moves the query's cursor to the grid's current row and back.
     void syncCursor();
     // Colours data rows: `background` gets a row (in the query's display order) and returns its
     // brush or colour, or an invalid QVariant for the view's own. The footer row is never coloured.
     void setRowBackground(std::function<QVariant(int row)> background);
+    using QTableView::edit;  // edit(index) opens a cell's editor
 
 signals:
     void TitleClick(int column);
 
+protected:
+    void updateGeometries() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
+    friend class DatasetModel;
+    friend class GridFooter;
+    void rowChanged(TADOQuery::RowChange change, int row, const QVector<QVariant>& before);
+    bool postCell(int row, int column, const QVariant& typed);
+    // The value to post for what was typed into a column; false (and a message) when it is no
+    // valid value for the column.
+    bool valueFor(int column, const QVariant& current, const QVariant& typed, QVariant& out) const;
+    void placeCurrent(int row, int column);
+    bool editable(int column) const;
+    bool hasEditableColumns() const;
+    int columnField(int column) const;  // the query's field of a column, -1
+    Currency fieldSum(int field) const;
+    QString sumText(int column) const;
+    int footerHeight() const;
+
     TADOQuery* dataset_ = nullptr;
     DatasetModel* model_;
     std::function<QVariant(int row)> rowBackground_;
-    friend class DatasetModel;
+    QWidget* footer_;
+    mutable QHash<int, Currency> sums_;  // field -> sum over the rows, filled when first asked
+    struct OpenEditor {
+        QPointer<QWidget> widget;
+        QPersistentModelIndex cell;
+    };
+    std::vector<OpenEditor> editors_;  // editors the grid opened, and their cells
+    int placing_ = 0;                  // the grid places its current row itself
+    bool refused_ = false;             // the last edit was not written
+    bool newColumns_ = false;          // set by setColumns until the next refresh
 };

@@ -315,6 +315,7 @@ void TADOQuery::exec(bool forRows) {
     const SqlDialect& d = Connection->dialect();
     blocks_.clear();
     fields_.clear();
+    fieldTypes_.clear();
     fieldIndex_.clear();
     rows_ = 0;
     if (!forRows && !parsed_.names.isEmpty()) {
@@ -352,6 +353,7 @@ void TADOQuery::exec(bool forRows) {
             fields_ << rec.fieldName(c);
             fieldIndex_.insert(rec.fieldName(c).toLower(), c);
             types[static_cast<size_t>(c)] = rec.field(c).metaType().id();
+            fieldTypes_ << types[static_cast<size_t>(c)];
         }
         while (q.next()) {
             QVariant* row = newRow();
@@ -399,12 +401,23 @@ void TADOQuery::Close() {
 }
 
 void TADOQuery::Requery() {
+    // The key is the edit table's key, or else an "id" column when the rows have one.
+    const QString keyField = keyField_.isEmpty() ? QStringLiteral("id") : keyField_;
     QVariant key;
-    int keyCol = keyField_.isEmpty() ? -1 : FieldIndex(keyField_);
+    int keyCol = FieldIndex(keyField);
     if (keyCol >= 0 && rowIndex() >= 0) key = cellAt(rowIndex(), keyCol);
     int rec = RecNo();
+    // One notice for views, after the cursor is placed again.
+    struct Quiet {
+        TADOQuery* q;
+        explicit Quiet(TADOQuery* query) : q(query) { ++q->quiet_; }
+        ~Quiet() {
+            --q->quiet_;
+            q->notify();
+        }
+    } quiet(this);
     Open();
-    if (!key.isNull() && keyCol >= 0 && Locate(keyField_, key)) return;
+    if (!key.isNull() && FieldIndex(keyField) >= 0 && Locate(keyField, key)) return;
     if (rec > 0) setRecNo(std::min(rec, RecordCount()));
 }
 
@@ -617,8 +630,8 @@ void TADOQuery::Post() {
     const SqlDialect& d = Connection->dialect();
     const int keyCol = FieldIndex(keyField_);
     if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
-    QSqlQuery q(Connection->database());
     if (state_ == State::Insert) {
+        QSqlQuery q(Connection->database());
         QStringList cols, marks;
         QVariantList values;
         for (int c = 0; c < fields_.size(); ++c) {
@@ -653,28 +666,52 @@ void TADOQuery::Post() {
         QVariant* row = newRow();
         for (int c = 0; c < fields_.size(); ++c) row[c] = stored(buffer_[c]);
         cursor_ = static_cast<int>(order_.size()) - 1;
-    } else {
-        QStringList sets;
-        QVariantList values;
-        for (int c = 0; c < fields_.size(); ++c) {
-            if (!changed_[c] || c == keyCol) continue;
-            sets << quoteIdent(fields_[c]) + QStringLiteral(" = ?");
-            values << d.bindValue(buffer_[c]);
-        }
-        int r = rowIndex();
-        if (!sets.isEmpty()) {
-            q.prepare(QStringLiteral("UPDATE ") + quoteIdent(editTable_) + QStringLiteral(" SET ") + sets.join(u',') +
-                      QStringLiteral(" WHERE ") + quoteIdent(keyField_) + QStringLiteral(" = ?"));
-            int i = 0;
-            for (; i < values.size(); ++i) q.bindValue(i, values[i]);
-            q.bindValue(i, cellAt(r, keyCol));
-            if (!q.exec()) throw DbError(errorText(q.lastError()));
-        }
-        for (int c = 0; c < fields_.size(); ++c) cell(r, c) = stored(buffer_[c]);
+        eof_ = bof_ = false;
+        Cancel();
+        notifyRow(RowChange::Inserted, cursor_, {});
+        return;
     }
+    QStringList sets;
+    QVariantList values;
+    for (int c = 0; c < fields_.size(); ++c) {
+        if (!changed_[c] || c == keyCol) continue;
+        sets << quoteIdent(fields_[c]) + QStringLiteral(" = ?");
+        values << d.bindValue(buffer_[c]);
+    }
+    int r = rowIndex();
+    if (!sets.isEmpty()) {
+        // The same statement serves every later edit of the same columns.
+        QSqlQuery& u = Connection->preparedStatement(
+            QStringLiteral("UPDATE ") + quoteIdent(editTable_) + QStringLiteral(" SET ") + sets.join(u',') +
+            QStringLiteral(" WHERE ") + quoteIdent(keyField_) + QStringLiteral(" = ?"));
+        int i = 0;
+        for (; i < values.size(); ++i) u.bindValue(i, values[i]);
+        u.bindValue(i, cellAt(r, keyCol));
+        const bool ok = u.exec();
+        const QString err = ok ? QString() : errorText(u.lastError());
+        u.finish();
+        if (!ok) throw DbError(err);
+    }
+    QVector<QVariant> before = rowValues(r);
+    for (int c = 0; c < fields_.size(); ++c) cell(r, c) = stored(buffer_[c]);
     eof_ = bof_ = false;
     Cancel();
-    notify();
+    notifyRow(RowChange::Updated, cursor_, before);
+}
+
+QVector<QVariant> TADOQuery::rowValues(int storageRow) const {
+    QVector<QVariant> out(fields_.size());
+    for (int c = 0; c < fields_.size(); ++c) out[c] = cellAt(storageRow, c);
+    return out;
+}
+
+void TADOQuery::notifyRow(RowChange change, int row, const QVector<QVariant>& before) {
+    if (quiet_ > 0) return;
+    if (onRowChanged) {
+        onRowChanged(change, row, before);
+    } else {
+        notify();
+    }
 }
 
 void TADOQuery::Delete() {
@@ -689,13 +726,15 @@ void TADOQuery::Delete() {
               quoteIdent(keyField_) + QStringLiteral(" = ?"));
     q.bindValue(0, cellAt(r, keyCol));
     if (!q.exec()) throw DbError(errorText(q.lastError()));
+    const int removed = cursor_;
+    const QVector<QVariant> before = rowValues(r);
     order_.erase(order_.begin() + cursor_);
     if (order_.empty()) {
         updateFlags();
     } else if (cursor_ >= static_cast<int>(order_.size())) {
         cursor_ = static_cast<int>(order_.size()) - 1;
     }
-    notify();
+    notifyRow(RowChange::Removed, removed, before);
 }
 
 // ---------------------------------------------------------------------------------------------

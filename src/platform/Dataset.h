@@ -150,6 +150,8 @@ public:
 
     int FieldCount() const { return fields_.size(); }
     QStringList FieldNames() const { return fields_; }
+    // The column's type as the database declares it (a QMetaType id; UnknownType when not known).
+    int FieldType(int column) const { return fieldTypes_.value(column, QMetaType::UnknownType); }
     int FieldIndex(const QString& name) const;  // -1 when missing
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
     // Throws DbError when there is no such field.
@@ -173,6 +175,8 @@ public:
     // Editable mode: the table the rows come from and its key column (the key must be among
     // the fields). Append/Edit start a change of one row, Post writes it, Cancel drops it.
     void setEditTable(const QString& table, const QString& keyField = QStringLiteral("id"));
+    // Whether rows can be written back (an edit table is set).
+    bool CanModify() const { return !editTable_.isEmpty(); }
     enum class State { Browse, Insert, Edit };
     State state() const { return state_; }
     void Append();
@@ -181,8 +185,15 @@ public:
     void Cancel();
     void Delete();  // deletes the current row from the table
 
-    // Called after the rows change (open, sort, post, delete, close).
+    // Called after the rows change (open, sort, post, delete, close). A requery calls it once,
+    // with the cursor already placed.
     std::function<void()> onChanged;
+
+    // A finer notice for views: a post or delete changed one row, given by its position in
+    // display order. `before` holds the row's values before the change (empty for an insert).
+    // When set, it is called for posts and deletes in place of onChanged.
+    enum class RowChange { Updated, Inserted, Removed };
+    std::function<void(RowChange change, int row, const QVector<QVariant>& before)> onRowChanged;
 
 private:
     friend class TField;
@@ -190,8 +201,10 @@ private:
     void exec(bool forRows);
     void updateFlags();
     void notify() {
-        if (onChanged) onChanged();
+        if (quiet_ == 0 && onChanged) onChanged();
     }
+    void notifyRow(RowChange change, int row, const QVector<QVariant>& before);
+    QVector<QVariant> rowValues(int storageRow) const;
     int rowIndex() const;  // storage index of the current row, -1
     // Rows live in blocks of kBlockRows, so reading many rows never moves the ones read.
     static constexpr int kBlockRows = 1024;
@@ -210,6 +223,7 @@ private:
     QHash<QString, QVariant> params_;
     bool active_ = false;
     QStringList fields_;
+    QVector<int> fieldTypes_;
     QHash<QString, int> fieldIndex_;                   // lower-case name -> column
     std::vector<std::unique_ptr<QVariant[]>> blocks_;  // row-major within a block
     int rows_ = 0;
@@ -224,4 +238,5 @@ private:
     State state_ = State::Browse;
     QVector<QVariant> buffer_;
     QVector<bool> changed_;
+    int quiet_ = 0;  // notices held back while a requery runs
 };
