@@ -14,8 +14,17 @@ if ! find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 
 fi
 
 build=${BUILD_DIR:-build}
+case $build in /*) ;; *) build="$here/$build" ;; esac
 cmake -S . -B "$build" -DTAVORA_TESTS=ON -DTAVORA_BENCH=ON -DTAVORA_WERROR=ON >/dev/null || exit 1
 cmake --build "$build" -j"$(nproc)" || exit 1
+# The same tests a second time under AddressSanitizer and UndefinedBehaviorSanitizer (with leak
+# detection); TAVORA_NO_SANITIZE=1 skips that pass.
+sanitize=${TAVORA_NO_SANITIZE:-}
+asan="${build}-asan"
+if [ -z "$sanitize" ]; then
+  cmake -S . -B "$asan" -DTAVORA_TESTS=ON -DTAVORA_SANITIZE=ON -DTAVORA_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null || exit 1
+  cmake --build "$asan" -j"$(nproc)" || exit 1
+fi
 
 pgdir=$(mktemp -d /tmp/tavora-pg.XXXXXX)
 cupsdir=$(mktemp -d /tmp/tavora-cups.XXXXXX)
@@ -39,4 +48,12 @@ fi
 export QT_QPA_PLATFORM=offscreen
 
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@" || exit 1
+if [ -z "$sanitize" ]; then
+  echo "== the tests again under the sanitizers"
+  cd "$asan"
+  # Any report fails its test. The fuzz targets carry their own sanitizers and ran above.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$here/tests/support/lsan.supp
+  ctest --output-on-failure -j"$(nproc)" --timeout 900 -E 'fuzz' "$@" || exit 1
+fi
