@@ -1,5 +1,7 @@
 #include "ItemRules.h"
 
+#include "BaseDataRules.h"
+
 #include "Dialogs.h"
 #include "PinyinInitials.h"
 
@@ -34,32 +36,7 @@ QString FirstFreeCode(TADOConnection& db) {
     return code4(n);
 }
 
-int NumberUncodedItems(TADOConnection& db) {
-    TADOQuery uncoded(&db);
-    uncoded.setSQL(QStringLiteral("select id from 服务项目 where 项目编号 is null or 项目编号 = '' order by id"));
-    uncoded.Open();
-    if (uncoded.IsEmpty()) return 0;
-    db.BeginTrans();
-    try {
-        QSet<QString> codes = storedCodes(db);
-        TADOQuery update(&db);
-        update.setSQL(QStringLiteral("update 服务项目 set 项目编号 = :编号 where id = :id"));
-        int n = 1;
-        for (int r = 0; r < uncoded.RecordCount(); ++r) {
-            while (codes.contains(code4(n))) ++n;
-            const QString code = code4(n);
-            codes.insert(code);
-            update.ParamByName(QStringLiteral("编号")) = code;
-            update.ParamByName(QStringLiteral("id")) = uncoded.valueAt(r, 0);
-            update.ExecSQL();
-        }
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
-    return uncoded.RecordCount();
-}
+int NumberUncodedItems(TADOConnection& db) { return BaseData::FillEmptyItemCodes(db); }
 
 QString SaveRefusal(TADOConnection& db, const ItemDraft& item) {
     const QString name = item.name.trimmed();
