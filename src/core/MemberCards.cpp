@@ -98,4 +98,19 @@ Card topUp(TADOConnection& db, qint64 id, Currency paid, Currency credited) {
     }
 }
 
+QString insertCustomer(TADOConnection& db, const NewCustomer& c) {
+    TADOQuery row(&db);
+    row.setSQL(QStringLiteral("select * from 会员卡表 where 1 = 0"));
+    row.setEditTable(QStringLiteral("会员卡表"));
+    row.Open();
+    row.Append();
+    row.FieldByName(QStringLiteral("姓名")) = c.name;
+    row.FieldByName(QStringLiteral("联系电话")) = c.phone;
+    row.FieldByName(QStringLiteral("联系地址")) = c.address;
+    row.FieldByName(QStringLiteral("客户地区")) = c.district;
+    row.FieldByName(QStringLiteral("职位")) = c.position;
+    row.Post();
+    return row.FieldByName(QStringLiteral("id")).AsString();
+}
+
 }  // namespace MemberCards

@@ -57,4 +57,15 @@ bool payWithPoints(TADOConnection& db, const QString& cardNo, Currency amount, C
 // written) when the card is gone or the database fails.
 Card topUp(TADOConnection& db, qint64 id, Currency paid, Currency credited);
 
+// A customer row (会员卡表) made from what a takeout order or a phone booking knows of the
+// caller; the id comes from the insert. Runs in the caller's transaction. Throws DbError.
+struct NewCustomer {
+    QString name;      // 姓名
+    QString phone;     // 联系电话
+    QString address;   // 联系地址
+    QString district;  // 客户地区
+    QString position;  // 职位
+};
+QString insertCustomer(TADOConnection& db, const NewCustomer& c);
+
 }  // namespace MemberCards

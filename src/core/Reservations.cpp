@@ -1,5 +1,7 @@
 #include "Reservations.h"
 
+#include "MemberCards.h"
+
 #include "Clock.h"
 #include "Udm.h"
 
@@ -76,18 +78,8 @@ BookResult book(TADOConnection& db, const Booking& b, QString* newCustomerId) {
             return BookResult::Taken;
         }
         if (b.customerId.isEmpty() && b.fromCall) {
-            TADOQuery row(&db);
-            row.setSQL(QStringLiteral("select * from 会员卡表 where 1 = 0"));
-            row.setEditTable(QStringLiteral("会员卡表"));
-            row.Open();
-            row.Append();
-            row.FieldByName(QStringLiteral("姓名")) = b.name;
-            row.FieldByName(QStringLiteral("联系电话")) = b.phone;
-            row.FieldByName(QStringLiteral("联系地址")) = b.address;
-            row.FieldByName(QStringLiteral("客户地区")) = b.district;
-            row.FieldByName(QStringLiteral("职位")) = b.position;
-            row.Post();
-            if (newCustomerId) *newCustomerId = row.FieldByName(QStringLiteral("id")).AsString();
+            const QString id = MemberCards::insertCustomer(db, {b.name, b.phone, b.address, b.district, b.position});
+            if (newCustomerId) *newCustomerId = id;
         } else if (b.customerId.isEmpty()) {
             db.Execute(QStringLiteral("insert into 会员卡表 (姓名, 联系电话) values (:姓名, :电话)"),
                        {{QStringLiteral("姓名"), b.name}, {QStringLiteral("电话"), b.phone}});

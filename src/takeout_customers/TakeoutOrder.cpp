@@ -1,5 +1,7 @@
 #include "TakeoutOrder.h"
 
+#include "MemberCards.h"
+
 #include "BillNumbers.h"
 #include "Clock.h"
 #include "Stock.h"
@@ -290,19 +292,7 @@ SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderField
                                  params) > 0;
             if (updated) saved.customerId = f.customerId.trimmed();
         }
-        if (!updated) {
-            TADOQuery row(&db);
-            row.setSQL(QStringLiteral("select * from 会员卡表 where 1 = 0"));
-            row.setEditTable(QStringLiteral("会员卡表"));
-            row.Open();
-            row.Append();
-            row.FieldByName(QStringLiteral("联系地址")) = f.address;
-            row.FieldByName(QStringLiteral("姓名")) = f.name;
-            row.FieldByName(QStringLiteral("联系电话")) = f.phone;
-            row.FieldByName(QStringLiteral("客户地区")) = f.district;
-            row.Post();
-            saved.customerId = row.FieldByName(QStringLiteral("id")).AsString();
-        }
+        if (!updated) saved.customerId = MemberCards::insertCustomer(db, {f.name, f.phone, f.address, f.district, {}});
 
         TakeoutOrderRow row;
         row.orderNo = saved.orderNo;
