@@ -98,9 +98,12 @@ void fillBars(QChartView* view, const QStringList& labels, const QList<double>& 
     set->append(values);
     auto* series = new QBarSeries;
     series->append(set);
+    chart->addSeries(series);
+    // The chart's theme styles the series as it is added (white labels, meant for inside the
+    // bars): the values above the bars are set up afterwards, in black, or they do not show.
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    chart->addSeries(series);
+    set->setLabelColor(Qt::black);
     auto* x = new QBarCategoryAxis;
     x->append(labels);
     chart->addAxis(x, Qt::AlignBottom);

@@ -103,6 +103,7 @@ Tfeiyong_chaxun::Tfeiyong_chaxun(QWidget* parent) : TForm(parent), ADOQuery1(DM 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(DBGridEh1, 1);
+    resize(820, 600);  // the six columns and a page of rows
 
     connect(RadioButton1, &QRadioButton::clicked, this, &Tfeiyong_chaxun::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &Tfeiyong_chaxun::RadioButton2Click);

@@ -35,8 +35,8 @@ const QString kListStyle = QStringLiteral("列表");
 const QString kIconStyle = QStringLiteral("大图标");
 const QString kWorkTable = QStringLiteral("订单修改临时表");
 constexpr int kIdSubItem = 5;  // the hidden id among the item list's sub-items
-// Every item but the ingredients.
-const QString kNoIngredients = QStringLiteral(" where coalesce(项目类别, '') <> '配料'");
+// Every item but the ingredients and the room fee, which takes no part in a takeout order.
+const QString kNoIngredients = QStringLiteral(" where coalesce(项目类别, '') <> '配料' and 项目名称 <> '房间费'");
 
 // The grid's editors: the taste picks from the tastes; every edit goes to the window, which
 // checks it and keeps the line's amount.

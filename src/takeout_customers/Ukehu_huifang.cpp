@@ -178,6 +178,7 @@ void TFkehu_huifang::FormShow() {
         Dialogs::error(e.message());
     }
     DateTimePicker1->setDate(Clock::today());
+    DateTimePicker2->setTime(Clock::now().time());  // the call is being made now, not at program start
 }
 
 void TFkehu_huifang::Button1Click() {

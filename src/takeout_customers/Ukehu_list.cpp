@@ -91,6 +91,7 @@ Tkehu_list::Tkehu_list(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADO
     layout->addLayout(top);
     layout->addWidget(Label3);
     layout->addWidget(DBGridEh1, 1);
+    resize(900, 560);  // a page of customers, also as the chooser
 
     connect(Button1, &QPushButton::clicked, this, &Tkehu_list::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tkehu_list::Button2Click);

@@ -130,6 +130,8 @@ void TFshoukuan_chengpi::Button1Click() {
                 item->setText(c, text);
             }
         }
+        // Order numbers and times are read whole, not cut to the default column width.
+        for (int c = 0; c <= HourColumn; ++c) ListView1->resizeColumnToContents(c);
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }

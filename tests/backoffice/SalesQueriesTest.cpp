@@ -14,6 +14,8 @@
 #include "XlsxWriter.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -184,6 +186,13 @@ TEST_P(SalesQueriesTest, DailyTotalsGroupBareAndTimedDaysExactlyAndInOrder) {
     EXPECT_EQ(column(chart->ADOQuery1, "金额"), (QStringList{"28", "0", "100", "28"}));
     EXPECT_EQ(column(chart->ADOQuery1, "编号2"), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(chart->ListBox1->count(), 4);
+    // The values show above the bars, in a colour that reads on the white plot.
+    const QList<QAbstractSeries*> series = chart->DBChart1->chart()->series();
+    ASSERT_EQ(series.size(), 1);
+    auto* bars = static_cast<QBarSeries*>(series[0]);
+    EXPECT_TRUE(bars->isLabelsVisible());
+    ASSERT_EQ(bars->barSets().size(), 1);
+    EXPECT_EQ(bars->barSets()[0]->labelColor(), QColor(Qt::black));
     // A second query replaces the rows.
     chart->DateTimePicker1->setDate(QDate(2026, 12, 17));
     chart->Button1Click();

@@ -532,7 +532,12 @@ TEST_P(FollowUps, ACallToThreeCustomersIsRecordedAndFoundByCallerAndCustomer) {
     addCustomer("4", "丁");
     db().Execute("update 会员卡表 set 会员卡类型 = '银卡' where 姓名 = '丁'");
     TFkehu_huifang w;
+    // The call's date and time are those of the showing, not of the window's making.
+    Clock::setFixed(QDateTime(QDate(2010, 6, 1), QTime(15, 20, 5)));
     w.show();
+    Clock::setFixed(QDateTime(QDate(2010, 6, 1), QTime(10, 0)));
+    EXPECT_EQ(w.DateTimePicker1->date(), QDate(2010, 6, 1));
+    EXPECT_EQ(w.DateTimePicker2->time(), QTime(15, 20, 5));
     EXPECT_EQ(names(w.ListView1), QStringList({"甲", "乙", "丙", "丁"}));
     EXPECT_EQ(w.ComboBox1->count(), 2);
 

@@ -133,7 +133,9 @@ TEST_P(OrderEditor, LoadsAndSavesTheOrderAsOfTodayUnderItsOwnNumbers) {
     db().Execute("update 消费主表 set 打折比率 = '8', 抹零 = 1");  // loaded, then recomputed
     PrintOutputMode = "直接打印";
     BillPaperWidth = "76";
-    const int dishes = count("服务项目", "coalesce(项目类别, '') <> '配料'");
+    // The room fee is no dish of a takeout order.
+    const int dishes = count("服务项目", "coalesce(项目类别, '') <> '配料' and 项目名称 <> '房间费'");
+    ASSERT_EQ(count("服务项目", "项目名称 = '房间费'"), 1);
     edit("201005300003", false, [&](TFdingdan_xiugai* w) {
         EXPECT_TRUE(w->Button1->isEnabled() && w->Button4->isEnabled() && w->GroupBox1->isEnabled());
         EXPECT_EQ(w->Label13->text(), "77");
