@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace {
 TForm::ModalHook g_modalHook;
@@ -28,6 +29,11 @@ int TForm::ShowModal() {
         modalShowing_ = false;
         return ModalResult;
     }
+    // A window shown modally comes to the front, above the window that opened it.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
     int r = exec();
     modalShowing_ = false;
     if (ModalResult == mrNone) ModalResult = r == QDialog::Accepted ? mrOk : mrCancel;
