@@ -3,7 +3,8 @@
 // re-check the tag, take the bill numbers under the lock, write the master row and the lines,
 // delete the open lines, free the tags, commit. On SQLite, and on the test PostgreSQL server when
 // TAVORA_PG_HOST (TAVORA_PG_PORT, TAVORA_PG_USER) names one. Each benchmark runs with 5 and 50
-// lines; "statements" is what one settle sends to the database.
+// lines; "statements" is what one settle sends to the database. Run the two engines apart
+// (--benchmark_filter='Pg' and its opposite): switching engines makes a new database.
 #include "BenchMain.h"
 #include "Dialogs.h"
 #include "GuestBill.h"
@@ -97,6 +98,12 @@ Program* program(DbEngine e) {
         current.reset();
         if (e == DbEngine::Postgres && env("TAVORA_PG_HOST").isEmpty()) return nullptr;
         current = std::make_unique<Program>(e);
+        // One settle before timing: a fresh database's first statements are slow on a server.
+        current->openBill(5);
+        Tjiezhang w;
+        w.TagNo = QStringLiteral("A1");
+        w.FormShow();
+        w.Button1Click();
     }
     return current.get();
 }
@@ -160,11 +167,13 @@ struct Plain {
         prepare(left, QStringLiteral("select count(*) from 店内消费记录 where 主牌 = ?"));
         prepare(freeTags,
                 QStringLiteral("update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = ?"));
-        begin.prepare(pg ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
-        commit.prepare(QStringLiteral("commit"));
     }
     static void run(QSqlQuery& q) {
         if (!q.exec()) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    }
+    // Transaction statements are not prepared (a server refuses to).
+    static void run(QSqlQuery& q, const QString& sql) {
+        if (!q.exec(sql)) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
     }
     void settle(int bill) {
         QStringList shown;
@@ -172,7 +181,7 @@ struct Plain {
         run(lines);
         while (lines.next()) shown << lines.value(0).toString();
         lines.finish();
-        run(begin);
+        run(begin, pg ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
         tag.bindValue(0, QStringLiteral("A1"));
         run(tag);
         tag.next();
@@ -217,7 +226,7 @@ struct Plain {
         left.finish();
         freeTags.bindValue(0, QStringLiteral("A1"));
         run(freeTags);
-        run(commit);
+        run(commit, QStringLiteral("commit"));
     }
 };
 

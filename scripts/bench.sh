@@ -14,9 +14,17 @@ for b in "$build"/bench/bench_*; do
   [ -x "$b" ] && [ -f "$b" ] || continue
   name=$(basename "$b")
   echo "running $name" >&2
-  "$b" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$out/$name.json" \
-    --benchmark_out_format=json >/dev/null
+  run() {
+    "$b" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+      --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out_format=json "$@" >/dev/null
+  }
+  if [ "$name" = bench_checkout ]; then
+    # One engine at a time: switching engines makes a new database.
+    run --benchmark_filter='-Pg/' --benchmark_out="$out/$name.json"
+    if [ -n "${TAVORA_PG_HOST:-}" ]; then run --benchmark_filter='Pg/' --benchmark_out="$out/$name-pg.json"; fi
+  else
+    run --benchmark_out="$out/$name.json"
+  fi
 done
 
 python3 - "$out" <<'EOF'
@@ -43,7 +51,7 @@ pairs = {
 }
 out = sys.argv[1]
 for f in sorted(os.listdir(out)):
-    bench = f[:-5]
+    bench = f[:-5].removesuffix("-pg")
     rows = json.load(open(os.path.join(out, f)))["benchmarks"]
     median, counters = {}, {}
     for r in rows:
