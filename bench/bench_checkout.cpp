@@ -209,7 +209,7 @@ struct Plain {
         master.bindValue(3, today);
         for (int i = 4; i < 10; ++i) master.bindValue(i, total);
         master.bindValue(10, QStringLiteral("2026-12-17 18:00:00"));
-        master.bindValue(11, 1);
+        master.bindValue(11, pg ? QVariant(true) : QVariant(1));
         run(master);
         const QString idList = shown.join(u',');
         copy.bindValue(0, serial);
