@@ -1,33 +1,61 @@
-// Settling a bill of 50 lines through the checkout on SQLite, against the same inserts, deletes
-// and updates done as plain prepared statements in one transaction.
+// Settling an open bill through the checkout against the same logical work written by hand as
+// prepared statements (prepared once, as a hand-written program would): read the shown lines,
+// re-check the tag, take the bill numbers under the lock, write the master row and the lines,
+// delete the open lines, free the tags, commit. On SQLite, and on the test PostgreSQL server when
+// TAVORA_PG_HOST (TAVORA_PG_PORT, TAVORA_PG_USER) names one. Each benchmark runs with 5 and 50
+// lines; "statements" is what one settle sends to the database. Run the two engines apart
+// (--benchmark_filter='Pg' and its opposite): switching engines makes a new database.
 #include "BenchMain.h"
 #include "Dialogs.h"
 #include "GuestBill.h"
+#include "IniFile.h"
 #include "ProgramFolder.h"
+#include "TextScrambler.h"
 #include "Udm.h"
 #include "Ujiezhang.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-constexpr int kLines = 50;
+QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+QString pgUser() { return env("TAVORA_PG_USER").isEmpty() ? QStringLiteral("postgres") : env("TAVORA_PG_USER"); }
 
+// The program on one engine. The data module's connections have fixed names, so one program
+// lives at a time: asking for the other engine ends the current one.
 struct Program {
+    DbEngine engine;
     QTemporaryDir dir;
     QuietDialogs quiet;
+    QString pgName;
     std::unique_ptr<TDM> dm;
-    Program() {
+    explicit Program(DbEngine e) : engine(e) {
         ProgramFolder::setOverride(dir.path());
         Dialogs::setHandler(&quiet);
+        if (e == DbEngine::Postgres) {
+            pgName = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+            TADOConnection admin(QStringLiteral("bench_admin"));
+            admin.OpenPostgres(env("TAVORA_PG_HOST"), env("TAVORA_PG_PORT").toInt(), pgUser(), QString(),
+                               QStringLiteral("postgres"));
+            admin.Execute(QStringLiteral("CREATE DATABASE \"") + pgName +
+                          QStringLiteral("\" ENCODING 'UTF8' TEMPLATE template0"));
+            IniFile kf(dir.filePath(QStringLiteral("kf.ini")));
+            kf.writeString(QStringLiteral("运行模式"), QStringLiteral("值"), QStringLiteral("网络版"));
+            kf.writeString(QStringLiteral("服务器"), QStringLiteral("值"),
+                           env("TAVORA_PG_HOST") + u':' + env("TAVORA_PG_PORT"));
+            kf.writeString(QStringLiteral("用户名"), QStringLiteral("值"), pgUser());
+            kf.writeString(QStringLiteral("密码"), QStringLiteral("值"), EncodeText(QString()));
+            kf.writeString(QStringLiteral("数据库名"), QStringLiteral("值"), pgName);
+        }
         dm = std::make_unique<TDM>();
         DM = dm.get();
         if (!dm->DataModuleCreate()) std::abort();
@@ -37,87 +65,203 @@ struct Program {
         Tjiezhang::PrintBill = [](const GuestBillRequest&) { return true; };
         db().Execute(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 押金) values ('A1', '空闲', 0)"));
     }
+    ~Program() {
+        dm.reset();
+        DM = nullptr;
+        if (!pgName.isEmpty()) {
+            TADOConnection admin(QStringLiteral("bench_admin_drop"));
+            admin.OpenPostgres(env("TAVORA_PG_HOST"), env("TAVORA_PG_PORT").toInt(), pgUser(), QString(),
+                               QStringLiteral("postgres"));
+            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"") + pgName + QStringLiteral("\" WITH (FORCE)"));
+        }
+    }
     TADOConnection& db() { return dm->ADOConnection1; }
-    // A1 occupied again with a fresh bill of 50 lines.
-    void openBill() {
+    // A1 occupied again with a fresh bill of `lines` lines.
+    void openBill(int lines) {
         db().Execute(QStringLiteral(
             "update 手牌表 set 使用状态 = '占用', 主牌 = 'A1', 进店时间 = '2026-12-17 18:00:00' where 手牌号 = 'A1'"));
         db().BeginTrans();
-        for (int i = 0; i < kLines; ++i)
-            db().Execute(QStringLiteral(
-                             "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 退菜, "
-                             "技师, 提成, "
-                             "库存金额, 消费时间, 新老) values ('A1', 'A1', :项目, 12.5, 2, 25, '是', '否', '', 0, 0, "
-                             "'2026-12-17 18:10:00', '老单')"),
-                         {{QStringLiteral("项目"), QStringLiteral("菜品%1").arg(i)}});
+        for (int i = 0; i < lines; ++i)
+            db().Execute(
+                QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, "
+                               "退菜, 技师, 提成, 库存金额, 消费时间, 新老) values ('A1', 'A1', :项目, 12.5, "
+                               "2, 25, '是', '否', '', 0, 0, '2026-12-17 18:10:00', '老单')"),
+                {{QStringLiteral("项目"), QStringLiteral("菜品%1").arg(i)}});
         db().CommitTrans();
     }
 };
 
-Program& program() {
-    static Program p;
-    return p;
-}
+std::unique_ptr<Program> current;
 
-void BM_CheckoutSettle(benchmark::State& state) {
-    Program& p = program();
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.openBill();
+Program* program(DbEngine e) {
+    if (!current || current->engine != e) {
+        current.reset();
+        if (e == DbEngine::Postgres && env("TAVORA_PG_HOST").isEmpty()) return nullptr;
+        current = std::make_unique<Program>(e);
+        // One settle before timing: a fresh database's first statements are slow on a server.
+        current->openBill(5);
         Tjiezhang w;
         w.TagNo = QStringLiteral("A1");
         w.FormShow();
-        state.ResumeTiming();
         w.Button1Click();
-        if (w.ModalResult != mrOk) state.SkipWithError("not settled");
     }
+    return current.get();
 }
-BENCHMARK(BM_CheckoutSettle)->Unit(benchmark::kMillisecond);
 
-void BM_PlainStatements(benchmark::State& state) {
-    Program& p = program();
-    int bill = 0;
+void checkoutSettle(benchmark::State& state, DbEngine e) {
+    Program* p = program(e);
+    if (!p) return state.SkipWithError("no PostgreSQL server (TAVORA_PG_HOST)");
+    const int lines = static_cast<int>(state.range(0));
+    qint64 statements = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        p.openBill();
-        QList<qint64> ids;
-        QSqlQuery read(p.db().database());
-        read.exec(QStringLiteral("select id from 店内消费记录 where 主牌 = 'A1' order by id"));
-        while (read.next()) ids << read.value(0).toLongLong();
+        p->openBill(lines);
+        Tjiezhang w;
+        w.TagNo = QStringLiteral("A1");
+        w.FormShow();
+        const qint64 before = p->db().StatementCount();
         state.ResumeTiming();
-        ++bill;
-        QSqlDatabase d = p.db().database();
-        d.transaction();
-        QSqlQuery q(d);
-        q.prepare(QStringLiteral(
-            "insert into 消费主表 (流水号, 总流水号, 类型, 消费金额, 应收, 实收, 现金收取, 收现金, 找零, 结帐日期, "
-            "手牌号, "
-            "交款完毕) values (?, ?, '堂食结账', 1250, 1250, 1250, 1250, 1250, 0, '2026-12-17', 'A1', 1)"));
-        q.addBindValue(QStringLiteral("P%1").arg(bill));
-        q.addBindValue(bill);
-        q.exec();
-        QSqlQuery line(d);
-        line.prepare(QStringLiteral(
-            "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, "
-            "退菜, "
-            "退菜原因, 库存金额, 消费日期) values (?, ?, 'A1', ?, 12.5, 2, 25, '', 0, '是', '否', '', 0, "
-            "'2026-12-17 18:10:00')"));
-        QSqlQuery del(d);
-        del.prepare(QStringLiteral("delete from 店内消费记录 where id = ? and 主牌 = 'A1'"));
-        for (int i = 0; i < kLines; ++i) {
-            line.addBindValue(QStringLiteral("P%1").arg(bill));
-            line.addBindValue(bill);
-            line.addBindValue(QStringLiteral("菜品%1").arg(i));
-            line.exec();
-            del.addBindValue(ids.value(i));
-            del.exec();
+        w.Button1Click();
+        statements = p->db().StatementCount() - before;
+        if (w.ModalResult != mrOk) state.SkipWithError("not settled");
+    }
+    state.counters["statements"] = static_cast<double>(statements);
+}
+
+// The same work by hand, statements prepared once per program.
+struct Plain {
+    bool pg = false;
+    QSqlQuery begin, commit, lines, tag, lock, largestToday, numberedToday, running, master, copy, del, left, freeTags;
+    explicit Plain(TADOConnection& c) {
+        const QSqlDatabase d = c.database();
+        pg = c.engine() == DbEngine::Postgres;
+        for (QSqlQuery* q : {&begin, &commit, &lines, &tag, &lock, &largestToday, &numberedToday, &running, &master,
+                             &copy, &del, &left, &freeTags}) {
+            *q = QSqlQuery(d);
+            q->setForwardOnly(true);
         }
-        q.exec(QStringLiteral("update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = 'A1'"));
-        d.commit();
+        auto prepare = [](QSqlQuery& q, const QString& sql) {
+            if (!q.prepare(sql)) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        };
+        const QString ids = pg ? QStringLiteral("id = any(cast('{' || ? || '}' as bigint[]))")
+                               : QStringLiteral("id in (select value from json_each('[' || ? || ']'))");
+        prepare(lines, QStringLiteral("select * from 店内消费记录 where 主牌 = ? order by id"));
+        prepare(tag, QStringLiteral("select 使用状态, 主牌, 进店时间 from 手牌表 where 手牌号 = ?"));
+        if (pg) prepare(lock, QStringLiteral("select pg_advisory_xact_lock(hashtext('消费主表.流水号'))"));
+        prepare(largestToday, QStringLiteral("select max(流水号) from 消费主表 where 流水号 <> '' and 结帐日期 >= ? "
+                                             "and 结帐日期 < ?"));
+        prepare(numberedToday, QStringLiteral("select max(流水号) from 消费主表 where 流水号 >= ? and 流水号 <= ?"));
+        prepare(running, QStringLiteral("select coalesce(max(总流水号), 0) from 消费主表"));
+        prepare(master,
+                QStringLiteral("insert into 消费主表 (流水号, 总流水号, 时间, 结帐日期, 类型, 会员姓名, 会员级别, "
+                               "会员卡号, 打折比率, 消费金额, 优惠, 抹零, 应收, 实收, 现金收取, 收现金, "
+                               "会员卡收取, 客户单位, 找零, 发票金额, 押金, 年份, 月份, 挂单年份, 挂单月份, "
+                               "手牌号, 进店时间, 交款完毕) values (?, ?, ?, ?, '堂食结账', '', '', '', '', "
+                               "?, 0, 0, ?, ?, ?, ?, null, '', 0, ?, 0, 2026, 12, null, null, 'A1', ?, ?)"));
+        prepare(copy, QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, "
+                                     "技师, 提成, 参与打折, 退菜, 退菜原因, 库存金额, 消费日期) select ?, ?, 手牌号, "
+                                     "消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, 退菜, 退菜原因, 库存金额, "
+                                     "消费时间 from 店内消费记录 where ") +
+                          ids + QStringLiteral(" and 主牌 = ? order by id"));
+        prepare(del, QStringLiteral("delete from 店内消费记录 where ") + ids + QStringLiteral(" and 主牌 = ?"));
+        prepare(left, QStringLiteral("select count(*) from 店内消费记录 where 主牌 = ?"));
+        prepare(freeTags,
+                QStringLiteral("update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = ?"));
+    }
+    static void run(QSqlQuery& q) {
+        if (!q.exec()) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    }
+    // Transaction statements are not prepared (a server refuses to).
+    static void run(QSqlQuery& q, const QString& sql) {
+        if (!q.exec(sql)) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    }
+    void settle(int bill) {
+        QStringList shown;
+        lines.bindValue(0, QStringLiteral("A1"));
+        run(lines);
+        while (lines.next()) shown << lines.value(0).toString();
+        lines.finish();
+        run(begin, pg ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+        tag.bindValue(0, QStringLiteral("A1"));
+        run(tag);
+        tag.next();
+        tag.finish();
+        if (pg) {
+            run(lock);
+            lock.finish();
+        }
+        const QString today = QStringLiteral("2026-12-17");
+        largestToday.bindValue(0, today);
+        largestToday.bindValue(1, QStringLiteral("2026-12-18"));
+        run(largestToday);
+        largestToday.finish();
+        numberedToday.bindValue(0, QStringLiteral("202612170000"));
+        numberedToday.bindValue(1, QStringLiteral("202612179999"));
+        run(numberedToday);
+        numberedToday.finish();
+        run(running);
+        running.finish();
+        const QString serial = QStringLiteral("P%1").arg(bill);
+        const QVariant total = QStringLiteral("25");
+        master.bindValue(0, serial);
+        master.bindValue(1, bill);
+        master.bindValue(2, QStringLiteral("2026-12-17 19:00:00"));
+        master.bindValue(3, today);
+        for (int i = 4; i < 10; ++i) master.bindValue(i, total);
+        master.bindValue(10, QStringLiteral("2026-12-17 18:00:00"));
+        master.bindValue(11, pg ? QVariant(true) : QVariant(1));
+        run(master);
+        const QString idList = shown.join(u',');
+        copy.bindValue(0, serial);
+        copy.bindValue(1, bill);
+        copy.bindValue(2, idList);
+        copy.bindValue(3, QStringLiteral("A1"));
+        run(copy);
+        del.bindValue(0, idList);
+        del.bindValue(1, QStringLiteral("A1"));
+        run(del);
+        left.bindValue(0, QStringLiteral("A1"));
+        run(left);
+        left.next();
+        left.finish();
+        freeTags.bindValue(0, QStringLiteral("A1"));
+        run(freeTags);
+        run(commit, QStringLiteral("commit"));
+    }
+};
+
+void plainStatements(benchmark::State& state, DbEngine e) {
+    Program* p = program(e);
+    if (!p) return state.SkipWithError("no PostgreSQL server (TAVORA_PG_HOST)");
+    const int lines = static_cast<int>(state.range(0));
+    Plain plain(p->db());
+    static int bill = 100000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p->openBill(lines);
+        state.ResumeTiming();
+        plain.settle(++bill);
     }
 }
-BENCHMARK(BM_PlainStatements)->Unit(benchmark::kMillisecond);
+
+void BM_CheckoutSettle(benchmark::State& state) { checkoutSettle(state, DbEngine::Sqlite); }
+void BM_PlainStatements(benchmark::State& state) { plainStatements(state, DbEngine::Sqlite); }
+void BM_CheckoutSettlePg(benchmark::State& state) { checkoutSettle(state, DbEngine::Postgres); }
+void BM_PlainStatementsPg(benchmark::State& state) { plainStatements(state, DbEngine::Postgres); }
+
+BENCHMARK(BM_CheckoutSettle)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainStatements)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckoutSettlePg)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainStatementsPg)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current.reset();
+    return 0;
+}

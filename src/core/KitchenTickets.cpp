@@ -13,6 +13,8 @@
 #include "Udiancai_dayin.h"
 #include "Udm.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 #include <optional>
@@ -185,21 +187,33 @@ void PrintNewItemsBill(const QString& tag, const QList<BillLine>& newLines) {
 int MarkLinesSent(TADOConnection& db, const QList<BillLine>& newLines) {
     if (newLines.isEmpty()) return 0;
     const bool deduct = ReadStockRule(db).deductsAtEndOfOrdering();
+    QVariantList ids;
+    for (const BillLine& line : newLines) ids << line.value(QStringLiteral("id"));
+    const SqlDialect& d = db.dialect();
+    // Conditional: a line ended meanwhile elsewhere is neither marked nor deducted twice.
+    const QString stillNew = QStringLiteral(" where ") + d.idIn(QStringLiteral("id"), QStringLiteral("ids")) +
+                             QStringLiteral(" and 新老 = :新单");
+    const QVariantHash params{{QStringLiteral("ids"), SqlDialect::idListValue(ids)}, {QStringLiteral("新单"), kNew}};
     int marked = 0;
     db.BeginTrans();
     try {
-        for (const BillLine& line : newLines) {
-            // Conditional: a line ended meanwhile elsewhere is neither marked nor deducted twice.
-            const int n =
-                db.Execute(QStringLiteral("update 店内消费记录 set 新老 = :老单 where id = :id and 新老 = :新单"),
-                           {{QStringLiteral("老单"), kOld},
-                            {QStringLiteral("新单"), kNew},
-                            {QStringLiteral("id"), line.value(QStringLiteral("id"))}});
-            if (n != 1) continue;
-            ++marked;
+        if (deduct) {
+            // The lines this workstation marks, locked until the end of the transaction.
+            TADOQuery fresh(&db);
+            fresh.setSQL(QStringLiteral("select id from 店内消费记录") + stillNew + d.forUpdate());
+            fresh.ParamByName(QStringLiteral("ids")) = params.value(QStringLiteral("ids"));
+            fresh.ParamByName(QStringLiteral("新单")) = kNew;
+            fresh.Open();
+            QSet<qint64> toDeduct;
+            for (fresh.First(); !fresh.Eof(); fresh.Next()) toDeduct.insert(fresh.Fields(0).AsLargeInt());
             // The quantity the kitchen was sent.
-            if (deduct) DeductStock(db, field(line, "消费项目"), quantity(line), IngredientDeductionMode);
+            for (const BillLine& line : newLines)
+                if (toDeduct.remove(line.value(QStringLiteral("id")).toLongLong()))
+                    DeductStock(db, field(line, "消费项目"), quantity(line), IngredientDeductionMode);
         }
+        QVariantHash mark = params;
+        mark.insert(QStringLiteral("老单"), kOld);
+        marked = db.Execute(QStringLiteral("update 店内消费记录 set 新老 = :老单") + stillNew, mark);
         db.CommitTrans();
     } catch (...) {
         db.RollbackTrans();

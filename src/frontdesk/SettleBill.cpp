@@ -112,43 +112,36 @@ bool SettleOpenBill(const OpenBillSettle& s) {
                        QStringLiteral(") values (:") + keys.join(QStringLiteral(", :")) + u')',
                    row);
 
-        for (const QVariantMap& line : s.lines) {
-            auto text = [&](const char* f) { return line.value(QString::fromUtf8(f)).toString(); };
-            auto amount = [&](const char* f) {
-                return QVariant::fromValue(Currency::fromVariant(line.value(QString::fromUtf8(f))));
-            };
-            const QVariant ordered = line.value(QStringLiteral("消费时间"));
-            db.Execute(
-                QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, "
-                               "提成, 参与打折, 退菜, 退菜原因, 库存金额, 消费日期) values (:流水号, :总流水号, "
-                               ":手牌号, :项目, :单价, :数量, :金额, :技师, :提成, :打折, :退菜, :原因, :库存金额, "
-                               ":日期)"),
-                {{QStringLiteral("流水号"), numbers.serial},
-                 {QStringLiteral("总流水号"), numbers.running},
-                 {QStringLiteral("手牌号"), text("手牌号")},
-                 {QStringLiteral("项目"), text("消费项目")},
-                 {QStringLiteral("单价"), amount("单价")},
-                 {QStringLiteral("数量"), amount("消费数量")},
-                 {QStringLiteral("金额"), amount("金额")},
-                 {QStringLiteral("技师"), text("技师")},
-                 {QStringLiteral("提成"), amount("提成")},
-                 {QStringLiteral("打折"), text("参与打折")},
-                 {QStringLiteral("退菜"), text("退菜")},
-                 {QStringLiteral("原因"), text("退菜原因")},
-                 {QStringLiteral("库存金额"), amount("库存金额")},
-                 {QStringLiteral("日期"), ordered.isNull() || ordered.toString().isEmpty() ? QVariant(now) : ordered}});
-            if (s.deductStock)
-                DeductStock(db, text("消费项目"), Currency::fromVariant(line.value(QStringLiteral("消费数量"))),
-                            IngredientDeductionMode);
-        }
+        // The lines shown are copied and deleted by their ids, one statement each whatever
+        // their number; a line that went elsewhere meanwhile stops the settle.
+        QVariantList ids;
+        for (const QVariantMap& line : s.lines) ids << line.value(QStringLiteral("id"));
+        const SqlDialect& d = db.dialect();
+        const QVariantHash byIds{{QStringLiteral("ids"), SqlDialect::idListValue(ids)},
+                                 {QStringLiteral("主牌"), s.mainTag}};
+        const QString shown = d.idIn(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and 主牌 = :主牌");
+        QVariantHash copy = byIds;
+        copy.insert(QStringLiteral("流水号"), numbers.serial);
+        copy.insert(QStringLiteral("总流水号"), numbers.running);
+        copy.insert(QStringLiteral("日期"), now);
+        const int copied = db.Execute(
+            QStringLiteral(
+                "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, "
+                "参与打折, 退菜, 退菜原因, 库存金额, 消费日期) select :流水号, :总流水号, coalesce(手牌号, ''), "
+                "coalesce(消费项目, ''), coalesce(单价, 0), coalesce(消费数量, 0), coalesce(金额, 0), "
+                "coalesce(技师, ''), coalesce(提成, 0), coalesce(参与打折, ''), coalesce(退菜, ''), "
+                "coalesce(退菜原因, ''), coalesce(库存金额, 0), coalesce(消费时间, :日期) from 店内消费记录 "
+                "where ") +
+                shown + QStringLiteral(" order by id"),
+            copy);
+        if (copied != ids.size() ||
+            db.Execute(QStringLiteral("delete from 店内消费记录 where ") + shown, byIds) != ids.size())
+            throw SettleRefused(changed);
+        if (s.deductStock)
+            for (const QVariantMap& line : s.lines)
+                DeductStock(db, line.value(QStringLiteral("消费项目")).toString(),
+                            Currency::fromVariant(line.value(QStringLiteral("消费数量"))), IngredientDeductionMode);
 
-        // Exactly the lines shown are settled; one that went elsewhere meanwhile stops it.
-        for (const QVariantMap& line : s.lines) {
-            if (db.Execute(QStringLiteral("delete from 店内消费记录 where id = :id and 主牌 = :主牌"),
-                           {{QStringLiteral("id"), line.value(QStringLiteral("id"))},
-                            {QStringLiteral("主牌"), s.mainTag}}) != 1)
-                throw SettleRefused(changed);
-        }
         // A line ordered after the window opened is not on this bill: its tags stay occupied so
         // that it is settled next. The deposit belongs to this bill either way.
         const bool linesLeft = db.Scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌 = :主牌"),

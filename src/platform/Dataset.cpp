@@ -11,7 +11,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 // Named parameters
@@ -58,6 +61,109 @@ void bindAll(QSqlQuery& q, const ParsedSql& p, const QHash<QString, QVariant>& v
     for (int i = 0; i < p.names.size(); ++i) {
         q.bindValue(i, d.bindValue(values.value(p.names[i])));
     }
+}
+
+// ---- Reading rows straight from SQLite ------------------------------------------------------
+// Rows read through QSqlQuery cost a driver row cache, a virtual call and a QVariant copy per
+// value before the layer normalises and keeps them. Reading SQLite's statement directly puts
+// each value in its row once, with the same types the driver gives (whole numbers qint64, floating
+// numbers double, text QString, null a null QString) and the same normalisation.
+
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// The driver's own type of a column from its declared type (what normalisation looks at).
+int sqliteColumnType(const char* declared, int firstValueType) {
+    if (!declared) return firstValueType == SQLITE_FLOAT ? QMetaType::Double : QMetaType::QString;
+    const QByteArray t = QByteArray(declared).toLower();
+    if (t == "integer" || t == "int") return QMetaType::Int;
+    if (t == "double" || t == "float" || t == "real" || t.startsWith("numeric")) return QMetaType::Double;
+    if (t == "blob") return QMetaType::QByteArray;
+    if (t == "boolean" || t == "bool") return QMetaType::Bool;
+    return QMetaType::QString;
+}
+
+// Null as the driver binds it: also a null string, byte array or date.
+bool boundAsNull(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.metaType().id()) {
+        case QMetaType::QString:
+            return static_cast<const QString*>(v.constData())->isNull();
+        case QMetaType::QByteArray:
+            return static_cast<const QByteArray*>(v.constData())->isNull();
+        case QMetaType::QDateTime:
+            return static_cast<const QDateTime*>(v.constData())->isNull();
+        case QMetaType::QDate:
+            return static_cast<const QDate*>(v.constData())->isNull();
+        case QMetaType::QTime:
+            return static_cast<const QTime*>(v.constData())->isNull();
+        default:
+            return false;
+    }
+}
+
+int sqliteBind(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (boundAsNull(v)) return sqlite3_bind_null(st, i);
+    switch (v.metaType().id()) {
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return sqlite3_bind_int64(st, i, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(st, i, v.toDouble());
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            return sqlite3_bind_text(st, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+// One statement's value, normalised as normalize() does for the driver's value.
+QVariant sqliteValue(sqlite3_stmt* st, int c, int fieldTypeId) {
+    switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, c)));
+        case SQLITE_FLOAT:
+            return QVariant(Currency::fromDouble(sqlite3_column_double(st, c)).toDouble());
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB: {
+            const char* b = static_cast<const char*>(sqlite3_column_blob(st, c));
+            return QVariant(QByteArray(b, sqlite3_column_bytes(st, c)));
+        }
+        default: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int bytes = sqlite3_column_bytes(st, c);
+            if (bytes == 0) return QVariant(QStringLiteral(""));
+            QString text = QString::fromUtf8(t, bytes);
+            if (fieldTypeId == QMetaType::Double) return normalize(QVariant(std::move(text)), fieldTypeId);
+            return QVariant(std::move(text));
+        }
+    }
+}
+
+struct SqliteStatement {
+    sqlite3_stmt* st = nullptr;
+    ~SqliteStatement() { sqlite3_finalize(st); }
+};
+
+DbError sqliteError(sqlite3* db, const char* driverText) {
+    return DbError(QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + QLatin1String(driverText) + u')');
 }
 
 }  // namespace
@@ -210,9 +316,12 @@ QSqlQuery& TADOConnection::preparedStatement(const QString& sql) {
     if (statements_.size() >= 128) statements_.clear();
     auto q = std::make_unique<QSqlQuery>(database());
     q->setForwardOnly(true);
+    if (dialect_->engine() == DbEngine::Postgres) q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q->prepare(sql)) throw DbError(errorText(q->lastError()));
     return *statements_.emplace(sql, std::move(q)).first->second;
 }
+
+void TADOConnection::dropStatement(const QString& sql) { statements_.erase(sql); }
 
 void TADOConnection::BeginTrans() {
     if (depth_++ > 0) return;
@@ -318,35 +427,35 @@ void TADOQuery::exec(bool forRows) {
     fieldTypes_.clear();
     fieldIndex_.clear();
     rows_ = 0;
-    if (!forRows && !parsed_.names.isEmpty()) {
-        QSqlQuery& p = Connection->preparedStatement(parsed_.sql);
-        bindAll(p, parsed_, params_, d);
-        if (!p.exec()) {
-            const QString err = errorText(p.lastError());
-            p.finish();
-            throw DbError(err);
+    ++Connection->statementCount_;
+    if (forRows && d.engine() == DbEngine::Sqlite) {
+        if (sqlite3* handle = sqliteHandle(Connection->database())) {
+            readSqlite(handle, d);
+            return;
         }
-        rowsAffected_ = p.numRowsAffected();
-        p.finish();
-        return;
     }
-    QSqlQuery q(Connection->database());
-    q.setForwardOnly(true);
-    if (d.engine() == DbEngine::Postgres) q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
-    if (parsed_.names.isEmpty()) {
-        ok = q.exec(parsed_.sql);
+    // A statement with parameters is prepared once per connection and run again with new
+    // values: on a server each preparation is a round trip of its own, and another to drop it.
+    const bool withParams = !parsed_.names.isEmpty();
+    std::optional<QSqlQuery> own;
+    QSqlQuery* q = nullptr;
+    if (withParams) {
+        q = &Connection->preparedStatement(parsed_.sql);
+        bindAll(*q, parsed_, params_, d);
     } else {
-        ok = q.prepare(parsed_.sql);
-        if (ok) {
-            bindAll(q, parsed_, params_, d);
-            ok = q.exec();
-        }
+        q = &own.emplace(Connection->database());
+        q->setForwardOnly(true);
+        if (d.engine() == DbEngine::Postgres) q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
-    if (!ok) throw DbError(errorText(q.lastError()));
-
-    if (forRows && q.isSelect()) {
-        const QSqlRecord rec = q.record();
+    if (!(withParams ? q->exec() : q->exec(parsed_.sql))) {
+        const QString err = errorText(q->lastError());
+        q->finish();
+        // Prepared again next time (a table changed since it was prepared, a lost connection).
+        if (withParams) Connection->dropStatement(parsed_.sql);
+        throw DbError(err);
+    }
+    if (forRows && q->isSelect()) {
+        const QSqlRecord rec = q->record();
         const int cols = rec.count();
         std::vector<int> types(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
@@ -355,14 +464,56 @@ void TADOQuery::exec(bool forRows) {
             types[static_cast<size_t>(c)] = rec.field(c).metaType().id();
             fieldTypes_ << types[static_cast<size_t>(c)];
         }
-        while (q.next()) {
+        while (q->next()) {
             QVariant* row = newRow();
-            for (int c = 0; c < cols; ++c) row[c] = normalize(q.value(c), types[static_cast<size_t>(c)]);
+            for (int c = 0; c < cols; ++c) row[c] = normalize(q->value(c), types[static_cast<size_t>(c)]);
         }
     } else {
-        rowsAffected_ = q.numRowsAffected();
+        rowsAffected_ = q->numRowsAffected();
     }
-    q.finish();
+    q->finish();
+}
+
+void TADOQuery::readSqlite(sqlite3* handle, const SqlDialect& d) {
+    SqliteStatement stmt;
+    const QByteArray sql = parsed_.sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &stmt.st, &tail) != SQLITE_OK)
+        throw sqliteError(handle, "Unable to execute statement");
+    if (tail && !QByteArray(tail).trimmed().isEmpty())
+        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
+    if (!stmt.st) return;  // only a comment or white space
+    if (sqlite3_bind_parameter_count(stmt.st) != parsed_.names.size())
+        throw DbError(QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < parsed_.names.size(); ++i)
+        if (sqliteBind(stmt.st, i + 1, d.bindValue(params_.value(parsed_.names[i]))) != SQLITE_OK)
+            throw sqliteError(handle, "Unable to bind parameters");
+    const int cols = sqlite3_column_count(stmt.st);
+    int rc = sqlite3_step(stmt.st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw sqliteError(handle, "Unable to fetch row");
+    if (cols == 0) {  // a statement that returns no rows, run through Open
+        rowsAffected_ = sqlite3_changes(handle);
+        return;
+    }
+    std::vector<int> types(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt.st, c));
+        fields_ << name;
+        fieldIndex_.insert(name.toLower(), c);
+        types[static_cast<size_t>(c)] = sqliteColumnType(
+            sqlite3_column_decltype(stmt.st, c), rc == SQLITE_ROW ? sqlite3_column_type(stmt.st, c) : SQLITE_NULL);
+    }
+    while (rc == SQLITE_ROW) {
+        QVariant* row = newRow();
+        for (int c = 0; c < cols; ++c) row[c] = sqliteValue(stmt.st, c, types[static_cast<size_t>(c)]);
+        rc = sqlite3_step(stmt.st);
+    }
+    if (rc != SQLITE_DONE) {
+        const DbError e = sqliteError(handle, "Unable to fetch row");
+        blocks_.clear();
+        rows_ = 0;
+        throw e;
+    }
 }
 
 QVariant* TADOQuery::newRow() {
@@ -630,6 +781,7 @@ void TADOQuery::Post() {
     const SqlDialect& d = Connection->dialect();
     const int keyCol = FieldIndex(keyField_);
     if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
+    ++Connection->statementCount_;
     if (state_ == State::Insert) {
         QSqlQuery q(Connection->database());
         QStringList cols, marks;
@@ -652,6 +804,7 @@ void TADOQuery::Post() {
         buffer_[keyCol] = id.toLongLong();
         // Read the row back so defaults filled by the database show.
         QSqlQuery back(Connection->database());
+        ++Connection->statementCount_;
         back.prepare(QStringLiteral("SELECT * FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") +
                      quoteIdent(keyField_) + QStringLiteral(" = ?"));
         back.bindValue(0, buffer_[keyCol]);
@@ -722,6 +875,7 @@ void TADOQuery::Delete() {
     const int keyCol = FieldIndex(keyField_);
     if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
     QSqlQuery q(Connection->database());
+    ++Connection->statementCount_;
     q.prepare(QStringLiteral("DELETE FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") +
               quoteIdent(keyField_) + QStringLiteral(" = ?"));
     q.bindValue(0, cellAt(r, keyCol));

@@ -19,6 +19,7 @@
 #include <vector>
 
 class Currency;
+struct sqlite3;
 
 // A database failure. Carries the database's own error text.
 class DbError : public std::runtime_error {
@@ -72,16 +73,22 @@ public:
     QVariant Scalar(const QString& sql, const QVariantHash& params = {});
     bool TableExists(const QString& table);
 
+    // Statements sent through this connection so far (what a window's work costs in round
+    // trips to a server; benchmarks and tests read it).
+    qint64 StatementCount() const { return statementCount_; }
+
 private:
     friend class TADOQuery;
-    // Statements that change rows, prepared once and run again with new values (a settlement
-    // runs the same insert for every line). Dropped when the connection closes.
+    // Statements with parameters, prepared once and run again with new values. Dropped when
+    // the connection closes, and one by one when they fail.
     QSqlQuery& preparedStatement(const QString& sql);  // throws DbError
+    void dropStatement(const QString& sql);
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
     QString name_;
     QString file_;
     const SqlDialect* dialect_;
     int depth_ = 0;
+    qint64 statementCount_ = 0;
 };
 
 class TADOQuery;
@@ -199,6 +206,7 @@ private:
     friend class TField;
     void requireConnection() const;
     void exec(bool forRows);
+    void readSqlite(sqlite3* handle, const SqlDialect& d);
     void updateFlags();
     void notify() {
         if (quiet_ == 0 && onChanged) onChanged();

@@ -61,6 +61,9 @@ public:
     }
     QString boolLiteral(bool b) const override { return b ? QStringLiteral("1") : QStringLiteral("0"); }
     QString dayOf(const QString& column) const override { return QStringLiteral("substr(%1, 1, 10)").arg(column); }
+    QString idIn(const QString& column, const QString& param) const override {
+        return QStringLiteral("%1 in (select value from json_each('[' || :%2 || ']'))").arg(column, param);
+    }
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -112,6 +115,9 @@ public:
     QString dayOf(const QString& column) const override {
         return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
     }
+    QString idIn(const QString& column, const QString& param) const override {
+        return QStringLiteral("%1 = any(cast('{' || :%2 || '}' as bigint[]))").arg(column, param);
+    }
 };
 
 QString escapeLike(const QString& text) {
@@ -130,6 +136,21 @@ const SqlDialect& SqlDialect::forEngine(DbEngine e) {
     static const SqliteDialect sqlite;
     static const PostgresDialect pg;
     return e == DbEngine::Sqlite ? static_cast<const SqlDialect&>(sqlite) : pg;
+}
+
+QString SqlDialect::idListValue(const QVariantList& ids) {
+    // "1,2,3": the engines' conditions put the brackets around it (a JSON array in SQLite,
+    // an array literal in PostgreSQL).
+    QString out;
+    out.reserve(ids.size() * 8 + 2);
+    for (const QVariant& id : ids) {
+        bool ok = false;
+        const qlonglong n = id.toLongLong(&ok);
+        if (!ok) continue;
+        if (!out.isEmpty()) out += u',';
+        out += QString::number(n);
+    }
+    return out;
 }
 
 QString likeContains(const QString& text) { return u'%' + escapeLike(text) + u'%'; }

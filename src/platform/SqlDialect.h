@@ -52,6 +52,13 @@ public:
     // The day of a date-time column as "yyyy-MM-dd" text (rows stored with and without a time
     // of day fall in the same day).
     virtual QString dayOf(const QString& column) const = 0;
+    // A condition "`column` is one of the ids" with the ids bound as ONE parameter `param`
+    // (its value from idListValue), so a statement over many rows issues once and keeps one
+    // text whatever the number of rows: the pattern for every write of many lines.
+    virtual QString idIn(const QString& column, const QString& param) const = 0;
+    // The bound value of an idIn parameter: the ids as whole numbers, "1,2,3" (anything that is
+    // not a whole number is left out).
+    static QString idListValue(const QVariantList& ids);
     // Appended to a statement to take its first n rows.
     QString limit(int n) const { return QStringLiteral(" LIMIT ") + QString::number(n); }
     // ESCAPE clause matching likeContains().

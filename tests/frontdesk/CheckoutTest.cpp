@@ -90,6 +90,41 @@ TEST_P(Checkout, CashSettlementWritesTheBillFreesTheGroupAndNumbersCountUp) {
     EXPECT_EQ(scalar("select max(总流水号) from 消费主表").toInt(), 2);
 }
 
+// The lines are copied, deleted and their tags freed by set-based statements: a settle sends
+// the same statements for 5 lines as for 50, and writes every line as it was ordered.
+TEST_P(Checkout, ASettlesStatementsDoNotGrowWithItsLines) {
+    qint64 cost[2] = {0, 0};
+    int round = 0;
+    for (int lines : {5, 50}) {
+        exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'C1', 进店时间 = '2026-12-17 19:00:00' where 手牌号 = 'C1'");
+        for (int i = 0; i < lines; ++i) line("C1", "C1", QString("菜%1").arg(i), 3, 2, i % 2 ? "是" : "否");
+        auto w = open("C1");
+        const qint64 before = dm.ADOConnection1.StatementCount();
+        w->Button1Click();
+        cost[round++] = dm.ADOConnection1.StatementCount() - before;
+        ASSERT_EQ(w->ModalResult, mrOk) << dialogs.texts().join('|').toStdString();
+        const QVariantHash bill{{"n", scalar("select max(流水号) from 消费主表")}};
+        EXPECT_EQ(scalar("select count(*) from 消费详细 where 流水号 = :n", bill).toInt(), lines);
+        EXPECT_EQ(money("select sum(金额) from 消费详细 where 流水号 = :n", bill), QString::number(6 * lines));
+        TADOQuery q(&dm.ADOConnection1);
+        q.setSQL("select * from 消费详细 where 流水号 = :n and 消费项目 = '菜3'");
+        q.ParamByName("n") = bill.value("n");
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName("总流水号").AsInteger(), round);
+        EXPECT_EQ(q.FieldByName("手牌号").AsString(), "C1");
+        EXPECT_EQ(q.FieldByName("单价").AsString(), "3");
+        EXPECT_EQ(q.FieldByName("消费数量").AsString(), "2");
+        EXPECT_EQ(q.FieldByName("参与打折").AsString(), "是");
+        EXPECT_EQ(q.FieldByName("退菜").AsString(), "否");
+        EXPECT_EQ(q.FieldByName("技师").AsString(), "");
+        EXPECT_EQ(q.FieldByName("消费日期").AsString(), "2026-12-17 18:10:00");
+        EXPECT_EQ(scalar("select count(*) from 店内消费记录 where 主牌 = 'C1'").toInt(), 0);
+        EXPECT_EQ(tag("C1", "使用状态"), "空闲");
+    }
+    EXPECT_EQ(cost[0], cost[1]);
+}
+
 TEST_P(Checkout, TheOrderingWindowsOpenerShowsTheWindowModallyAndFreesIt) {
     QPointer<Tjiezhang> shown;
     scripts.expect<Tjiezhang>([&](Tjiezhang* w) {

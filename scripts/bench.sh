@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs every benchmark in build/bench in one run (medians of interleaved repetitions) and
+# prints each pair's ratio: the program's side over the same work done plainly.
+# BUILD_DIR (default build), REPS (default 8). The PostgreSQL pair of bench_checkout runs when
+# TAVORA_PG_HOST / TAVORA_PG_PORT / TAVORA_PG_USER name a server (scripts/pg-test-server.sh).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+reps=${REPS:-8}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+for b in "$build"/bench/bench_*; do
+  [ -x "$b" ] && [ -f "$b" ] || continue
+  name=$(basename "$b")
+  echo "running $name" >&2
+  run() {
+    "$b" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+      --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out_format=json "$@" >/dev/null
+  }
+  if [ "$name" = bench_checkout ]; then
+    # One engine at a time: switching engines makes a new database.
+    run --benchmark_filter='-Pg/' --benchmark_out="$out/$name.json"
+    if [ -n "${TAVORA_PG_HOST:-}" ]; then run --benchmark_filter='Pg/' --benchmark_out="$out/$name-pg.json"; fi
+  else
+    run --benchmark_out="$out/$name.json"
+  fi
+done
+
+python3 - "$out" <<'EOF'
+import json, os, sys
+# program side, plain side (as the benchmarks name them)
+pairs = {
+    "bench_checkout": [("BM_CheckoutSettle/5", "BM_PlainStatements/5"), ("BM_CheckoutSettle/50", "BM_PlainStatements/50"),
+                       ("BM_CheckoutSettlePg/5", "BM_PlainStatementsPg/5"),
+                       ("BM_CheckoutSettlePg/50", "BM_PlainStatementsPg/50")],
+    "bench_dataset": [("BM_DatasetLayer", "BM_PlainQSqlQuery")],
+    "bench_floor": [("BM_shuaxinmain", "BM_FloorQueriesAlone")],
+    "bench_income_expenses": [("BM_IncomeExpenseQuery", "BM_IncomeExpenseQueryPlain")],
+    "bench_items": [("BM_ItemPage", "BM_ItemPagePlain"), ("BM_NumberUncoded", "BM_NumberUncodedPlain"),
+                    ("BM_Import", "BM_ImportPlain")],
+    "bench_purchasing": [("BM_StockSummaryWindow", "BM_StockSummaryPlain"),
+                         ("BM_ReceiptLinesWindow", "BM_ReceiptLinesPlain"), ("BM_AccountsWindow", "BM_AccountsPlain")],
+    "bench_queries": [(n + "/program", n + "/plain") for n in
+                      ("BillList", "MonthItemLines", "ItemSummary", "DailyTotals", "CommissionSummary", "ShiftSums")],
+    "bench_reminders": [("BM_BirthdayList", "BM_BirthdayListPlain"), ("BM_NoVisitList", "BM_NoVisitListPlain")],
+    "bench_startup": [("BM_ProgramToLogin", "BM_MinimalDialog")],
+    "bench_takeout_list": [("BM_AllOrdersYear_Window", "BM_AllOrdersYear_ByHand"),
+                           ("BM_TodaysOrders_Window", "BM_TodaysOrders_ByHand"),
+                           ("BM_BatchPayment1000", "BM_BatchPayment1000_ByHand")],
+}
+out = sys.argv[1]
+for f in sorted(os.listdir(out)):
+    bench = f[:-5].removesuffix("-pg")
+    rows = json.load(open(os.path.join(out, f)))["benchmarks"]
+    median, counters = {}, {}
+    for r in rows:
+        if r.get("aggregate_name") != "median" or r.get("error_occurred"):
+            continue
+        name = r["run_name"]
+        if name.endswith("/real_time"):
+            name = name[: -len("/real_time")]
+        median[name] = r["real_time"]
+        if "statements" in r:
+            counters[name] = r["statements"]
+    listed = pairs.get(bench, [])
+    for prog, plain in listed:
+        if prog in median and plain in median:
+            extra = f"  statements {counters[prog]:.0f}" if prog in counters else ""
+            print(f"{bench:22} {prog:28} {median[prog]:9.2f} ms  {plain:28} {median[plain]:9.2f} ms  "
+                  f"ratio {median[prog] / median[plain]:.2f}{extra}")
+    named = {n for p in listed for n in p}
+    for name in sorted(set(median) - named):
+        print(f"{bench:22} {name:28} {median[name]:9.2f} ms  (not paired)")
+EOF
