@@ -471,10 +471,13 @@ void Tjichu_ziliao::buildTimingPage() {
     QGroupBox* rates = group(p, QStringLiteral("计时收费设置"), "GroupStandards");
     DBGridStandards = named(new TDBGridEh(rates), "DBGridStandards");
     DBGridStandards->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridStandards->setColumns({GridColumn(QStringLiteral("名称")), GridColumn(QStringLiteral("计费时间片")),
+    QVector<TColumnEh> standards{GridColumn(QStringLiteral("名称")), GridColumn(QStringLiteral("计费时间片")),
                                  GridColumn(QStringLiteral("不足计费单位的计算方法")),
                                  GridColumn(QStringLiteral("不足半小时按半小时收取")),
-                                 GridColumn(QStringLiteral("第一个计费单位按全额收取"))});
+                                 GridColumn(QStringLiteral("第一个计费单位按全额收取"))};
+    // The long titles stay readable.
+    for (int i = 2; i < standards.size(); ++i) standards[i].Width = 190;
+    DBGridStandards->setColumns(standards);
     BtnRateAdd = NewButton(rates, QStringLiteral("增加费率"), "BtnRateAdd");
     BtnRateEdit = NewButton(rates, QStringLiteral("修改费率"), "BtnRateEdit");
     BtnRateDelete = NewButton(rates, QStringLiteral("删除费率"), "BtnRateDelete");
@@ -503,8 +506,8 @@ void Tjichu_ziliao::buildTimingPage() {
     sl->addWidget(DBGridSlots);
     sl->addWidget(BtnSlotSave, 0, Qt::AlignRight);
     auto* page = new QVBoxLayout(p);
-    page->addWidget(rates, 3);
-    page->addWidget(slotBox, 2);
+    page->addWidget(rates, 1);
+    page->addWidget(slotBox, 1);
 
     DataSourceStandards.setDataSet(&ADOQueryStandards);
     DBGridStandards->setDataSet(&ADOQueryStandards);

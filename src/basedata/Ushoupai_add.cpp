@@ -60,6 +60,9 @@ void Tshoupai_add::Button1Click() {
     const bool renamed = !OldTag.isEmpty() && tag != OldTag;
     const bool posted = BaseData::PostInTransaction(db, tags, [&]() {
         QString refusal = BaseData::TagClash(db, tags.FieldByName(QStringLiteral("id")).AsLargeInt(), tag, number);
+        // A tag outside every area would never show on the floor view; the batch asks the same.
+        if (refusal.isEmpty() && tags.FieldByName(QStringLiteral("包房区域")).AsString().trimmed().isEmpty())
+            refusal = BaseData::kBatchAreaWrong;
         if (refusal.isEmpty() && renamed && BaseData::TagInUse(db, OldTag)) refusal = BaseData::kTagBusyRename;
         if (!refusal.isEmpty()) return refusal;
         // A renamed tag takes its reservations along.

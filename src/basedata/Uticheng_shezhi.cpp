@@ -55,6 +55,8 @@ TFticheng_shezhi::TFticheng_shezhi(QWidget* parent) : TForm(parent), ADOQuery1(D
     layout->addLayout(fields);
     layout->addLayout(arrows);
     layout->addWidget(DBGridEh1, 1);
+    // The grid shows its three columns without scrolling.
+    DBGridEh1->setMinimumWidth(360);
 
     connect(Button1, &QPushButton::clicked, this, &TFticheng_shezhi::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFticheng_shezhi::Button2Click);

@@ -26,6 +26,7 @@ TFzidong_beifen::TFzidong_beifen(QWidget* parent) : TForm(parent) {
     CheckBox1 = named(new QCheckBox(QStringLiteral("关闭程序时自动备份"), this), "CheckBox1");
     Label1 = named(new QLabel(QStringLiteral("备份路径"), this), "Label1");
     Edit1 = named(new QLineEdit(this), "Edit1");
+    Edit1->setMinimumWidth(320);  // room for a whole folder path
     Button1 = NewButton(this, QStringLiteral("选择"), "Button1");
     Button2 = NewButton(this, QStringLiteral("确定"), "Button2");
     Button3 = NewButton(this, QStringLiteral("取消"), "Button3");

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TQuickPicker::TQuickPicker(const QString& caption, const QString& sql, const QVector<TColumnEh>& columns,
                            QWidget* parent)
     : TForm(parent), ADOQuery1(&DM->ADOConnection1), sql_(sql) {
@@ -30,6 +32,8 @@ TQuickPicker::TQuickPicker(const QString& caption, const QString& sql, const QVe
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(DBGridEh1);
+    // Wide enough for every column without scrolling, tall enough for a dozen tags.
+    resize(std::max(320, 80 + 110 * static_cast<int>(columns.size())), 440);
     Edit1->installEventFilter(this);
     DBGridEh1->installEventFilter(this);
     connect(Edit1, &QLineEdit::returnPressed, this, &TQuickPicker::Button1Click);

@@ -20,6 +20,7 @@ std::function<bool(const QString&)> Tguadan_chaxun::SettleBill = OpenSuspendedBi
 
 namespace {
 const QString kSuspended = QStringLiteral("%挂单%");
+constexpr int kBillNoWidth = 130;
 
 QDateEdit* datePicker(QWidget* parent, const char* name) {
     auto* d = named(new QDateEdit(parent), name);
@@ -52,9 +53,13 @@ Tguadan_chaxun::Tguadan_chaxun(QWidget* parent) : TForm(parent) {
     Edit1 = named(new QLineEdit(TabSheet1), "Edit1");
     Button1 = NewButton(TabSheet1, QStringLiteral("查询"), "Button1");
     DBGridEh1 = named(new TDBGridEh(TabSheet1), "DBGridEh1");
-    DBGridEh1->setColumns({GridColumn(QStringLiteral("流水号")), GridColumn(QStringLiteral("应收")),
-                           GridColumn(QStringLiteral("实收")), GridColumn(QStringLiteral("时间")),
-                           GridColumn(QStringLiteral("会员姓名"), QStringLiteral("姓名"))});
+    QVector<TColumnEh> suspended{GridColumn(QStringLiteral("流水号")), GridColumn(QStringLiteral("应收")),
+                                 GridColumn(QStringLiteral("实收")), GridColumn(QStringLiteral("时间")),
+                                 GridColumn(QStringLiteral("会员姓名"), QStringLiteral("姓名"))};
+    // A bill number and a date-time do not fit the default width.
+    suspended[0].Width = kBillNoWidth;
+    suspended[3].Width = 150;
+    DBGridEh1->setColumns(suspended);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Button2 = NewButton(TabSheet1, QStringLiteral("欠款回收新"), "Button2");
     Button3 = NewButton(TabSheet1, QStringLiteral("欠款回收老"), "Button3");
@@ -85,6 +90,7 @@ Tguadan_chaxun::Tguadan_chaxun(QWidget* parent) : TForm(parent) {
     QVector<TColumnEh> all{GridColumn(QStringLiteral("流水号")), GridColumn(QStringLiteral("应收")),
                            GridColumn(QStringLiteral("实收")), GridColumn(QStringLiteral("会员卡号")),
                            GridColumn(QStringLiteral("会员姓名"))};
+    all[0].Width = kBillNoWidth;
     all[1].FooterSum = true;
     DBGridEh2->setColumns(all);
     auto* top2 = new QHBoxLayout;

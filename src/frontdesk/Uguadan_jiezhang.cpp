@@ -135,7 +135,13 @@ QVariantHash Tguadan_jiezhang::settledColumns() const {
     return columns;
 }
 
-GuestBillRequest Tguadan_jiezhang::guestBill() const { return billRequest(calc_, BillNo, running_); }
+GuestBillRequest Tguadan_jiezhang::guestBill() const {
+    GuestBillRequest r = billRequest(calc_, BillNo, running_);
+    // The tag shown here is the bill's own: this window has no open table behind it.
+    r.texts.tag = billTag_;
+    r.variables = GuestBillVariables(r.texts, BillNo);
+    return r;
+}
 
 void Tguadan_jiezhang::Button1Click() {
     if (!readAmounts()) return;

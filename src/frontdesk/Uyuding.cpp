@@ -66,7 +66,9 @@ Tyuding::Tyuding(QWidget* parent) : TForm(parent) {
     row(3, QStringLiteral("预抵时间："), dp2, 2);
     row(4, QStringLiteral("保留日期："), dp3);
     row(4, QStringLiteral("保留时间："), dp4, 2);
-    row(5, QStringLiteral("时间段："), ComboBox1);
+    // The slot texts carry their times: the box takes the whole row.
+    g->addWidget(new QLabel(QStringLiteral("时间段："), this), 5, 0);
+    g->addWidget(ComboBox1, 5, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("备注："), this), 6, 0);
     g->addWidget(Memo1, 6, 1, 1, 3);
     auto* buttons = new QHBoxLayout;

@@ -35,6 +35,16 @@ TFyuding_xinxi::TFyuding_xinxi(QWidget* parent) : TForm(parent), ADOQuery1(&DM->
     DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Every column of the reservation, wide enough for a slot text and a date with its time.
+    QVector<TColumnEh> columns;
+    const std::pair<const char*, int> fields[] = {
+        {"id", 50},   {"手牌号", 80},    {"预定日期", 150}, {"时间段", 170}, {"宾客姓名", 90}, {"宾客电话", 110},
+        {"人数", 50}, {"预抵时间", 150}, {"保留时间", 150}, {"备注", 120},   {"作废", 50}};
+    for (const auto& [field, width] : fields) {
+        columns.append(GridColumn(QString::fromUtf8(field)));
+        columns.last().Width = width;
+    }
+    DBGridEh1->setColumns(columns);
     DBGridEh1->setDataSet(&ADOQuery1);
     Memo1 = named(new QPlainTextEdit(this), "Memo1");
     Memo1->setReadOnly(true);
@@ -50,11 +60,13 @@ TFyuding_xinxi::TFyuding_xinxi(QWidget* parent) : TForm(parent), ADOQuery1(&DM->
     filters->addWidget(dp2);
     filters->addWidget(Button1);
     filters->addWidget(Button2);
+    filters->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(DBGridEh1);
     layout->addWidget(new QLabel(QStringLiteral("备注信息"), this));
     layout->addWidget(Memo1);
+    resize(900, 460);
     connect(Button1, &QPushButton::clicked, this, &TFyuding_xinxi::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFyuding_xinxi::Button2Click);
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showNote(); });

@@ -546,6 +546,9 @@ TEST_P(BaseDataWindow, AreaRenameMovesOnlyItsTagsAndBusyTagsAreKept) {
     shoupai_add->Button1->click();
     EXPECT_EQ(dialogs.lastText(), "餐台名称不能为空！！");
     type(shoupai_add->DBEdit1, "T10");
+    shoupai_add->Button1->click();
+    EXPECT_EQ(dialogs.lastText(), "包房区域填写错误！！");  // it would not show on the floor
+    EXPECT_TRUE(shoupai_add->isVisible());
     shoupai_add->DBComboBox1->setCurrentIndex(shoupai_add->DBComboBox1->findText("露台"));
     emit shoupai_add->DBComboBox1->textActivated("露台");
     shoupai_add->Button1->click();

@@ -60,9 +60,18 @@ protected:
         floorView->shuaxinmain();
     }
     void TearDown() override {
-        for (TForm* w : std::initializer_list<TForm*>{yuding, zhangdan_chaifen, Fyuding_xinxi, Fgenghuan_cantai,
-                                                      Fgenggai_zhuangtai, Fxianzou_bujiezhang, Fxujiao_yajin})
+        // Each global is cleared, so that a skipped run's tear-down does not free them twice.
+        auto drop = [](auto*& w) {
             delete w;
+            w = nullptr;
+        };
+        drop(yuding);
+        drop(zhangdan_chaifen);
+        drop(Fyuding_xinxi);
+        drop(Fgenghuan_cantai);
+        drop(Fgenggai_zhuangtai);
+        drop(Fxianzou_bujiezhang);
+        drop(Fxujiao_yajin);
         delete floorView;
         floorView = nullptr;
         delete mainForm;

@@ -149,6 +149,8 @@ TEST_P(SuspendedBills, EachTenderRewritesTheRowInPlace) {
     EXPECT_EQ(printed[0].variables.value("日流水号").toString(), "202612160011");
     EXPECT_EQ(printed[0].texts.runningNumber, "11");
     EXPECT_EQ(printed[0].texts.cash, "300");
+    EXPECT_EQ(printed[0].texts.tag, "A9");  // the bill's tag, as the window shows it
+    EXPECT_EQ(printed[3].variables.value("餐台号").toString(), "A9");
     EXPECT_EQ(printed[3].pageBase, 315);
     EXPECT_EQ(printed[3].texts.cash, "250");
     EXPECT_EQ(printed[3].texts.change, "50");
