@@ -267,9 +267,7 @@ void Txiaofei::OpenLines() {
 
 // ---- Item lists -----------------------------------------------------------------------------
 
-void Txiaofei::applyListStyle() {
-    ListView1->setStyle(ItemListStyle == kListStyle ? TItemListView::Style::Report : TItemListView::Style::Icon);
-}
+void Txiaofei::applyListStyle() { ListView1->applyStyleSetting(); }
 
 void Txiaofei::fillItems(TADOQuery& q) { ListView1->FillItems(q); }
 

@@ -111,8 +111,7 @@ TFzengjia_zhangdan::TFzengjia_zhangdan(QWidget* parent) : TForm(parent) {
 
 void TFzengjia_zhangdan::FormShow() {
     Edit2->setText(QStringLiteral("1"));
-    ListView1->setStyle(ItemListStyle == QStringLiteral("列表") ? TItemListView::Style::Report
-                                                                : TItemListView::Style::Icon);
+    ListView1->applyStyleSetting();
     try {
         TADOConnection& db = DM->ADOConnection1;
         TADOQuery items(&db);

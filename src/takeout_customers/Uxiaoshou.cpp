@@ -263,7 +263,7 @@ void Txiaoshou::FormShow() {
     CheckBox2->setChecked(false);
     ComboBox2->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
-    applyListStyle();
+    ListView2->applyStyleSetting();
     try {
         Order.start();
         Label24->setText(Order.CartKey);
@@ -362,19 +362,8 @@ void Txiaoshou::ListView2DblClick() {
     Recount();
 }
 
-void Txiaoshou::applyListStyle() {
-    ListView2->setStyle(ItemListStyle == kListStyle ? TItemListView::Style::Report : TItemListView::Style::Icon);
-}
-
-void Txiaoshou::switchListStyle(const QString& from, const QString& to) {
-    if (ItemListStyle != from) return;
-    WriteSetting(QStringLiteral("图标显示"), to);
-    ItemListStyle = to;
-    applyListStyle();
-}
-
-void Txiaoshou::N1Click() { switchListStyle(kIconStyle, kListStyle); }
-void Txiaoshou::N2Click() { switchListStyle(kListStyle, kIconStyle); }
+void Txiaoshou::N1Click() { ListView2->switchStyleSetting(kIconStyle, kListStyle); }
+void Txiaoshou::N2Click() { ListView2->switchStyleSetting(kListStyle, kIconStyle); }
 
 // ---- Cart --------------------------------------------------------------------------------------
 

@@ -103,8 +103,6 @@ protected:
 
 private:
     void fillItems(const QString& where, const QVariantHash& params);
-    void applyListStyle();
-    void switchListStyle(const QString& from, const QString& to);
     bool savedThisShowing_ = false;  // OrderNo belongs to this showing
 };
 
