@@ -334,7 +334,7 @@ public:
 // for the life of the object.
 class RegisteredLibrary {
 public:
-    RegisteredLibrary() {
+    RegisteredLibrary() : previousFolder_(qgetenv(ComRegistry::kFolderEnv)) {
         ComRegistry::setFolderOverride(registry_.path());
         qputenv("TALLOBOX_DATA_PATH", QFile::encodeName(data_.path()));
         QString why;
@@ -343,7 +343,7 @@ public:
     }
     ~RegisteredLibrary() {
         ComRegistry::registerServer(QStringLiteral(TALLOBOX_LIBRARY), true);
-        ComRegistry::setFolderOverride(QString());
+        ComRegistry::setFolderOverride(QFile::decodeName(previousFolder_));
         qunsetenv("TALLOBOX_DATA_PATH");
     }
     QString dataPath() const { return data_.path() + u'/'; }
@@ -352,6 +352,7 @@ public:
     QString error;
 
 private:
+    QByteArray previousFolder_;  // the registration folder before this one
     QTemporaryDir registry_;
     QTemporaryDir data_;
 };
