@@ -1,11 +1,13 @@
 // Start-up: from process start to the login window shown, with every start-up window created,
-// against a minimal Qt Widgets program that shows one dialog; both offscreen, both whole
-// processes timed from start to end. The program runs on its SQLite databases in a temporary
+// against a minimal Qt Widgets program that shows one dialog; both offscreen, each timed from
+// starting the process to the line it writes once its window shows (the ends of the two
+// processes, which no user waits for, are not timed). The program runs on its SQLite databases in a temporary
 // program folder (created by one untimed first start). The minimal program is this executable
 // run with --minimal-dialog.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,14 +39,23 @@ struct Folder {
         reg.waitForFinished(-1);
         run(program, {});  // the first start creates the databases
     }
-    // True when the process reported the login (or the dialog) shown.
-    bool run(const QString& exe, const QStringList& args) const {
+    // Seconds from the start of the process to its report of the login (or the dialog) shown;
+    // negative when it never reported it.
+    double run(const QString& exe, const QStringList& args) const {
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
         p.start(exe, args);
-        if (!p.waitForFinished(-1)) return false;
-        return p.readAllStandardOutput().contains("shown");
+        QByteArray out;
+        double shown = -1;
+        while (shown < 0 && p.waitForReadyRead(-1)) {
+            out += p.readAllStandardOutput();
+            if (out.contains("shown")) shown = clock.nsecsElapsed() / 1e9;
+        }
+        p.waitForFinished(-1);
+        return shown;
     }
 };
 
@@ -55,18 +66,24 @@ Folder& folder() {
 
 void BM_ProgramToLogin(benchmark::State& state) {
     Folder& f = folder();
-    for (auto _ : state)
-        if (!f.run(f.program, {})) state.SkipWithError("the login did not show");
+    for (auto _ : state) {
+        const double seconds = f.run(f.program, {});
+        if (seconds < 0) state.SkipWithError("the login did not show");
+        state.SetIterationTime(seconds);
+    }
 }
-BENCHMARK(BM_ProgramToLogin)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProgramToLogin)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_MinimalDialog(benchmark::State& state) {
     Folder& f = folder();
     const QString self = QCoreApplication::applicationFilePath();
-    for (auto _ : state)
-        if (!f.run(self, {QStringLiteral("--minimal-dialog")})) state.SkipWithError("the dialog did not show");
+    for (auto _ : state) {
+        const double seconds = f.run(self, {QStringLiteral("--minimal-dialog")});
+        if (seconds < 0) state.SkipWithError("the dialog did not show");
+        state.SetIterationTime(seconds);
+    }
 }
-BENCHMARK(BM_MinimalDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinimalDialog)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The minimal program: one dialog with a label, shown, then the end.
 int minimalDialog(int argc, char** argv) {

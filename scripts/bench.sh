@@ -58,8 +58,8 @@ for f in sorted(os.listdir(out)):
         if r.get("aggregate_name") != "median" or r.get("error_occurred"):
             continue
         name = r["run_name"]
-        if name.endswith("/real_time"):
-            name = name[: -len("/real_time")]
+        for suffix in ("/real_time", "/manual_time"):
+            name = name.removesuffix(suffix)
         median[name] = r["real_time"]
         if "statements" in r:
             counters[name] = r["statements"]

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "AppStyle.h"
 #include "Dialogs.h"
 #include "FloorView.h"
 #include "FrontDesk.h"
@@ -109,6 +110,7 @@ int MainBlock(bool runLoop) {
         return 0;
     }
     QApplication::setApplicationName(QStringLiteral("餐饮管理系统"));
+    InstallAppStyle();
 
     DM = new TDM;
     if (!DM->DataModuleCreate()) return 0;
@@ -132,6 +134,9 @@ int MainBlock(bool runLoop) {
     WireQueries();
     WireLedger();
     WireBackup();
+    // Every widget asks to be polished once the event loop runs; the windows made above are
+    // polished when they first show instead, so the login does not wait for all of them.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
 
     // The login window belongs to the application; closing it ends the program at once. A
     // successful login shows the main window, which hides the login and ends its modal showing.

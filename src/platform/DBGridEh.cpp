@@ -344,17 +344,30 @@ void TDBGridEh::refresh() {
         if (newColumns)
             for (int i = 0; i < Columns.size(); ++i)
                 if (Columns[i].Width > 0) setColumnWidth(i, Columns[i].Width);
-        executeDelayedItemsLayout();
+        if (isVisible()) executeDelayedItemsLayout();
         verticalScrollBar()->setValue(top);
         horizontalScrollBar()->setValue(across);
     }
     if (rows > 0 && dataset_->RecNo() > 0) {
         placeCurrent(dataset_->RecNo() - 1, column);
         // Scrolls only when the current row is out of sight.
-        scrollTo(currentIndex());
+        if (isVisible()) scrollTo(currentIndex());
     }
     --placing_;
+    // A hidden grid (most windows' grids until their window shows) is laid out when it shows.
+    if (isVisible())
+        updateGeometries();
+    else
+        layoutPending_ = true;
+}
+
+void TDBGridEh::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (!layoutPending_) return;
+    layoutPending_ = false;
+    executeDelayedItemsLayout();
     updateGeometries();
+    if (currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<QVariant>& before) {

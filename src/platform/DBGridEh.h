@@ -98,6 +98,7 @@ signals:
 
 protected:
     void updateGeometries() override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -132,4 +133,5 @@ private:
     int placing_ = 0;                  // the grid places its current row itself
     bool refused_ = false;             // the last edit was not written
     bool newColumns_ = false;          // set by setColumns until the next refresh
+    bool layoutPending_ = false;       // refreshed while hidden: laid out when shown
 };
