@@ -117,23 +117,27 @@ int MainBlock(bool runLoop) {
 
     mainForm = new Tmain;
     floorView = new TFloorView(mainForm->floorHost());
-    CreateTaskWindows();
-    ConnectFrontDesk();
-    ConnectOpeners();
-    WireCustomers();
-    WireHandheld();
-    WireOrderEditor();
-    WirePhone();
-    WireTables();
-    WireSuspended();
-    WireItems();
-    WirePurchasing();
-    WireBaseData();
-    WireBillEditor();
-    WireTakeout();
-    WireQueries();
-    WireLedger();
-    WireBackup();
+    {
+        // The task windows build their components when first needed (TForm::ensureBuilt).
+        TForm::DeferBuilding deferBuilding;
+        CreateTaskWindows();
+        ConnectFrontDesk();
+        ConnectOpeners();
+        WireCustomers();
+        WireHandheld();
+        WireOrderEditor();
+        WirePhone();
+        WireTables();
+        WireSuspended();
+        WireItems();
+        WirePurchasing();
+        WireBaseData();
+        WireBillEditor();
+        WireTakeout();
+        WireQueries();
+        WireLedger();
+        WireBackup();
+    }
     // Every widget asks to be polished once the event loop runs; the windows made above are
     // polished when they first show instead, so the login does not wait for all of them.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);

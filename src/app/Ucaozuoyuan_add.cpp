@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tcaozuoyuan_add::Tcaozuoyuan_add(QWidget* parent) : TForm(parent) {
+Tcaozuoyuan_add::Tcaozuoyuan_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tcaozuoyuan_add::build() {
     setObjectName(QStringLiteral("caozuoyuan_add"));
     setWindowTitle(QStringLiteral("操作员添加"));
     auto* grid = new QGridLayout;

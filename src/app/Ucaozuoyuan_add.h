@@ -35,4 +35,7 @@ public:
 private:
     bool addOperator();
     bool renameOperator();
+
+protected:
+    void build() override;
 };

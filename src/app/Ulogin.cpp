@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tlogin* loginForm = nullptr;
+FormRef<Tlogin> loginForm;
 
 namespace {
 

@@ -51,4 +51,4 @@ private:
     void login();
 };
 
-extern Tlogin* loginForm;
+extern FormRef<Tlogin> loginForm;

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Txiugai_mima* xiugai_mima = nullptr;
+FormRef<Txiugai_mima> xiugai_mima;
 
-Txiugai_mima::Txiugai_mima(QWidget* parent) : TForm(parent) {
+Txiugai_mima::Txiugai_mima(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Txiugai_mima::build() {
     setObjectName(QStringLiteral("xiugai_mima"));
     setWindowTitle(QStringLiteral("修改密码"));
     auto* grid = new QGridLayout;

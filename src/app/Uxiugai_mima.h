@@ -23,6 +23,9 @@ public:
     void FormShow() override;
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern Txiugai_mima* xiugai_mima;
+extern FormRef<Txiugai_mima> xiugai_mima;

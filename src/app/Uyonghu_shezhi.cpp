@@ -13,13 +13,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tyonghu_shezhi* yonghu_shezhi = nullptr;
+FormRef<Tyonghu_shezhi> yonghu_shezhi;
 
 namespace {
 constexpr int GroupRole = Qt::UserRole + 1;  // group number of a group node; 0 on an operator node
 }
 
 Tyonghu_shezhi::Tyonghu_shezhi(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void Tyonghu_shezhi::build() {
     setObjectName(QStringLiteral("yonghu_shezhi"));
     setWindowTitle(QStringLiteral("用户设置"));
     resize(560, 420);

@@ -46,6 +46,9 @@ public:
 private:
     void buildTree();
     bool filling_ = false;
+
+protected:
+    void build() override;
 };
 
-extern Tyonghu_shezhi* yonghu_shezhi;
+extern FormRef<Tyonghu_shezhi> yonghu_shezhi;

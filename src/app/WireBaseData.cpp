@@ -14,10 +14,10 @@
 void WireBaseData() {
     jichu_ziliao = TForm::Create<Tjichu_ziliao>();
     // The editors belong to the window, which they block while open.
-    baofang_add = TForm::Create<Tbaofang_add>(jichu_ziliao);
-    shoupai_add = TForm::Create<Tshoupai_add>(jichu_ziliao);
-    shoupai_piliang = TForm::Create<Tshoupai_piliang>(jichu_ziliao);
-    Fjishi_add = TForm::Create<TFjishi_add>(jichu_ziliao);
+    baofang_add = TForm::Create<Tbaofang_add>(jichu_ziliao.get());
+    shoupai_add = TForm::Create<Tshoupai_add>(jichu_ziliao.get());
+    shoupai_piliang = TForm::Create<Tshoupai_piliang>(jichu_ziliao.get());
+    Fjishi_add = TForm::Create<TFjishi_add>(jichu_ziliao.get());
 
     Open.refillSlotCombo = [] {
         if (mainForm) mainForm->fillSlotCombo();
@@ -26,5 +26,6 @@ void WireBaseData() {
         if (mainForm) mainForm->Button6Click();
     };
     if (mainForm)
-        QObject::connect(mainForm->miJichuZiliao, &QAction::triggered, jichu_ziliao, [] { jichu_ziliao->Show(); });
+        QObject::connect(mainForm->miJichuZiliao, &QAction::triggered, jichu_ziliao.get(),
+                         [] { jichu_ziliao->Show(); });
 }

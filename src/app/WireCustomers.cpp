@@ -37,12 +37,12 @@ void WireCustomers() {
     Fhuifang_chaxun = TForm::Create<TFhuifang_chaxun>();
     if (!mainForm) return;
     // 积分兑换, 积分兑换查询, 存茶管理, 客户回访录入 and 客户回访查询 are guarded by rights (ApplyRights).
-    showModalOn(mainForm->miJifenDuihuan, Fjifen_duihuan);
-    showModalOn(mainForm->miJifenChaxun, Fjifen_duihuan_chaxun);
-    showModalOn(mainForm->miCuncha, Fcuncha_guanli);
-    showModalOn(mainForm->miTixingShezhi, tixing_shezhi);
-    showModalOn(mainForm->miShengriTixing, shengri_tixing);
-    showModalOn(mainForm->miWeixiaofeiTixing, weixiaofei_tx);
-    showModalOn(mainForm->miKehuHuifang, Fkehu_huifang);
-    showModalOn(mainForm->miHuifangChaxun, Fhuifang_chaxun);
+    showModalOn(mainForm->miJifenDuihuan, Fjifen_duihuan.get());
+    showModalOn(mainForm->miJifenChaxun, Fjifen_duihuan_chaxun.get());
+    showModalOn(mainForm->miCuncha, Fcuncha_guanli.get());
+    showModalOn(mainForm->miTixingShezhi, tixing_shezhi.get());
+    showModalOn(mainForm->miShengriTixing, shengri_tixing.get());
+    showModalOn(mainForm->miWeixiaofeiTixing, weixiaofei_tx.get());
+    showModalOn(mainForm->miKehuHuifang, Fkehu_huifang.get());
+    showModalOn(mainForm->miHuifangChaxun, Fhuifang_chaxun.get());
 }

@@ -23,10 +23,10 @@ void WireHandheld() {
     mainForm->HandheldClose = [] {
         if (Fdiancai_ocx) Fdiancai_ocx->Button2Click();
     };
-    Fdiancaibao_shezhi->openLink = [] {
+    Fdiancaibao_shezhi.get()->openLink = [] {
         if (mainForm) mainForm->Button3Click();
     };
-    Fdiancaibao_shezhi->closeLink = [] {
+    Fdiancaibao_shezhi.get()->closeLink = [] {
         if (mainForm) mainForm->Button4Click();
     };
     QObject::connect(mainForm->miDiancaibaoShezhi, &QAction::triggered, mainForm, [] {

@@ -24,7 +24,7 @@ void WireItems() {
     Ffuwuyuan_zhuangtai = TForm::Create<TFfuwuyuan_zhuangtai>();
     fkouwei_shezhi = TForm::Create<Tfkouwei_shezhi>();
     peisongyuan_list = TForm::Create<Tpeisongyuan_list>();
-    peisongyuan_add = TForm::Create<Tpeisongyuan_add>(peisongyuan_list);
+    peisongyuan_add = TForm::Create<Tpeisongyuan_add>(peisongyuan_list.get());
 
     // The ordering window's 估清 asks the count here and shows what is stored afterwards.
     Txiaofei::SoldOutCount = [](const QString& itemName) { return Fcaipin_guqing->AskCount(itemName); };

@@ -34,12 +34,12 @@ void WirePurchasing() {
     Fwanglai_zhangwu = TForm::Create<TFwanglai_zhangwu>();
     Fdanjv_fukuan = TForm::Create<TFdanjv_fukuan>();
     if (!mainForm) return;
-    showOn(mainForm->miShangpinCaigou, Fcaigou_jinhuo);
-    showOn(mainForm->tbCaigou, Fcaigou_jinhuo);
-    showOn(mainForm->miCaigouTuihuo, Fcaigou_tuihuo);
-    showOn(mainForm->miShangpinBaosun, Fbaoshun);
-    showOn(mainForm->miKucunChaxun, Fkucun_zongbiao);
-    showOn(mainForm->miPeiliaoGuqing, Fpeiliao_guqing);
-    showOn(mainForm->miGonghuoshang, Fgonghuoshang_xinxi);
-    showOn(mainForm->miWanglaiZhangwu, Fwanglai_zhangwu);
+    showOn(mainForm->miShangpinCaigou, Fcaigou_jinhuo.get());
+    showOn(mainForm->tbCaigou, Fcaigou_jinhuo.get());
+    showOn(mainForm->miCaigouTuihuo, Fcaigou_tuihuo.get());
+    showOn(mainForm->miShangpinBaosun, Fbaoshun.get());
+    showOn(mainForm->miKucunChaxun, Fkucun_zongbiao.get());
+    showOn(mainForm->miPeiliaoGuqing, Fpeiliao_guqing.get());
+    showOn(mainForm->miGonghuoshang, Fgonghuoshang_xinxi.get());
+    showOn(mainForm->miWanglaiZhangwu, Fwanglai_zhangwu.get());
 }

@@ -32,7 +32,7 @@ void LogOff() {
 }
 
 template <class W>
-void connectModal(QAction* item, W* const& window) {
+void connectModal(QAction* item, FormRef<W>& window) {
     QObject::connect(item, &QAction::triggered, mainForm, [&window] {
         if (window) window->ShowModal();
     });

@@ -19,7 +19,7 @@ void WireTakeout() {
     Fdayin_76 = TForm::Create<TFdayin_76>();
     Fdayin_58 = TForm::Create<TFdayin_58>();
     Fkuaican_waimai = TForm::Create<TFkuaican_waimai>();
-    shoukuan = TForm::Create<Tshoukuan>(Fkuaican_waimai);
+    shoukuan = TForm::Create<Tshoukuan>(Fkuaican_waimai.get());
     Fshoukuan_chengpi = TForm::Create<TFshoukuan_chengpi>();
     Fwaimai_dingdan_shanchu_rizhi = TForm::Create<TFwaimai_dingdan_shanchu_rizhi>();
 

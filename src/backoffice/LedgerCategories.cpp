@@ -41,7 +41,13 @@ TLedgerCategories::TLedgerCategories(const QString& table, const QString& subtab
       DataSource1(&ADOQuery1),
       DataSource2(&ADOQuery2),
       table_(table),
-      subtable_(subtable) {
+      subtable_(subtable),
+      caption_(caption),
+      tab1_(tab1),
+      tab2_(tab2) {}
+
+void TLedgerCategories::build() {
+    const QString &table = table_, &subtable = subtable_, &caption = caption_, &tab1 = tab1_, &tab2 = tab2_;
     setWindowTitle(caption);
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     TabSheet1 = named(new QWidget, "TabSheet1");

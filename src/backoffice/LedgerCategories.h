@@ -53,4 +53,8 @@ private:
     void remove(TADOQuery& query, TDataSource& source, TDBGridEh* grid);
     QString table_;
     QString subtable_;
+    QString caption_, tab1_, tab2_;  // built with the window
+
+protected:
+    void build() override;
 };

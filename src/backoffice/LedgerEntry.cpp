@@ -24,7 +24,10 @@ void AddQueryItems(QComboBox* box, TADOConnection& db, const QString& sql, const
     for (q.First(); !q.Eof(); q.Next()) box->addItem(q.Fields(0).AsString());
 }
 
-TLedgerEntry::TLedgerEntry(Ledger::Kind kind, QWidget* parent) : TForm(parent), kind_(kind) {
+TLedgerEntry::TLedgerEntry(Ledger::Kind kind, QWidget* parent) : TForm(parent), kind_(kind) {}
+
+void TLedgerEntry::build() {
+    const Ledger::Kind kind = kind_;
     const bool income = kind == Ledger::Kind::Income;
     categoryTable_ = income ? QStringLiteral("收入类别") : QStringLiteral("支出类别");
     subcategoryTable_ = income ? QStringLiteral("收入小类") : QStringLiteral("支出小类");

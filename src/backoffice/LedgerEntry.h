@@ -59,4 +59,7 @@ private:
     QString categoryTable_;     // 收入类别 / 支出类别
     QString subcategoryTable_;  // 收入小类 / 支出小类
     bool loadedRow_ = false;    // the last showing loaded a row's subcategory and remark
+
+protected:
+    void build() override;
 };

@@ -79,7 +79,10 @@ TStockDocumentForm::TStockDocumentForm(DocKind kind, QWidget* parent)
       ADOQuery2(DM ? &DM->ADOConnection1 : nullptr),
       ADOQuery3(DM ? &DM->ADOConnection1 : nullptr),
       ADOQuery4(DM ? &DM->ADOConnection1 : nullptr),
-      kind_(kind) {
+      kind_(kind) {}
+
+void TStockDocumentForm::build() {
+    const DocKind kind = kind_;
     const bool receipt = kind == DocKind::Receipt;
     const bool breakage = kind == DocKind::Breakage;
     const KindTexts& words = textsOf(kind);

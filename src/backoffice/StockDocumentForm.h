@@ -85,4 +85,7 @@ private:
     QString badDataMessage() const;
 
     DocKind kind_;
+
+protected:
+    void build() override;
 };

@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFcaipin_xiaoshou_huizong* Fcaipin_xiaoshou_huizong = nullptr;
+FormRef<TFcaipin_xiaoshou_huizong> Fcaipin_xiaoshou_huizong;
 
-TFcaipin_xiaoshou_huizong::TFcaipin_xiaoshou_huizong(QWidget* parent) : TForm(parent) {
+TFcaipin_xiaoshou_huizong::TFcaipin_xiaoshou_huizong(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFcaipin_xiaoshou_huizong::build() {
     setObjectName(QStringLiteral("Fcaipin_xiaoshou_huizong"));
     setWindowTitle(QStringLiteral("菜品销售汇总"));
     auto* top = new QHBoxLayout;

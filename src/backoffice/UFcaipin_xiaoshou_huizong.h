@@ -34,6 +34,9 @@ public:
 
 private:
     void showChart();
+
+protected:
+    void build() override;
 };
 
-extern TFcaipin_xiaoshou_huizong* Fcaipin_xiaoshou_huizong;
+extern FormRef<TFcaipin_xiaoshou_huizong> Fcaipin_xiaoshou_huizong;

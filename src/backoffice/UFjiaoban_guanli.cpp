@@ -23,7 +23,7 @@
 
 #include <optional>
 
-TFjiaoban_guanli* Fjiaoban_guanli = nullptr;
+FormRef<TFjiaoban_guanli> Fjiaoban_guanli;
 
 namespace {
 
@@ -97,7 +97,9 @@ Report::Document listSlip(const QString& title, const std::vector<ListColumn>& c
 
 }  // namespace
 
-TFjiaoban_guanli::TFjiaoban_guanli(QWidget* parent) : TForm(parent) {
+TFjiaoban_guanli::TFjiaoban_guanli(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFjiaoban_guanli::build() {
     setObjectName(QStringLiteral("Fjiaoban_guanli"));
     setWindowTitle(QStringLiteral("交班管理"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

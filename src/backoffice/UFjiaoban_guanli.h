@@ -88,6 +88,9 @@ private:
     Report::Data listData(TADOQuery& q) const;
     ShiftHandOver::Snapshot shown_;
     QDateTime shownAt_;
+
+protected:
+    void build() override;
 };
 
-extern TFjiaoban_guanli* Fjiaoban_guanli;
+extern FormRef<TFjiaoban_guanli> Fjiaoban_guanli;

@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFtuicai_chaxun* Ftuicai_chaxun = nullptr;
+FormRef<TFtuicai_chaxun> Ftuicai_chaxun;
 
-TFtuicai_chaxun::TFtuicai_chaxun(QWidget* parent) : TForm(parent) {
+TFtuicai_chaxun::TFtuicai_chaxun(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFtuicai_chaxun::build() {
     setObjectName(QStringLiteral("Ftuicai_chaxun"));
     setWindowTitle(QStringLiteral("退菜查询"));
     auto* top = new QHBoxLayout;

@@ -24,6 +24,9 @@ public:
     void FormShow() override;
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern TFtuicai_chaxun* Ftuicai_chaxun;
+extern FormRef<TFtuicai_chaxun> Ftuicai_chaxun;

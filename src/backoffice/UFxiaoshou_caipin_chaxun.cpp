@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFxiaoshou_caipin_chaxun* Fxiaoshou_caipin_chaxun = nullptr;
+FormRef<TFxiaoshou_caipin_chaxun> Fxiaoshou_caipin_chaxun;
 
-TFxiaoshou_caipin_chaxun::TFxiaoshou_caipin_chaxun(QWidget* parent) : TForm(parent) {
+TFxiaoshou_caipin_chaxun::TFxiaoshou_caipin_chaxun(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFxiaoshou_caipin_chaxun::build() {
     setObjectName(QStringLiteral("Fxiaoshou_caipin_chaxun"));
     setWindowTitle(QStringLiteral("销售菜品查询"));
     auto* top = new QHBoxLayout;

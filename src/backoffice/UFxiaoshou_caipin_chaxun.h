@@ -26,6 +26,9 @@ public:
     void FormShow() override;
     void ComboBox1Change();  // fills the items of the chosen category
     void Button1Click();
+
+protected:
+    void build() override;
 };
 
-extern TFxiaoshou_caipin_chaxun* Fxiaoshou_caipin_chaxun;
+extern FormRef<TFxiaoshou_caipin_chaxun> Fxiaoshou_caipin_chaxun;

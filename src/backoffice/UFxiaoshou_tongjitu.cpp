@@ -17,9 +17,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFxiaoshou_tongjitu* Fxiaoshou_tongjitu = nullptr;
+FormRef<TFxiaoshou_tongjitu> Fxiaoshou_tongjitu;
 
-TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(QWidget* parent) : TForm(parent) {
+TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFxiaoshou_tongjitu::build() {
     setObjectName(QStringLiteral("Fxiaoshou_tongjitu"));
     setWindowTitle(QStringLiteral("销售统计图"));
     DateTimePicker1 = QueryParts::datePicker(this, "DateTimePicker1");

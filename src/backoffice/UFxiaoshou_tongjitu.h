@@ -29,6 +29,9 @@ public:
 
 private:
     void showChart();
+
+protected:
+    void build() override;
 };
 
-extern TFxiaoshou_tongjitu* Fxiaoshou_tongjitu;
+extern FormRef<TFxiaoshou_tongjitu> Fxiaoshou_tongjitu;

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFyewu_huizong* Fyewu_huizong = nullptr;
+FormRef<TFyewu_huizong> Fyewu_huizong;
 
-TFyewu_huizong::TFyewu_huizong(QWidget* parent) : TForm(parent) {
+TFyewu_huizong::TFyewu_huizong(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFyewu_huizong::build() {
     setObjectName(QStringLiteral("Fyewu_huizong"));
     setWindowTitle(QStringLiteral("业务汇总查询"));
     DateTimePicker1 = QueryParts::datePicker(this, "DateTimePicker1");

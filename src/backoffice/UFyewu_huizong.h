@@ -21,6 +21,9 @@ public:
 
     void FormShow() override;
     void Button1Click();
+
+protected:
+    void build() override;
 };
 
-extern TFyewu_huizong* Fyewu_huizong;
+extern FormRef<TFyewu_huizong> Fyewu_huizong;

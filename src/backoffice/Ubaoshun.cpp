@@ -1,3 +1,3 @@
 #include "Ubaoshun.h"
 
-TFbaoshun* Fbaoshun = nullptr;
+FormRef<TFbaoshun> Fbaoshun;

@@ -7,7 +7,8 @@ class TFbaoshun : public TStockDocumentForm {
 public:
     explicit TFbaoshun(QWidget* parent = nullptr) : TStockDocumentForm(DocKind::Breakage, parent) {
         setObjectName(QStringLiteral("Fbaoshun"));
+        buildUnlessDeferred();
     }
 };
 
-extern TFbaoshun* Fbaoshun;
+extern FormRef<TFbaoshun> Fbaoshun;

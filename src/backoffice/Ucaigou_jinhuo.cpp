@@ -1,3 +1,3 @@
 #include "Ucaigou_jinhuo.h"
 
-TFcaigou_jinhuo* Fcaigou_jinhuo = nullptr;
+FormRef<TFcaigou_jinhuo> Fcaigou_jinhuo;

@@ -7,7 +7,8 @@ class TFcaigou_jinhuo : public TStockDocumentForm {
 public:
     explicit TFcaigou_jinhuo(QWidget* parent = nullptr) : TStockDocumentForm(DocKind::Receipt, parent) {
         setObjectName(QStringLiteral("Fcaigou_jinhuo"));
+        buildUnlessDeferred();
     }
 };
 
-extern TFcaigou_jinhuo* Fcaigou_jinhuo;
+extern FormRef<TFcaigou_jinhuo> Fcaigou_jinhuo;

@@ -1,3 +1,3 @@
 #include "Ucaigou_tuihuo.h"
 
-TFcaigou_tuihuo* Fcaigou_tuihuo = nullptr;
+FormRef<TFcaigou_tuihuo> Fcaigou_tuihuo;

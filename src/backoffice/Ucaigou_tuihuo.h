@@ -7,7 +7,8 @@ class TFcaigou_tuihuo : public TStockDocumentForm {
 public:
     explicit TFcaigou_tuihuo(QWidget* parent = nullptr) : TStockDocumentForm(DocKind::Return, parent) {
         setObjectName(QStringLiteral("Fcaigou_tuihuo"));
+        buildUnlessDeferred();
     }
 };
 
-extern TFcaigou_tuihuo* Fcaigou_tuihuo;
+extern FormRef<TFcaigou_tuihuo> Fcaigou_tuihuo;

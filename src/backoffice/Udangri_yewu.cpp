@@ -21,7 +21,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-Tdangri_yewu* dangri_yewu = nullptr;
+FormRef<Tdangri_yewu> dangri_yewu;
 
 namespace {
 
@@ -79,7 +79,9 @@ bool DeleteSettledBill(TADOConnection& db, qint64 id, const QString& ingredientM
     return true;
 }
 
-Tdangri_yewu::Tdangri_yewu(QWidget* parent) : TForm(parent) {
+Tdangri_yewu::Tdangri_yewu(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tdangri_yewu::build() {
     setObjectName(QStringLiteral("dangri_yewu"));
     setWindowTitle(QStringLiteral("业务查询"));
     GroupBox1 = named(new QGroupBox(QStringLiteral("查询条件"), this), "GroupBox1");

@@ -59,9 +59,12 @@ private:
     bool selectedBill();
     void showPickers();
     std::optional<SalesQueries::Statement> last_;  // the list shown, run again after a change
+
+protected:
+    void build() override;
 };
 
-extern Tdangri_yewu* dangri_yewu;
+extern FormRef<Tdangri_yewu> dangri_yewu;
 
 // Deletes a settled bill in one transaction: the master row by its id (nothing else happens
 // when it is already gone), the card payment back to its card, each line's stock restored, the

@@ -18,14 +18,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFdanjv_fukuan* Fdanjv_fukuan = nullptr;
+FormRef<TFdanjv_fukuan> Fdanjv_fukuan;
 
 namespace {
 const QString kReceipt = QStringLiteral("进货");
 const QString kChanged = QStringLiteral("该单据已被修改或删除，请重新查询！！");
 }  // namespace
 
-TFdanjv_fukuan::TFdanjv_fukuan(QWidget* parent) : TForm(parent) {
+TFdanjv_fukuan::TFdanjv_fukuan(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFdanjv_fukuan::build() {
     setObjectName(QStringLiteral("Fdanjv_fukuan"));
     setWindowTitle(QStringLiteral("单据付款"));
     Label1 = named(new QLabel(QStringLiteral("供货商名称："), this), "Label1");

@@ -41,6 +41,9 @@ public:
 private:
     Currency shownPaid_;  // the paid (received) amount as read at show
     bool found_ = false;
+
+protected:
+    void build() override;
 };
 
-extern TFdanjv_fukuan* Fdanjv_fukuan;
+extern FormRef<TFdanjv_fukuan> Fdanjv_fukuan;

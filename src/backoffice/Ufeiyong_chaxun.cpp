@@ -21,9 +21,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-Tfeiyong_chaxun* feiyong_chaxun = nullptr;
+FormRef<Tfeiyong_chaxun> feiyong_chaxun;
 
 Tfeiyong_chaxun::Tfeiyong_chaxun(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void Tfeiyong_chaxun::build() {
     setObjectName(QStringLiteral("feiyong_chaxun"));
     setWindowTitle(QStringLiteral("收支明细查询"));
 

@@ -65,6 +65,9 @@ public:
 
 private:
     void fillCategories(bool expense, bool income);
+
+protected:
+    void build() override;
 };
 
-extern Tfeiyong_chaxun* feiyong_chaxun;
+extern FormRef<Tfeiyong_chaxun> feiyong_chaxun;

@@ -1,7 +1,12 @@
 #include "Ufeiyong_dengji.h"
 
-Tfeiyong_dengji* feiyong_dengji = nullptr;
+FormRef<Tfeiyong_dengji> feiyong_dengji;
 
 Tfeiyong_dengji::Tfeiyong_dengji(QWidget* parent) : TLedgerEntry(Ledger::Kind::Income, parent) {
+    buildUnlessDeferred();
+}
+
+void Tfeiyong_dengji::build() {
+    TLedgerEntry::build();
     setObjectName(QStringLiteral("feiyong_dengji"));
 }

@@ -6,6 +6,9 @@ class Tfeiyong_dengji : public TLedgerEntry {
     Q_OBJECT
 public:
     explicit Tfeiyong_dengji(QWidget* parent = nullptr);
+
+protected:
+    void build() override;
 };
 
-extern Tfeiyong_dengji* feiyong_dengji;
+extern FormRef<Tfeiyong_dengji> feiyong_dengji;

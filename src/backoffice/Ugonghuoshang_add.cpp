@@ -11,13 +11,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFgonghuoshang_add* Fgonghuoshang_add = nullptr;
+FormRef<TFgonghuoshang_add> Fgonghuoshang_add;
 
 namespace {
 const char16_t* const kFields[] = {u"单位编号", u"单位全称", u"联系人", u"联系电话", u"联系地址"};
 }
 
-TFgonghuoshang_add::TFgonghuoshang_add(QWidget* parent) : TForm(parent) {
+TFgonghuoshang_add::TFgonghuoshang_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFgonghuoshang_add::build() {
     setObjectName(QStringLiteral("Fgonghuoshang_add"));
     setWindowTitle(QStringLiteral("供货商编辑"));
     Edit1 = named(new QLineEdit(this), "Edit1");

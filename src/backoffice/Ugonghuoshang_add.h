@@ -29,6 +29,9 @@ public:
     void FormClose() override;
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern TFgonghuoshang_add* Fgonghuoshang_add;
+extern FormRef<TFgonghuoshang_add> Fgonghuoshang_add;

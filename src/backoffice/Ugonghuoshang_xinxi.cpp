@@ -12,10 +12,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFgonghuoshang_xinxi* Fgonghuoshang_xinxi = nullptr;
+FormRef<TFgonghuoshang_xinxi> Fgonghuoshang_xinxi;
 
 TFgonghuoshang_xinxi::TFgonghuoshang_xinxi(QWidget* parent)
     : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFgonghuoshang_xinxi::build() {
     setObjectName(QStringLiteral("Fgonghuoshang_xinxi"));
     setWindowTitle(QStringLiteral("供货商信息"));
     GroupBox1 = named(new QGroupBox(this), "GroupBox1");

@@ -32,6 +32,9 @@ public:
 
 private:
     void showEditor();
+
+protected:
+    void build() override;
 };
 
-extern TFgonghuoshang_xinxi* Fgonghuoshang_xinxi;
+extern FormRef<TFgonghuoshang_xinxi> Fgonghuoshang_xinxi;

@@ -14,9 +14,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFkucun_zongbiao* Fkucun_zongbiao = nullptr;
+FormRef<TFkucun_zongbiao> Fkucun_zongbiao;
 
 TFkucun_zongbiao::TFkucun_zongbiao(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFkucun_zongbiao::build() {
     setObjectName(QStringLiteral("Fkucun_zongbiao"));
     setWindowTitle(QStringLiteral("库存总表"));
     auto* tabs = named(new QTabWidget(this), "PageControl1");

@@ -35,6 +35,9 @@ public:
 
 private:
     void openList(const QString& condition, const QVariantHash& params);
+
+protected:
+    void build() override;
 };
 
-extern TFkucun_zongbiao* Fkucun_zongbiao;
+extern FormRef<TFkucun_zongbiao> Fkucun_zongbiao;

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFpeiliao_guqing* Fpeiliao_guqing = nullptr;
+FormRef<TFpeiliao_guqing> Fpeiliao_guqing;
 
 namespace {
 
@@ -33,6 +33,10 @@ protected:
 }  // namespace
 
 TFpeiliao_guqing::TFpeiliao_guqing(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFpeiliao_guqing::build() {
     setObjectName(QStringLiteral("Fpeiliao_guqing"));
     setWindowTitle(QStringLiteral("配料估清----您可以手工修改表格中当前库存数量"));
     GroupBox1 = named(new QGroupBox(QStringLiteral("操作"), this), "GroupBox1");

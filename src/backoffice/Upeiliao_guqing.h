@@ -33,6 +33,9 @@ public:
 
 private:
     void openList();
+
+protected:
+    void build() override;
 };
 
-extern TFpeiliao_guqing* Fpeiliao_guqing;
+extern FormRef<TFpeiliao_guqing> Fpeiliao_guqing;

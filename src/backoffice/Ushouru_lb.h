@@ -6,6 +6,9 @@ class TFshouru_lb : public TLedgerCategories {
     Q_OBJECT
 public:
     explicit TFshouru_lb(QWidget* parent = nullptr);
+
+protected:
+    void build() override;
 };
 
-extern TFshouru_lb* Fshouru_lb;
+extern FormRef<TFshouru_lb> Fshouru_lb;

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tticheng_chaxun* ticheng_chaxun = nullptr;
+FormRef<Tticheng_chaxun> ticheng_chaxun;
 
 namespace {
 
@@ -52,7 +52,9 @@ std::optional<SalesQueries::Range> chosen(QCheckBox* check, QDateEdit* from, QDa
 
 }  // namespace
 
-Tticheng_chaxun::Tticheng_chaxun(QWidget* parent) : TForm(parent) {
+Tticheng_chaxun::Tticheng_chaxun(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tticheng_chaxun::build() {
     setObjectName(QStringLiteral("ticheng_chaxun"));
     setWindowTitle(QStringLiteral("提成查询"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

@@ -38,6 +38,9 @@ public:
     void FormShow() override;
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern Tticheng_chaxun* ticheng_chaxun;
+extern FormRef<Tticheng_chaxun> ticheng_chaxun;

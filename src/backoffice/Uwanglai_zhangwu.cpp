@@ -16,9 +16,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFwanglai_zhangwu* Fwanglai_zhangwu = nullptr;
+FormRef<TFwanglai_zhangwu> Fwanglai_zhangwu;
 
 TFwanglai_zhangwu::TFwanglai_zhangwu(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFwanglai_zhangwu::build() {
     setObjectName(QStringLiteral("Fwanglai_zhangwu"));
     setWindowTitle(QStringLiteral("往来帐务"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

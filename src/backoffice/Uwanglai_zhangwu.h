@@ -37,6 +37,9 @@ public:
 
     // The list's statement and parameters for the conditions.
     static QString ListSql(bool byDate, bool bySupplier);
+
+protected:
+    void build() override;
 };
 
-extern TFwanglai_zhangwu* Fwanglai_zhangwu;
+extern FormRef<TFwanglai_zhangwu> Fwanglai_zhangwu;

@@ -1,7 +1,10 @@
 #include "Uzhichu_dengji.h"
 
-Tzhichu_dengji* zhichu_dengji = nullptr;
+FormRef<Tzhichu_dengji> zhichu_dengji;
 
-Tzhichu_dengji::Tzhichu_dengji(QWidget* parent) : TLedgerEntry(Ledger::Kind::Expense, parent) {
+Tzhichu_dengji::Tzhichu_dengji(QWidget* parent) : TLedgerEntry(Ledger::Kind::Expense, parent) { buildUnlessDeferred(); }
+
+void Tzhichu_dengji::build() {
+    TLedgerEntry::build();
     setObjectName(QStringLiteral("zhichu_dengji"));
 }

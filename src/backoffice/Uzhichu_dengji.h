@@ -6,6 +6,9 @@ class Tzhichu_dengji : public TLedgerEntry {
     Q_OBJECT
 public:
     explicit Tzhichu_dengji(QWidget* parent = nullptr);
+
+protected:
+    void build() override;
 };
 
-extern Tzhichu_dengji* zhichu_dengji;
+extern FormRef<Tzhichu_dengji> zhichu_dengji;

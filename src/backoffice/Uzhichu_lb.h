@@ -6,6 +6,9 @@ class TFzhichu_lb : public TLedgerCategories {
     Q_OBJECT
 public:
     explicit TFzhichu_lb(QWidget* parent = nullptr);
+
+protected:
+    void build() override;
 };
 
-extern TFzhichu_lb* Fzhichu_lb;
+extern FormRef<TFzhichu_lb> Fzhichu_lb;

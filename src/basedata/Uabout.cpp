@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tabout* about = nullptr;
+FormRef<Tabout> about;
 
-Tabout::Tabout(QWidget* parent) : TForm(parent) {
+Tabout::Tabout(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tabout::build() {
     setObjectName(QStringLiteral("about"));
     setWindowTitle(QStringLiteral("关于...."));
     Label1 = named(new QLabel(this), "Label1");

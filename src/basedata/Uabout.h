@@ -19,6 +19,9 @@ public:
     QPushButton* Button1;  // 确定
 
     void FormShow() override;
+
+protected:
+    void build() override;
 };
 
-extern Tabout* about;
+extern FormRef<Tabout> about;

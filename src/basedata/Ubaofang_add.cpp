@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-Tbaofang_add* baofang_add = nullptr;
+FormRef<Tbaofang_add> baofang_add;
 
-Tbaofang_add::Tbaofang_add(QWidget* parent) : TForm(parent) {
+Tbaofang_add::Tbaofang_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tbaofang_add::build() {
     setObjectName(QStringLiteral("baofang_add"));
     setWindowTitle(QStringLiteral("包房设置"));
     setWindowModality(Qt::WindowModal);

@@ -34,6 +34,9 @@ public:
 
 private:
     Tjichu_ziliao* owner_ = nullptr;
+
+protected:
+    void build() override;
 };
 
-extern Tbaofang_add* baofang_add;
+extern FormRef<Tbaofang_add> baofang_add;

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFcaipin_guqing* Fcaipin_guqing = nullptr;
+FormRef<TFcaipin_guqing> Fcaipin_guqing;
 
 namespace {
 std::optional<Currency> storedCount(const QString& name) {
@@ -22,7 +22,9 @@ std::optional<Currency> storedCount(const QString& name) {
 }
 }  // namespace
 
-TFcaipin_guqing::TFcaipin_guqing(QWidget* parent) : TForm(parent) {
+TFcaipin_guqing::TFcaipin_guqing(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFcaipin_guqing::build() {
     setObjectName(QStringLiteral("Fcaipin_guqing"));
     setWindowTitle(QStringLiteral("菜品估清"));
     Label1 = named(new QLabel(QStringLiteral("菜品名称："), this), "Label1");

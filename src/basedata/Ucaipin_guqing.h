@@ -31,6 +31,9 @@ public:
     // Shows the dialog for `itemName` and returns the item's count as stored when it closes
     // (the typed count after 确定, the old one after 取消); nullopt when the item is unknown.
     std::optional<QString> AskCount(const QString& itemName);
+
+protected:
+    void build() override;
 };
 
-extern TFcaipin_guqing* Fcaipin_guqing;
+extern FormRef<TFcaipin_guqing> Fcaipin_guqing;

@@ -14,13 +14,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfuwuyuan_list* fuwuyuan_list = nullptr;
+FormRef<Tfuwuyuan_list> fuwuyuan_list;
 
 Tfuwuyuan_list::Tfuwuyuan_list(QWidget* parent)
     : TForm(parent),
       ADOQuery1(DM ? &DM->ADOConnection1 : nullptr),
       ADOQuery2(DM ? &DM->ADOConnection1 : nullptr),
       DataSource1(&ADOQuery1) {
+    buildUnlessDeferred();
+}
+
+void Tfuwuyuan_list::build() {
     setObjectName(QStringLiteral("fuwuyuan_list"));
     setWindowTitle(QStringLiteral("员工列表"));
     DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");

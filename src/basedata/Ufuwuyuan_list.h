@@ -53,6 +53,9 @@ private:
     void openList(const QString& name);
     std::unique_ptr<TListEditorCaptions> captions_;
     CurrentRowEditor* rows_;
+
+protected:
+    void build() override;
 };
 
-extern Tfuwuyuan_list* fuwuyuan_list;
+extern FormRef<Tfuwuyuan_list> fuwuyuan_list;

@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-TFfuwuyuan_zhuangtai* Ffuwuyuan_zhuangtai = nullptr;
+FormRef<TFfuwuyuan_zhuangtai> Ffuwuyuan_zhuangtai;
 
-TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(QWidget* parent) : TForm(parent) {
+TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFfuwuyuan_zhuangtai::build() {
     setObjectName(QStringLiteral("Ffuwuyuan_zhuangtai"));
     setWindowTitle(QStringLiteral("更改服务员状态"));
     Label1 = named(new QLabel(QStringLiteral("服务员姓名："), this), "Label1");

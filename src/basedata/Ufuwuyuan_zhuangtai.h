@@ -23,6 +23,9 @@ public:
     void FormShow() override;
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern TFfuwuyuan_zhuangtai* Ffuwuyuan_zhuangtai;
+extern FormRef<TFfuwuyuan_zhuangtai> Ffuwuyuan_zhuangtai;

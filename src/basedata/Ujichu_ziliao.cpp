@@ -34,7 +34,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tjichu_ziliao* jichu_ziliao = nullptr;
+FormRef<Tjichu_ziliao> jichu_ziliao;
 
 // ---- ChoiceSetting ------------------------------------------------------------------------------
 
@@ -100,7 +100,9 @@ TDBEdit* dbEdit(QWidget* parent, const char* name) { return named(new TDBEdit(pa
 
 }  // namespace
 
-Tjichu_ziliao::Tjichu_ziliao(QWidget* parent) : TForm(parent) {
+Tjichu_ziliao::Tjichu_ziliao(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tjichu_ziliao::build() {
     setObjectName(QStringLiteral("jichu_ziliao"));
     setWindowTitle(QStringLiteral("基础资料设置"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

@@ -268,6 +268,9 @@ private:
     void showReceiptSubPages();
     void fillPrinterBox(QCheckBox* check, QComboBox* box, const QString& stored);
     void numberItems(bool tellDone);
+
+protected:
+    void build() override;
 };
 
-extern Tjichu_ziliao* jichu_ziliao;
+extern FormRef<Tjichu_ziliao> jichu_ziliao;

@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFjishi_add* Fjishi_add = nullptr;
+FormRef<TFjishi_add> Fjishi_add;
 
 namespace {
 const QString kDayStart = QStringLiteral("00:00:00");
@@ -28,7 +28,9 @@ const QString kDayEnd = QStringLiteral("24:00:00");
 const QString kSliceDefault = QStringLiteral("15");
 }  // namespace
 
-TFjishi_add::TFjishi_add(QWidget* parent) : TForm(parent) {
+TFjishi_add::TFjishi_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFjishi_add::build() {
     setObjectName(QStringLiteral("Fjishi_add"));
     setWindowTitle(QStringLiteral("计时费率设置"));
     DBEdit1 = named(new TDBEdit(this), "DBEdit1");

@@ -40,6 +40,9 @@ public:
 
 private:
     Tjichu_ziliao* owner_ = nullptr;
+
+protected:
+    void build() override;
 };
 
-extern TFjishi_add* Fjishi_add;
+extern FormRef<TFjishi_add> Fjishi_add;

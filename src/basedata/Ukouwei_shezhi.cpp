@@ -11,10 +11,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfkouwei_shezhi* fkouwei_shezhi = nullptr;
+FormRef<Tfkouwei_shezhi> fkouwei_shezhi;
 
 Tfkouwei_shezhi::Tfkouwei_shezhi(QWidget* parent)
     : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr), DataSource1(&ADOQuery1) {
+    buildUnlessDeferred();
+}
+
+void Tfkouwei_shezhi::build() {
     setObjectName(QStringLiteral("fkouwei_shezhi"));
     setWindowTitle(QStringLiteral("口味设置"));
     DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");

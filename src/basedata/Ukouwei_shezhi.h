@@ -37,6 +37,9 @@ public:
 private:
     void updateButtons();
     CurrentRowEditor* rows_;
+
+protected:
+    void build() override;
 };
 
-extern Tfkouwei_shezhi* fkouwei_shezhi;
+extern FormRef<Tfkouwei_shezhi> fkouwei_shezhi;

@@ -10,10 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tpeisongyuan_list* peisongyuan_list = nullptr;
-Tpeisongyuan_add* peisongyuan_add = nullptr;
+FormRef<Tpeisongyuan_list> peisongyuan_list;
+FormRef<Tpeisongyuan_add> peisongyuan_add;
 
 Tpeisongyuan_list::Tpeisongyuan_list(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void Tpeisongyuan_list::build() {
     setObjectName(QStringLiteral("peisongyuan_list"));
     setWindowTitle(QStringLiteral("配送员列表"));
     DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
@@ -85,7 +89,9 @@ void Tpeisongyuan_list::Button3Click() {
     }
 }
 
-Tpeisongyuan_add::Tpeisongyuan_add(QWidget* parent) : TForm(parent) {
+Tpeisongyuan_add::Tpeisongyuan_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tpeisongyuan_add::build() {
     setObjectName(QStringLiteral("peisongyuan_add"));
     setWindowTitle(QStringLiteral("配送员管理"));
     // Shown without blocking the program, but the list waits for it.

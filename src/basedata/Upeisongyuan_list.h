@@ -28,6 +28,9 @@ public:
     void Button3Click();
     // Reads the list again (dropping a change that was not posted).
     void Reload();
+
+protected:
+    void build() override;
 };
 
 class Tpeisongyuan_add : public TForm {
@@ -51,7 +54,10 @@ public:
     void FormClose() override;
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern Tpeisongyuan_list* peisongyuan_list;
-extern Tpeisongyuan_add* peisongyuan_add;
+extern FormRef<Tpeisongyuan_list> peisongyuan_list;
+extern FormRef<Tpeisongyuan_add> peisongyuan_add;

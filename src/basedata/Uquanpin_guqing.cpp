@@ -13,9 +13,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFquanpin_guqing* Fquanpin_guqing = nullptr;
+FormRef<TFquanpin_guqing> Fquanpin_guqing;
 
 TFquanpin_guqing::TFquanpin_guqing(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFquanpin_guqing::build() {
     setObjectName(QStringLiteral("Fquanpin_guqing"));
     setWindowTitle(QStringLiteral("全部不参与库存计算的商品估清修改----您可以手工修改表格中的当前库存"));
     Label1 = named(new QLabel(QStringLiteral("根据商品编码和拼音查询"), this), "Label1");

@@ -31,6 +31,9 @@ public:
 
 private:
     void openList(const QString& search);
+
+protected:
+    void build() override;
 };
 
-extern TFquanpin_guqing* Fquanpin_guqing;
+extern FormRef<TFquanpin_guqing> Fquanpin_guqing;

@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFshangpin_add* Fshangpin_add = nullptr;
+FormRef<TFshangpin_add> Fshangpin_add;
 
 namespace {
 const QString kYes = QStringLiteral("是");
@@ -25,6 +25,10 @@ const QString kNo = QStringLiteral("否");
 
 TFshangpin_add::TFshangpin_add(QWidget* parent)
     : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr), ADOQuery2(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFshangpin_add::build() {
     setObjectName(QStringLiteral("Fshangpin_add"));
     setWindowTitle(QStringLiteral("菜品编辑"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

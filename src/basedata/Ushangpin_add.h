@@ -75,6 +75,9 @@ private:
     void applyStockFlag();
     void openRecipes();
     bool editing() const;
+
+protected:
+    void build() override;
 };
 
-extern TFshangpin_add* Fshangpin_add;
+extern FormRef<TFshangpin_add> Fshangpin_add;

@@ -13,9 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tshoupai_add* shoupai_add = nullptr;
+FormRef<Tshoupai_add> shoupai_add;
 
-Tshoupai_add::Tshoupai_add(QWidget* parent) : TForm(parent) {
+Tshoupai_add::Tshoupai_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tshoupai_add::build() {
     setObjectName(QStringLiteral("shoupai_add"));
     setWindowTitle(QStringLiteral("餐位设置"));
     setWindowModality(Qt::WindowModal);

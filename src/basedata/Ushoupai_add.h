@@ -34,6 +34,9 @@ public:
 
 private:
     Tjichu_ziliao* owner_ = nullptr;
+
+protected:
+    void build() override;
 };
 
-extern Tshoupai_add* shoupai_add;
+extern FormRef<Tshoupai_add> shoupai_add;

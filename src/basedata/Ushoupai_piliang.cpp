@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tshoupai_piliang* shoupai_piliang = nullptr;
+FormRef<Tshoupai_piliang> shoupai_piliang;
 
-Tshoupai_piliang::Tshoupai_piliang(QWidget* parent) : TForm(parent) {
+Tshoupai_piliang::Tshoupai_piliang(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tshoupai_piliang::build() {
     setObjectName(QStringLiteral("shoupai_piliang"));
     setWindowTitle(QStringLiteral("手牌批量增加"));
     setWindowModality(Qt::WindowModal);

@@ -27,6 +27,9 @@ public:
 
 private:
     Tjichu_ziliao* owner_ = nullptr;
+
+protected:
+    void build() override;
 };
 
-extern Tshoupai_piliang* shoupai_piliang;
+extern FormRef<Tshoupai_piliang> shoupai_piliang;

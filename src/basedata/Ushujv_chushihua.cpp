@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFshujv_chushihua* Fshujv_chushihua = nullptr;
+FormRef<TFshujv_chushihua> Fshujv_chushihua;
 
 namespace {
 QStringList deleteAll(std::initializer_list<const char16_t*> tables) {
@@ -69,7 +69,9 @@ void RunInitialisation(TADOConnection& db, const QVector<int>& ticked) {
     }
 }
 
-TFshujv_chushihua::TFshujv_chushihua(QWidget* parent) : TForm(parent) {
+TFshujv_chushihua::TFshujv_chushihua(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFshujv_chushihua::build() {
     setObjectName(QStringLiteral("Fshujv_chushihua"));
     setWindowTitle(QStringLiteral("数据初始化"));
     Label1 = named(new QLabel(QStringLiteral("请输入初始化密码"), this), "Label1");

@@ -37,6 +37,9 @@ public:
 
     void FormShow() override;
     void Button1Click();
+
+protected:
+    void build() override;
 };
 
-extern TFshujv_chushihua* Fshujv_chushihua;
+extern FormRef<TFshujv_chushihua> Fshujv_chushihua;

@@ -22,7 +22,9 @@ const QString kOk = QStringLiteral("成功");
 const QString kFailed = QStringLiteral("错误");
 }  // namespace
 
-Tshujv_guanli::Tshujv_guanli(QWidget* parent) : TForm(parent) {
+Tshujv_guanli::Tshujv_guanli(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tshujv_guanli::build() {
     setObjectName(QStringLiteral("shujv_guanli"));
     setWindowTitle(QStringLiteral("数据管理"));
     Label1 = named(new QLabel(QStringLiteral("该操作是将数据库进行备份和恢复"), this), "Label1");

@@ -23,4 +23,7 @@ public:
     // The stand-alone backup's target for a name picked in the dialog: ".mdb" appended, and a
     // new name when that file exists.
     static QString BackupTarget(const QString& picked);
+
+protected:
+    void build() override;
 };

@@ -13,9 +13,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFticheng_shezhi* Fticheng_shezhi = nullptr;
+FormRef<TFticheng_shezhi> Fticheng_shezhi;
 
 TFticheng_shezhi::TFticheng_shezhi(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFticheng_shezhi::build() {
     setObjectName(QStringLiteral("Fticheng_shezhi"));
     setWindowTitle(QStringLiteral("提成设置"));
     Label1 = named(new QLabel(QStringLiteral("项目名称："), this), "Label1");

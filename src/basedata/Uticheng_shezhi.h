@@ -35,6 +35,9 @@ public:
 
 private:
     void openRows();
+
+protected:
+    void build() override;
 };
 
-extern TFticheng_shezhi* Fticheng_shezhi;
+extern FormRef<TFticheng_shezhi> Fticheng_shezhi;

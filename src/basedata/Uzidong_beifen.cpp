@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFzidong_beifen* Fzidong_beifen = nullptr;
+FormRef<TFzidong_beifen> Fzidong_beifen;
 
 namespace {
 const QString kYes = QStringLiteral("是");
@@ -20,7 +20,9 @@ const QString kNo = QStringLiteral("否");
 void writeFailed() { Dialogs::error(QStringLiteral("设置文件无法写入：") + SettingsFile()); }
 }  // namespace
 
-TFzidong_beifen::TFzidong_beifen(QWidget* parent) : TForm(parent) {
+TFzidong_beifen::TFzidong_beifen(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFzidong_beifen::build() {
     setObjectName(QStringLiteral("Fzidong_beifen"));
     setWindowTitle(QStringLiteral("数据自动备份"));
     CheckBox1 = named(new QCheckBox(QStringLiteral("关闭程序时自动备份"), this), "CheckBox1");

@@ -22,6 +22,9 @@ public:
     void FormShow() override;
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern TFzidong_beifen* Fzidong_beifen;
+extern FormRef<TFzidong_beifen> Fzidong_beifen;

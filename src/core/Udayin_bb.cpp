@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-TFdayin_bb* Fdayin_bb = nullptr;
+FormRef<TFdayin_bb> Fdayin_bb;
 
 namespace {
 
@@ -57,7 +57,9 @@ Report::Item& namedText(Report::Document& doc, BandKind band, double x, double y
 
 }  // namespace
 
-TFdayin_bb::TFdayin_bb(QWidget* parent) : TForm(parent) {
+TFdayin_bb::TFdayin_bb(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFdayin_bb::build() {
     setObjectName(QStringLiteral("Fdayin_bb"));
     QuickRep120 = BuildLayout(QStringLiteral("120"));
     QuickRep76 = BuildLayout(QStringLiteral("76"));

@@ -40,6 +40,9 @@ public:
     static int PageBase(const QString& paperWidth);
     // Builds the layout of that width (an empty document for an unknown width).
     static Report::Document BuildLayout(const QString& paperWidth);
+
+protected:
+    void build() override;
 };
 
-extern TFdayin_bb* Fdayin_bb;
+extern FormRef<TFdayin_bb> Fdayin_bb;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-TFdiancai_dayin* Fdiancai_dayin = nullptr;
+FormRef<TFdiancai_dayin> Fdiancai_dayin;
 
 namespace {
 
@@ -24,7 +24,9 @@ Report::Item& namedText(Report::Document& doc, double x, double y, double w, dou
 
 }  // namespace
 
-TFdiancai_dayin::TFdiancai_dayin(QWidget* parent) : TForm(parent) {
+TFdiancai_dayin::TFdiancai_dayin(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFdiancai_dayin::build() {
     setObjectName(QStringLiteral("Fdiancai_dayin"));
     setWindowTitle(QStringLiteral("点菜打印"));
     QuickRep58 = BuildLayout(QStringLiteral("58"));

@@ -33,6 +33,9 @@ public:
     // ticket of n lines is base + (n - 1) × DetailHeight layout pixels long: base 140 on 58,
     // 71 on 76.
     static Report::Document BuildLayout(const QString& paperWidth);
+
+protected:
+    void build() override;
 };
 
-extern TFdiancai_dayin* Fdiancai_dayin;
+extern FormRef<TFdiancai_dayin> Fdiancai_dayin;

@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tguadan_mima* guadan_mima = nullptr;
+FormRef<Tguadan_mima> guadan_mima;
 
-Tguadan_mima::Tguadan_mima(QWidget* parent) : TForm(parent) {
+Tguadan_mima::Tguadan_mima(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tguadan_mima::build() {
     setObjectName(QStringLiteral("guadan_mima"));
     setWindowTitle(QStringLiteral("您没有该权限，请输入管理密码"));
     Label1 = new QLabel(QStringLiteral("密码"), this);

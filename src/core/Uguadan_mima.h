@@ -24,9 +24,12 @@ public:
     void FormShow() override;
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern Tguadan_mima* guadan_mima;
+extern FormRef<Tguadan_mima> guadan_mima;
 
 class TADOConnection;
 

@@ -15,7 +15,11 @@
 
 TQuickPicker::TQuickPicker(const QString& caption, const QString& sql, const QVector<TColumnEh>& columns,
                            QWidget* parent)
-    : TForm(parent), ADOQuery1(&DM->ADOConnection1), sql_(sql) {
+    : TForm(parent), ADOQuery1(&DM->ADOConnection1), sql_(sql), caption_(caption), columns_(columns) {}
+
+void TQuickPicker::build() {
+    const QString& caption = caption_;
+    const QVector<TColumnEh>& columns = columns_;
     setWindowTitle(caption);
     Label1 = named(new QLabel(QStringLiteral("选台"), this), "Label1");
     Edit1 = named(new QLineEdit(this), "Edit1");

@@ -33,4 +33,9 @@ protected:
 private:
     void actOn(const QString& tag);
     QString sql_;
+    QString caption_;  // built with the window
+    QVector<TColumnEh> columns_;
+
+protected:
+    void build() override;
 };

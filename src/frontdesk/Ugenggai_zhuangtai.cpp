@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFgenggai_zhuangtai* Fgenggai_zhuangtai = nullptr;
+FormRef<TFgenggai_zhuangtai> Fgenggai_zhuangtai;
 
-TFgenggai_zhuangtai::TFgenggai_zhuangtai(QWidget* parent) : TForm(parent) {
+TFgenggai_zhuangtai::TFgenggai_zhuangtai(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFgenggai_zhuangtai::build() {
     setObjectName(QStringLiteral("Fgenggai_zhuangtai"));
     setWindowTitle(QStringLiteral("更改状态"));
     Label1 = named(new QLabel(QStringLiteral("餐台名称："), this), "Label1");

@@ -24,6 +24,9 @@ public:
 
 private:
     void setState(const QString& state);
+
+protected:
+    void build() override;
 };
 
-extern TFgenggai_zhuangtai* Fgenggai_zhuangtai;
+extern FormRef<TFgenggai_zhuangtai> Fgenggai_zhuangtai;

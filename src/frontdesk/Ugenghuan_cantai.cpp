@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-TFgenghuan_cantai* Fgenghuan_cantai = nullptr;
+FormRef<TFgenghuan_cantai> Fgenghuan_cantai;
 
-TFgenghuan_cantai::TFgenghuan_cantai(QWidget* parent) : TForm(parent) {
+TFgenghuan_cantai::TFgenghuan_cantai(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFgenghuan_cantai::build() {
     setObjectName(QStringLiteral("Fgenghuan_cantai"));
     setWindowTitle(QStringLiteral("更换餐台"));
     Label1 = named(new QLabel(QStringLiteral("原餐台："), this), "Label1");

@@ -20,6 +20,9 @@ public:
 
     void FormShow() override;
     void Button1Click();
+
+protected:
+    void build() override;
 };
 
-extern TFgenghuan_cantai* Fgenghuan_cantai;
+extern FormRef<TFgenghuan_cantai> Fgenghuan_cantai;

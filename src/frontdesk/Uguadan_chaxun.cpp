@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tguadan_chaxun* guadan_chaxun = nullptr;
+FormRef<Tguadan_chaxun> guadan_chaxun;
 std::function<bool(const QString&)> Tguadan_chaxun::SettleBill = OpenSuspendedBillSettlement;
 
 namespace {
@@ -43,7 +43,9 @@ void openInto(TADOQuery& q, TDBGridEh* grid, const QString& sql, const QVariantH
 }
 }  // namespace
 
-Tguadan_chaxun::Tguadan_chaxun(QWidget* parent) : TForm(parent) {
+Tguadan_chaxun::Tguadan_chaxun(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tguadan_chaxun::build() {
     setObjectName(QStringLiteral("guadan_chaxun"));
     setWindowTitle(QStringLiteral("挂单查询"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

@@ -43,6 +43,9 @@ public:
     // Opens the settlement of a suspended bill; OpenSuspendedBillSettlement unless a test
     // replaces it.
     static std::function<bool(const QString& billNo)> SettleBill;
+
+protected:
+    void build() override;
 };
 
-extern Tguadan_chaxun* guadan_chaxun;
+extern FormRef<Tguadan_chaxun> guadan_chaxun;

@@ -30,7 +30,7 @@
 #include <memory>
 #include <stdexcept>
 
-Tjiezhang* jiezhang = nullptr;
+FormRef<Tjiezhang> jiezhang;
 std::function<bool(const GuestBillRequest&)> Tjiezhang::PrintBill = PrintGuestBill;
 std::function<bool(Tjiezhang&)> Tjiezhang::OpenCombinedCheckout;
 

@@ -134,7 +134,7 @@ protected:
     bool cardLocked_ = false;
 };
 
-extern Tjiezhang* jiezhang;
+extern FormRef<Tjiezhang> jiezhang;
 
 // Opens the checkout for `tag` (its main tag is read again from 手牌表), modally; the window is
 // freed when it closes. The floor view's "结帐".

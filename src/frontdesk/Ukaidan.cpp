@@ -24,7 +24,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Tkaidan* kaidan = nullptr;
+FormRef<Tkaidan> kaidan;
 std::function<void(const QString&)> Tkaidan::OpenOrdering;
 
 namespace {
@@ -33,7 +33,9 @@ const QString kBusy = QStringLiteral("占用");
 
 }  // namespace
 
-Tkaidan::Tkaidan(QWidget* parent) : TForm(parent) {
+Tkaidan::Tkaidan(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tkaidan::build() {
     setObjectName(QStringLiteral("kaidan"));
     setWindowTitle(QStringLiteral("开单"));
     Label1 = named(new QLabel(QStringLiteral("台号"), this), "Label1");

@@ -50,6 +50,9 @@ public:
 
     // Opens the ordering window for the new bill; replaced by tests.
     static std::function<void(const QString& tag)> OpenOrdering;
+
+protected:
+    void build() override;
 };
 
-extern Tkaidan* kaidan;
+extern FormRef<Tkaidan> kaidan;

@@ -5,12 +5,17 @@
 #include "TagStates.h"
 #include "Ujiezhang.h"
 
-TFkuaisu_jiezhang* Fkuaisu_jiezhang = nullptr;
+FormRef<TFkuaisu_jiezhang> Fkuaisu_jiezhang;
 
 TFkuaisu_jiezhang::TFkuaisu_jiezhang(QWidget* parent)
     : TQuickPicker(QStringLiteral("快速结账"),
                    QStringLiteral("select 手牌号, 主牌 from 手牌表 where 使用状态 = '占用' order by id"),
                    {GridColumn(QStringLiteral("手牌号")), GridColumn(QStringLiteral("主牌"))}, parent) {
+    buildUnlessDeferred();
+}
+
+void TFkuaisu_jiezhang::build() {
+    TQuickPicker::build();
     setObjectName(QStringLiteral("Fkuaisu_jiezhang"));
 }
 

@@ -9,6 +9,9 @@ public:
 
 protected:
     void act(const QString& tag, const QString& state, const QString& mainTag) override;
+
+protected:
+    void build() override;
 };
 
-extern TFkuaisu_jiezhang* Fkuaisu_jiezhang;
+extern FormRef<TFkuaisu_jiezhang> Fkuaisu_jiezhang;

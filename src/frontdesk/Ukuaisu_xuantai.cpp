@@ -4,7 +4,7 @@
 #include "FormParts.h"
 #include "TagStates.h"
 
-TFkuaisu_xuantai* Fkuaisu_xuantai = nullptr;
+FormRef<TFkuaisu_xuantai> Fkuaisu_xuantai;
 
 TFkuaisu_xuantai::TFkuaisu_xuantai(QWidget* parent)
     : TQuickPicker(
@@ -13,6 +13,11 @@ TFkuaisu_xuantai::TFkuaisu_xuantai(QWidget* parent)
           {GridColumn(QStringLiteral("手牌号")), GridColumn(QStringLiteral("主牌")),
            GridColumn(QStringLiteral("使用状态"))},
           parent) {
+    buildUnlessDeferred();
+}
+
+void TFkuaisu_xuantai::build() {
+    TQuickPicker::build();
     setObjectName(QStringLiteral("Fkuaisu_xuantai"));
 }
 

@@ -13,7 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-TFtuicai_yuanyin_add* Ftuicai_yuanyin_add = nullptr;
+FormRef<TFtuicai_yuanyin_add> Ftuicai_yuanyin_add;
 
 namespace {
 // 退菜编号 is a whole number: its editor takes digits only, so a typed text never reaches the table.
@@ -28,7 +28,9 @@ public:
 };
 }  // namespace
 
-TFtuicai_yuanyin_add::TFtuicai_yuanyin_add(QWidget* parent) : TForm(parent) {
+TFtuicai_yuanyin_add::TFtuicai_yuanyin_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFtuicai_yuanyin_add::build() {
     setObjectName(QStringLiteral("Ftuicai_yuanyin_add"));
     setWindowTitle(QStringLiteral("退菜原因编辑"));
     DBGridEh1 = new TDBGridEh(this);

@@ -23,6 +23,9 @@ public:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+
+protected:
+    void build() override;
 };
 
-extern TFtuicai_yuanyin_add* Ftuicai_yuanyin_add;
+extern FormRef<TFtuicai_yuanyin_add> Ftuicai_yuanyin_add;

@@ -16,9 +16,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TFtuidan_yuanyin* Ftuidan_yuanyin = nullptr;
+FormRef<TFtuidan_yuanyin> Ftuidan_yuanyin;
 
-TFtuidan_yuanyin::TFtuidan_yuanyin(QWidget* parent) : TForm(parent) {
+TFtuidan_yuanyin::TFtuidan_yuanyin(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFtuidan_yuanyin::build() {
     setObjectName(QStringLiteral("Ftuidan_yuanyin"));
     setWindowTitle(QStringLiteral("退单原因"));
     auto label = [this](const QString& text, const char* name) {

@@ -35,6 +35,9 @@ public:
     void Button3Click();
     // Reloads the reasons offered (退菜原因).
     void LoadReasons();
+
+protected:
+    void build() override;
 };
 
-extern TFtuidan_yuanyin* Ftuidan_yuanyin;
+extern FormRef<TFtuidan_yuanyin> Ftuidan_yuanyin;

@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-TFxianzou_bujiezhang* Fxianzou_bujiezhang = nullptr;
+FormRef<TFxianzou_bujiezhang> Fxianzou_bujiezhang;
 
-TFxianzou_bujiezhang::TFxianzou_bujiezhang(QWidget* parent) : TForm(parent) {
+TFxianzou_bujiezhang::TFxianzou_bujiezhang(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFxianzou_bujiezhang::build() {
     setObjectName(QStringLiteral("Fxianzou_bujiezhang"));
     setWindowTitle(QStringLiteral("先走不结帐"));
     Label1 = named(new QLabel(QStringLiteral("手牌号："), this), "Label1");

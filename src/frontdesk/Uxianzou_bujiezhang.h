@@ -23,6 +23,9 @@ public:
 
     void FormShow() override;
     void Button1Click();
+
+protected:
+    void build() override;
 };
 
-extern TFxianzou_bujiezhang* Fxianzou_bujiezhang;
+extern FormRef<TFxianzou_bujiezhang> Fxianzou_bujiezhang;

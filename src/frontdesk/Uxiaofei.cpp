@@ -32,7 +32,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-Txiaofei* xiaofei = nullptr;
+FormRef<Txiaofei> xiaofei;
 Txiaofei::EndOfOrderingHooks Txiaofei::EndOfOrdering;
 std::function<std::optional<QString>(const QString&)> Txiaofei::SoldOutCount;
 
@@ -94,7 +94,9 @@ private:
 
 // ---- Txiaofei -----------------------------------------------------------------------------------
 
-Txiaofei::Txiaofei(QWidget* parent) : TForm(parent) {
+Txiaofei::Txiaofei(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Txiaofei::build() {
     setObjectName(QStringLiteral("xiaofei"));
     setWindowTitle(QStringLiteral("增加消费"));
     Label1 = named(new QLabel(QStringLiteral("餐台号："), this), "Label1");

@@ -126,6 +126,9 @@ private:
     bool allowedOrManager(int position);
     // Writes new lines in one transaction, then shows the grid at its last line. Throws DbError.
     void appendLines(const std::function<void(TADOConnection&)>& write);
+
+protected:
+    void build() override;
 };
 
-extern Txiaofei* xiaofei;
+extern FormRef<Txiaofei> xiaofei;

@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFxiugai_shuliang* Fxiugai_shuliang = nullptr;
+FormRef<TFxiugai_shuliang> Fxiugai_shuliang;
 
-TFxiugai_shuliang::TFxiugai_shuliang(QWidget* parent) : TForm(parent) {
+TFxiugai_shuliang::TFxiugai_shuliang(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFxiugai_shuliang::build() {
     setObjectName(QStringLiteral("Fxiugai_shuliang"));
     setWindowTitle(QStringLiteral("修改数量"));
     auto* fields = new QGridLayout;

@@ -24,6 +24,9 @@ public:
 
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern TFxiugai_shuliang* Fxiugai_shuliang;
+extern FormRef<TFxiugai_shuliang> Fxiugai_shuliang;

@@ -19,7 +19,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-TFxiugai_zhangdan* Fxiugai_zhangdan = nullptr;
+FormRef<TFxiugai_zhangdan> Fxiugai_zhangdan;
 std::function<bool(const GuestBillRequest&)> TFxiugai_zhangdan::PrintBill = PrintGuestBill;
 
 namespace {
@@ -49,7 +49,9 @@ void setQuiet(QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
-TFxiugai_zhangdan::TFxiugai_zhangdan(QWidget* parent) : TForm(parent) {
+TFxiugai_zhangdan::TFxiugai_zhangdan(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFxiugai_zhangdan::build() {
     setObjectName(QStringLiteral("Fxiugai_zhangdan"));
     setWindowTitle(QStringLiteral("修改账单"));
 

@@ -107,9 +107,12 @@ private:
 
     SettledBillEdit calc_;
     std::optional<SettledBillEdit::Bill> bill_;
+
+protected:
+    void build() override;
 };
 
-extern TFxiugai_zhangdan* Fxiugai_zhangdan;
+extern FormRef<TFxiugai_zhangdan> Fxiugai_zhangdan;
 
 // Creates the editor and its two dialogs (once, at start-up).
 void CreateBillEditorWindows();

@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Txuanze_jishi* xuanze_jishi = nullptr;
+FormRef<Txuanze_jishi> xuanze_jishi;
 
-Txuanze_jishi::Txuanze_jishi(QWidget* parent) : TForm(parent) {
+Txuanze_jishi::Txuanze_jishi(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Txuanze_jishi::build() {
     setObjectName(QStringLiteral("xuanze_jishi"));
     setWindowTitle(QStringLiteral("选择技师"));
     DBGridEh1 = new TDBGridEh(this);

@@ -23,6 +23,9 @@ public:
     void Button1Click();
     void Button2Click();
     void DBGridEh1DblClick();
+
+protected:
+    void build() override;
 };
 
-extern Txuanze_jishi* xuanze_jishi;
+extern FormRef<Txuanze_jishi> xuanze_jishi;

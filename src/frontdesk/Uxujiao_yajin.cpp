@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFxujiao_yajin* Fxujiao_yajin = nullptr;
+FormRef<TFxujiao_yajin> Fxujiao_yajin;
 
-TFxujiao_yajin::TFxujiao_yajin(QWidget* parent) : TForm(parent) {
+TFxujiao_yajin::TFxujiao_yajin(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFxujiao_yajin::build() {
     setObjectName(QStringLiteral("Fxujiao_yajin"));
     setWindowTitle(QStringLiteral("续交押金"));
     Label1 = named(new QLabel(QStringLiteral("手牌号："), this), "Label1");

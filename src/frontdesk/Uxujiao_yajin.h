@@ -21,6 +21,9 @@ public:
 
     void FormShow() override;
     void Button1Click();
+
+protected:
+    void build() override;
 };
 
-extern TFxujiao_yajin* Fxujiao_yajin;
+extern FormRef<TFxujiao_yajin> Fxujiao_yajin;

@@ -20,13 +20,15 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-Tyuding* yuding = nullptr;
+FormRef<Tyuding> yuding;
 
 namespace {
 const QString kNone = QStringLiteral("空");
 }
 
-Tyuding::Tyuding(QWidget* parent) : TForm(parent) {
+Tyuding::Tyuding(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tyuding::build() {
     setObjectName(QStringLiteral("yuding"));
     setWindowTitle(QStringLiteral("预定"));
     Label2 = named(new QLabel(this), "Label2");

@@ -45,6 +45,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void build() override;
 };
 
-extern Tyuding* yuding;
+extern FormRef<Tyuding> yuding;

@@ -15,9 +15,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFyuding_xinxi* Fyuding_xinxi = nullptr;
+FormRef<TFyuding_xinxi> Fyuding_xinxi;
 
 TFyuding_xinxi::TFyuding_xinxi(QWidget* parent) : TForm(parent), ADOQuery1(&DM->ADOConnection1) {
+    buildUnlessDeferred();
+}
+
+void TFyuding_xinxi::build() {
     setObjectName(QStringLiteral("Fyuding_xinxi"));
     setWindowTitle(QStringLiteral("预定信息查看"));
     cb1 = named(new QCheckBox(QStringLiteral("餐台号"), this), "cb1");

@@ -35,6 +35,9 @@ public:
 
 private:
     void showNote();
+
+protected:
+    void build() override;
 };
 
-extern TFyuding_xinxi* Fyuding_xinxi;
+extern FormRef<TFyuding_xinxi> Fyuding_xinxi;

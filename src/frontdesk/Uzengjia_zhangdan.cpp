@@ -17,7 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-TFzengjia_zhangdan* Fzengjia_zhangdan = nullptr;
+FormRef<TFzengjia_zhangdan> Fzengjia_zhangdan;
 
 namespace {
 
@@ -44,7 +44,9 @@ private:
 
 }  // namespace
 
-TFzengjia_zhangdan::TFzengjia_zhangdan(QWidget* parent) : TForm(parent) {
+TFzengjia_zhangdan::TFzengjia_zhangdan(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFzengjia_zhangdan::build() {
     setObjectName(QStringLiteral("Fzengjia_zhangdan"));
     setWindowTitle(QStringLiteral("增加账单"));
     ListView1 = named(new TItemListView({QStringLiteral("项目名称"), QStringLiteral("当前库存"), QStringLiteral("单价"),

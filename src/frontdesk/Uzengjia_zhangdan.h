@@ -48,6 +48,9 @@ public:
 
     // Reopens the grid on BillNo.
     void OpenLines();
+
+protected:
+    void build() override;
 };
 
-extern TFzengjia_zhangdan* Fzengjia_zhangdan;
+extern FormRef<TFzengjia_zhangdan> Fzengjia_zhangdan;

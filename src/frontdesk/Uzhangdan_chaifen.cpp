@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tzhangdan_chaifen* zhangdan_chaifen = nullptr;
+FormRef<Tzhangdan_chaifen> zhangdan_chaifen;
 
 namespace {
 QTreeWidgetItem* newNode(const QString& text, Tzhangdan_chaifen::NodeKind kind, const QString& mainTag) {
@@ -23,7 +23,9 @@ QTreeWidgetItem* newNode(const QString& text, Tzhangdan_chaifen::NodeKind kind, 
 }
 }  // namespace
 
-Tzhangdan_chaifen::Tzhangdan_chaifen(QWidget* parent) : TForm(parent) {
+Tzhangdan_chaifen::Tzhangdan_chaifen(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tzhangdan_chaifen::build() {
     setObjectName(QStringLiteral("zhangdan_chaifen"));
     setWindowTitle(QStringLiteral("帐单拆分"));
     TreeView1 = named(new QTreeWidget(this), "TreeView1");

@@ -36,6 +36,9 @@ public:
 
 private:
     QTreeWidgetItem* groupNode(const QString& mainTag) const;
+
+protected:
+    void build() override;
 };
 
-extern Tzhangdan_chaifen* zhangdan_chaifen;
+extern FormRef<Tzhangdan_chaifen> zhangdan_chaifen;

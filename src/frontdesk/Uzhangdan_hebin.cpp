@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tzhangdan_hebin::Tzhangdan_hebin(QWidget* parent) : TForm(parent) {
+Tzhangdan_hebin::Tzhangdan_hebin(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tzhangdan_hebin::build() {
     setObjectName(QStringLiteral("zhangdan_hebin"));
     setWindowTitle(QStringLiteral("帐单合并"));
     ListBox1 = named(new QListWidget(this), "ListBox1");

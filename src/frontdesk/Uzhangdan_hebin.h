@@ -25,4 +25,7 @@ public:
     void Button2Click();
     void ListBox2Click();
     void Button3Click();
+
+protected:
+    void build() override;
 };

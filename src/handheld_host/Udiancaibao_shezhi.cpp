@@ -14,14 +14,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFdiancaibao_shezhi* Fdiancaibao_shezhi = nullptr;
+FormRef<TFdiancaibao_shezhi> Fdiancaibao_shezhi;
 
 namespace {
 // The handhelds take a management password of at most this many bytes.
 constexpr int kPasswordBytes = 8;
 }  // namespace
 
-TFdiancaibao_shezhi::TFdiancaibao_shezhi(QWidget* parent) : TForm(parent) {
+TFdiancaibao_shezhi::TFdiancaibao_shezhi(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFdiancaibao_shezhi::build() {
     setObjectName(QStringLiteral("Fdiancaibao_shezhi"));
     setWindowTitle(QStringLiteral("点菜宝设置"));
     ComboBox1 = named(new QComboBox(this), "ComboBox1");

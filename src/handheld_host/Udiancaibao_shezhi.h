@@ -35,6 +35,9 @@ public:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+
+protected:
+    void build() override;
 };
 
-extern TFdiancaibao_shezhi* Fdiancaibao_shezhi;
+extern FormRef<TFdiancaibao_shezhi> Fdiancaibao_shezhi;

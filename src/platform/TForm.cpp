@@ -6,6 +6,26 @@
 
 namespace {
 TForm::ModalHook g_modalHook;
+int g_deferBuilding = 0;
+}  // namespace
+
+TForm::DeferBuilding::DeferBuilding() { ++g_deferBuilding; }
+TForm::DeferBuilding::~DeferBuilding() { --g_deferBuilding; }
+bool TForm::buildingDeferred() { return g_deferBuilding > 0; }
+
+void TForm::ensureBuilt() {
+    if (built_) return;
+    built_ = true;
+    build();
+}
+
+void TForm::buildUnlessDeferred() {
+    if (!buildingDeferred()) ensureBuilt();
+}
+
+void TForm::setVisible(bool visible) {
+    if (visible) ensureBuilt();
+    QDialog::setVisible(visible);
 }
 
 TForm::TForm(QWidget* parent) : QDialog(parent) { setWindowFlag(Qt::WindowContextHelpButtonHint, false); }

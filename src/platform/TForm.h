@@ -3,6 +3,7 @@
 // (created once, FormShow at each showing, ShowModal returning ModalResult).
 #include <QDialog>
 
+#include <cstddef>
 #include <functional>
 
 // Gives a component built in code the objectName of its member ("Button1"), as the windows'
@@ -50,7 +51,29 @@ public:
     virtual void FormShow() {}
     virtual void FormClose() {}
 
+    // A window's components are built once, when it is constructed, or - for the windows the
+    // program makes at start-up - when it is first needed: first shown, or first reached
+    // through its global (FormRef). Most of them are never opened in a session, and building
+    // them all would keep the login waiting.
+    void ensureBuilt();
+    bool isBuilt() const { return built_; }
+    // While one lives, windows put off building their components until first needed.
+    class DeferBuilding {
+    public:
+        DeferBuilding();
+        ~DeferBuilding();
+        DeferBuilding(const DeferBuilding&) = delete;
+        DeferBuilding& operator=(const DeferBuilding&) = delete;
+    };
+    static bool buildingDeferred();
+
+    void setVisible(bool visible) override;
+
 protected:
+    // Builds the window's components (a class deriving from a window builds its base's first).
+    virtual void build() {}
+    // Ends the constructor of a window class that builds in build(): builds now unless put off.
+    void buildUnlessDeferred();
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
@@ -58,4 +81,32 @@ protected:
 private:
     bool modalShowing_ = false;
     bool inHook_ = false;
+    bool built_ = false;
+};
+
+// The global through which a window is reached: reaching into it (->, or taking its pointer)
+// builds its components first. get() gives the window as it is, as a parent or a connection's
+// context.
+template <class T>
+class FormRef {
+public:
+    FormRef() = default;
+    FormRef(T* form) : form_(form) {}  // NOLINT: as a pointer
+    FormRef& operator=(T* form) {
+        form_ = form;
+        return *this;
+    }
+    T* operator->() const {
+        if (form_) form_->ensureBuilt();
+        return form_;
+    }
+    T& operator*() const { return *operator->(); }
+    operator T*() const { return operator->(); }  // NOLINT: as a pointer
+    T* get() const { return form_; }
+    explicit operator bool() const { return form_ != nullptr; }
+    bool operator==(std::nullptr_t) const { return form_ == nullptr; }
+    bool operator!=(std::nullptr_t) const { return form_ != nullptr; }
+
+private:
+    T* form_ = nullptr;
 };

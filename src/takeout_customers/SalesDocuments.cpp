@@ -72,7 +72,11 @@ QString EarlierDeliveryStaff(TADOConnection& db, const QString& customerId) {
 
 TSalesDocumentForm::TSalesDocumentForm(const QString& caption, const QString& action, const QVector<TColumnEh>& columns,
                                        QWidget* parent)
-    : TForm(parent) {
+    : TForm(parent), caption_(caption), action_(action), columns_(columns) {}
+
+void TSalesDocumentForm::build() {
+    const QString &caption = caption_, &action = action_;
+    const QVector<TColumnEh>& columns = columns_;
     setWindowTitle(caption);
     DBGridEh1 = named(new TDBGridEh(this), "DBGridEh1");
     DBGridEh1->setColumns(columns);

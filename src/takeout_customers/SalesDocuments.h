@@ -74,4 +74,11 @@ protected:
     bool act(const std::function<int(TADOConnection&, const QString&)>& statement);
     // Refreshes the takeout list after a change.
     static void refreshTakeoutList();
+
+protected:
+    void build() override;
+
+private:
+    QString caption_, action_;  // built with the window
+    QVector<TColumnEh> columns_;
 };

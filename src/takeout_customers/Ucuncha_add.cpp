@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFcuncha_add* Fcuncha_add = nullptr;
+FormRef<TFcuncha_add> Fcuncha_add;
 
 namespace {
 const QString kMode = QStringLiteral("存茶添加");
@@ -29,7 +29,9 @@ QStringList itemNames(TADOConnection& db, const QString& where, const QString& v
 }
 }  // namespace
 
-TFcuncha_add::TFcuncha_add(QWidget* parent) : TForm(parent) {
+TFcuncha_add::TFcuncha_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFcuncha_add::build() {
     setObjectName(QStringLiteral("Fcuncha_add"));
     setWindowTitle(QStringLiteral("存茶数据修改"));
     DBEdit1 = named(new TDBEdit(this), "DBEdit1");

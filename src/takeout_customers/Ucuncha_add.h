@@ -35,6 +35,9 @@ public:
 private:
     void setField(const QString& field, const QString& value);
     TDataSource* source_ = nullptr;
+
+protected:
+    void build() override;
 };
 
-extern TFcuncha_add* Fcuncha_add;
+extern FormRef<TFcuncha_add> Fcuncha_add;

@@ -9,10 +9,14 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-TFcuncha_guanli* Fcuncha_guanli = nullptr;
+FormRef<TFcuncha_guanli> Fcuncha_guanli;
 
 TFcuncha_guanli::TFcuncha_guanli(QWidget* parent)
     : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr), DataSource1(&ADOQuery1) {
+    buildUnlessDeferred();
+}
+
+void TFcuncha_guanli::build() {
     setObjectName(QStringLiteral("Fcuncha_guanli"));
     setWindowTitle(QStringLiteral("存茶管理"));
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");

@@ -30,6 +30,9 @@ public:
 
 private:
     void showEditor();
+
+protected:
+    void build() override;
 };
 
-extern TFcuncha_guanli* Fcuncha_guanli;
+extern FormRef<TFcuncha_guanli> Fcuncha_guanli;

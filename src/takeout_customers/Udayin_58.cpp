@@ -5,12 +5,14 @@
 
 #include <cmath>
 
-TFdayin_58* Fdayin_58 = nullptr;
+FormRef<TFdayin_58> Fdayin_58;
 
 using Report::BandKind;
 using Report::HAlign;
 
-TFdayin_58::TFdayin_58(QWidget* parent) : TForm(parent) {
+TFdayin_58::TFdayin_58(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFdayin_58::build() {
     setObjectName(QStringLiteral("Fdayin_58"));
     setWindowTitle(QStringLiteral("外卖58MM小票"));
     QuickRep1 = BuildLayout();

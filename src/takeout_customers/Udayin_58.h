@@ -19,6 +19,9 @@ public:
 
     static Report::Document Layout();
     static Report::Document BuildLayout();
+
+protected:
+    void build() override;
 };
 
-extern TFdayin_58* Fdayin_58;
+extern FormRef<TFdayin_58> Fdayin_58;

@@ -5,12 +5,14 @@
 
 #include <cmath>
 
-TFdayin_76* Fdayin_76 = nullptr;
+FormRef<TFdayin_76> Fdayin_76;
 
 using Report::BandKind;
 using Report::HAlign;
 
-TFdayin_76::TFdayin_76(QWidget* parent) : TForm(parent) {
+TFdayin_76::TFdayin_76(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFdayin_76::build() {
     setObjectName(QStringLiteral("Fdayin_76"));
     setWindowTitle(QStringLiteral("外卖76MM小票"));
     QuickRep1 = BuildLayout();

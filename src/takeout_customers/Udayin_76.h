@@ -20,6 +20,9 @@ public:
     // The form's layout (built when there is no form).
     static Report::Document Layout();
     static Report::Document BuildLayout();
+
+protected:
+    void build() override;
 };
 
-extern TFdayin_76* Fdayin_76;
+extern FormRef<TFdayin_76> Fdayin_76;

@@ -26,7 +26,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TFdingdan_xiugai* Fdingdan_xiugai = nullptr;
+FormRef<TFdingdan_xiugai> Fdingdan_xiugai;
 
 namespace {
 
@@ -70,6 +70,10 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items)
 
 TFdingdan_xiugai::TFdingdan_xiugai(QWidget* parent)
     : TForm(parent), Order(nullptr, kWorkTable, QStringLiteral("编号"), QStringLiteral("单据编号")) {
+    buildUnlessDeferred();
+}
+
+void TFdingdan_xiugai::build() {
     setObjectName(QStringLiteral("Fdingdan_xiugai"));
     setWindowTitle(QStringLiteral("订单修改"));
 

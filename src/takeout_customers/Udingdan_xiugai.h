@@ -106,9 +106,12 @@ private:
     QList<QVariantMap> lines() const;
     QVariant called_;  // 时间 of the order as loaded
     QString company_;  // 客户单位 of the order as loaded
+
+protected:
+    void build() override;
 };
 
-extern TFdingdan_xiugai* Fdingdan_xiugai;
+extern FormRef<TFdingdan_xiugai> Fdingdan_xiugai;
 
 // The takeout list's double-click: sets 订单编号 and the enablement by `paid` (a paid order is
 // said so and opens read-only), then shows the editor modally.

@@ -8,11 +8,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-Tfahuo* fahuo = nullptr;
+FormRef<Tfahuo> fahuo;
 
 Tfahuo::Tfahuo(QWidget* parent)
     : TSalesDocumentForm(QStringLiteral("发货"), QStringLiteral("确定"),
                          {GridColumn(QStringLiteral("产品名称")), GridColumn(QStringLiteral("数量"))}, parent) {
+    buildUnlessDeferred();
+}
+
+void Tfahuo::build() {
+    TSalesDocumentForm::build();
     setObjectName(QStringLiteral("fahuo"));
 }
 

@@ -9,6 +9,9 @@ public:
     // The delivery staff and the earlier delivery people of the shown customer.
     void FormShow() override;
     void Button1Click() override;  // 确定
+
+protected:
+    void build() override;
 };
 
-extern Tfahuo* fahuo;
+extern FormRef<Tfahuo> fahuo;

@@ -15,9 +15,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFhuifang_chaxun* Fhuifang_chaxun = nullptr;
+FormRef<TFhuifang_chaxun> Fhuifang_chaxun;
 
 TFhuifang_chaxun::TFhuifang_chaxun(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFhuifang_chaxun::build() {
     setObjectName(QStringLiteral("Fhuifang_chaxun"));
     setWindowTitle(QStringLiteral("回访查询"));
     CheckBox1 = named(new QCheckBox(QStringLiteral("日期"), this), "CheckBox1");

@@ -30,6 +30,9 @@ public:
 
     void FormShow() override;
     void Button1Click();
+
+protected:
+    void build() override;
 };
 
-extern TFhuifang_chaxun* Fhuifang_chaxun;
+extern FormRef<TFhuifang_chaxun> Fhuifang_chaxun;

@@ -18,11 +18,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Thuiyuanka_banli* huiyuanka_banli = nullptr;
+FormRef<Thuiyuanka_banli> huiyuanka_banli;
 
 using namespace MemberCards;
 
-Thuiyuanka_banli::Thuiyuanka_banli(QWidget* parent) : TForm(parent) {
+Thuiyuanka_banli::Thuiyuanka_banli(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Thuiyuanka_banli::build() {
     setObjectName(QStringLiteral("huiyuanka_banli"));
     setWindowTitle(QStringLiteral("会员卡办理"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

@@ -43,6 +43,9 @@ public:
 
 private:
     void clearCard();
+
+protected:
+    void build() override;
 };
 
-extern Thuiyuanka_banli* huiyuanka_banli;
+extern FormRef<Thuiyuanka_banli> huiyuanka_banli;

@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Thuiyuanka_chaxun* huiyuanka_chaxun = nullptr;
+FormRef<Thuiyuanka_chaxun> huiyuanka_chaxun;
 
 namespace {
 QDateEdit* datePicker(QWidget* parent, const char* name) {
@@ -55,7 +55,9 @@ const QString kIssueLog = QStringLiteral(
 const QString kDeleteLog = QStringLiteral("select 卡号, 姓名, 储值金额, 删除时间 from 会员卡删除记录");
 }  // namespace
 
-Thuiyuanka_chaxun::Thuiyuanka_chaxun(QWidget* parent) : TForm(parent) {
+Thuiyuanka_chaxun::Thuiyuanka_chaxun(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Thuiyuanka_chaxun::build() {
     setObjectName(QStringLiteral("huiyuanka_chaxun"));
     setWindowTitle(QStringLiteral("会员卡查询"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

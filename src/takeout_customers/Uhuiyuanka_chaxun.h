@@ -63,6 +63,9 @@ public:
     void Button2Click();
     void RadioButton3Click();
     void Button3Click();
+
+protected:
+    void build() override;
 };
 
-extern Thuiyuanka_chaxun* huiyuanka_chaxun;
+extern FormRef<Thuiyuanka_chaxun> huiyuanka_chaxun;

@@ -15,14 +15,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFjifen_duihuan* Fjifen_duihuan = nullptr;
+FormRef<TFjifen_duihuan> Fjifen_duihuan;
 
 namespace {
 const QString kNoCustomer = QStringLiteral("无");
 const QString kPickMode = QStringLiteral("积分兑换");
 }  // namespace
 
-TFjifen_duihuan::TFjifen_duihuan(QWidget* parent) : TForm(parent) {
+TFjifen_duihuan::TFjifen_duihuan(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFjifen_duihuan::build() {
     setObjectName(QStringLiteral("Fjifen_duihuan"));
     setWindowTitle(QStringLiteral("积分兑换"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

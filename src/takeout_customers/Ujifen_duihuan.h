@@ -42,6 +42,9 @@ public:
 
 private:
     void openChooser();
+
+protected:
+    void build() override;
 };
 
-extern TFjifen_duihuan* Fjifen_duihuan;
+extern FormRef<TFjifen_duihuan> Fjifen_duihuan;

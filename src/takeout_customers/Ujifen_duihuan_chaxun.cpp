@@ -14,10 +14,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFjifen_duihuan_chaxun* Fjifen_duihuan_chaxun = nullptr;
+FormRef<TFjifen_duihuan_chaxun> Fjifen_duihuan_chaxun;
 
 TFjifen_duihuan_chaxun::TFjifen_duihuan_chaxun(QWidget* parent)
     : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFjifen_duihuan_chaxun::build() {
     setObjectName(QStringLiteral("Fjifen_duihuan_chaxun"));
     setWindowTitle(QStringLiteral("积分兑换查询"));
     CheckBox1 = named(new QCheckBox(QStringLiteral("日期"), this), "CheckBox1");

@@ -29,6 +29,9 @@ public:
 
     void FormShow() override;
     void Button1Click();
+
+protected:
+    void build() override;
 };
 
-extern TFjifen_duihuan_chaxun* Fjifen_duihuan_chaxun;
+extern FormRef<TFjifen_duihuan_chaxun> Fjifen_duihuan_chaxun;

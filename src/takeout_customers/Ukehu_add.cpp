@@ -19,7 +19,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-Tkehu_add* kehu_add = nullptr;
+FormRef<Tkehu_add> kehu_add;
 
 using namespace MemberCards;
 
@@ -37,7 +37,9 @@ QStringList column(TADOConnection& db, const QString& sql) {
 }
 }  // namespace
 
-Tkehu_add::Tkehu_add(QWidget* parent) : TForm(parent) {
+Tkehu_add::Tkehu_add(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tkehu_add::build() {
     setObjectName(QStringLiteral("kehu_add"));
     setWindowTitle(QStringLiteral("客户管理"));
     GroupBox1 = named(new QGroupBox(QStringLiteral("常用项"), this), "GroupBox1");

@@ -51,6 +51,9 @@ public:
 private:
     QString discount_;  // 折扣率 of the chosen type; empty: unchanged
     void storeControls();
+
+protected:
+    void build() override;
 };
 
-extern Tkehu_add* kehu_add;
+extern FormRef<Tkehu_add> kehu_add;

@@ -21,7 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TFkehu_huifang* Fkehu_huifang = nullptr;
+FormRef<TFkehu_huifang> Fkehu_huifang;
 
 namespace {
 
@@ -56,7 +56,9 @@ void moveTicked(QTreeWidget* from, QTreeWidget* to, int columns) {
 
 }  // namespace
 
-TFkehu_huifang::TFkehu_huifang(QWidget* parent) : TForm(parent) {
+TFkehu_huifang::TFkehu_huifang(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFkehu_huifang::build() {
     setObjectName(QStringLiteral("Fkehu_huifang"));
     setWindowTitle(QStringLiteral("客户回访"));
 

@@ -54,6 +54,9 @@ public:
 
 private:
     void fillCandidates(const QString& where, const QVariantHash& params);
+
+protected:
+    void build() override;
 };
 
-extern TFkehu_huifang* Fkehu_huifang;
+extern FormRef<TFkehu_huifang> Fkehu_huifang;

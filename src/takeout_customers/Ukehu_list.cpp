@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tkehu_list* kehu_list = nullptr;
+FormRef<Tkehu_list> kehu_list;
 
 namespace {
 const QString kSale = QStringLiteral("销售");
@@ -40,6 +40,10 @@ const PickField kPickFields[] = {
 }  // namespace
 
 Tkehu_list::Tkehu_list(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void Tkehu_list::build() {
     setObjectName(QStringLiteral("kehu_list"));
     setWindowTitle(QStringLiteral("客户资料"));
     Label1 = named(new QLabel(QStringLiteral("客户姓名"), this), "Label1");

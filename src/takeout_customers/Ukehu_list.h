@@ -89,6 +89,9 @@ private:
     void openList(const QString& where, const QVariantHash& params);
     void showCount();
     void fillBoxes();
+
+protected:
+    void build() override;
 };
 
-extern Tkehu_list* kehu_list;
+extern FormRef<Tkehu_list> kehu_list;

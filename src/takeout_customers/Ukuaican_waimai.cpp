@@ -24,7 +24,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-TFkuaican_waimai* Fkuaican_waimai = nullptr;
+FormRef<TFkuaican_waimai> Fkuaican_waimai;
 
 namespace {
 
@@ -42,7 +42,9 @@ QLabel* swatch(QWidget* parent, const QColor& c) {
 
 }  // namespace
 
-TFkuaican_waimai::TFkuaican_waimai(QWidget* parent) : TForm(parent) {
+TFkuaican_waimai::TFkuaican_waimai(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFkuaican_waimai::build() {
     setObjectName(QStringLiteral("Fkuaican_waimai"));
     setWindowTitle(QStringLiteral("快餐外卖"));
     Button1 = NewButton(this, QStringLiteral("手工开单"), "Button1");

@@ -64,6 +64,9 @@ private:
     // The current order's lines; unless `always`, only when another order became current.
     void loadLines(bool always);
     std::optional<QString> linesOf_;  // the order whose lines ADOQuery2 holds
+
+protected:
+    void build() override;
 };
 
-extern TFkuaican_waimai* Fkuaican_waimai;
+extern FormRef<TFkuaican_waimai> Fkuaican_waimai;

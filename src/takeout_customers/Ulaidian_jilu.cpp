@@ -20,7 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-Tlaidian_jilu* laidian_jilu = nullptr;
+FormRef<Tlaidian_jilu> laidian_jilu;
 
 void OpenCallHistory(TADOQuery& q, TADOConnection& db, const QString& part, const std::optional<CallDays>& days) {
     q.Connection = &db;
@@ -40,7 +40,9 @@ void OpenCallHistory(TADOQuery& q, TADOConnection& db, const QString& part, cons
     q.Open();
 }
 
-Tlaidian_jilu::Tlaidian_jilu(QWidget* parent) : TForm(parent) {
+Tlaidian_jilu::Tlaidian_jilu(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tlaidian_jilu::build() {
     setObjectName(QStringLiteral("laidian_jilu"));
     setWindowTitle(QStringLiteral("历史来电记录"));
     auto* group = named(new QGroupBox(QStringLiteral("查询条件"), this), "GroupBox1");

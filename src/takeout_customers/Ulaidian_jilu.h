@@ -43,6 +43,9 @@ public:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+
+protected:
+    void build() override;
 };
 
-extern Tlaidian_jilu* laidian_jilu;
+extern FormRef<Tlaidian_jilu> laidian_jilu;

@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFlaidian_luyin* Flaidian_luyin = nullptr;
+FormRef<TFlaidian_luyin> Flaidian_luyin;
 
 namespace {
 const QString kBoxError = QStringLiteral("检查USB电话录音盒是否安装!");
@@ -29,6 +29,10 @@ QString lineText(int line, const QString& text) { return QStringLiteral("线") +
 }  // namespace
 
 TFlaidian_luyin::TFlaidian_luyin(bool recordCalls, QWidget* parent) : TForm(parent), RecordCalls(recordCalls ? 1 : 0) {
+    buildUnlessDeferred();
+}
+
+void TFlaidian_luyin::build() {
     setObjectName(QStringLiteral("Flaidian_luyin"));
     setWindowTitle(QStringLiteral("来电录音"));
     Label1 = named(new QLabel(this), "Label1");

@@ -50,9 +50,12 @@ private:
     void log(const QString& line);
     void sizeLines(int n);
     bool polling_ = false;
+
+protected:
+    void build() override;
 };
 
-extern TFlaidian_luyin* Flaidian_luyin;
+extern FormRef<TFlaidian_luyin> Flaidian_luyin;
 
 // "录音文件\" + digits + ".wav": a stored recording path the history may play.
 bool IsRecordingPath(const QString& stored);

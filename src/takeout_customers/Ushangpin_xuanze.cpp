@@ -6,9 +6,13 @@
 
 #include <QKeyEvent>
 
-TFshangpin_xuanze* Fshangpin_xuanze = nullptr;
+FormRef<TFshangpin_xuanze> Fshangpin_xuanze;
 
 TFshangpin_xuanze::TFshangpin_xuanze(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void TFshangpin_xuanze::build() {
     setObjectName(QStringLiteral("Fshangpin_xuanze"));
     setWindowTitle(QStringLiteral("商品选择"));
     DBGridEh1 = NewWindowGrid(this, &ADOQuery1, {QStringLiteral("项目名称")}, 360, 420);

@@ -27,6 +27,9 @@ protected:
 
 private:
     void take();
+
+protected:
+    void build() override;
 };
 
-extern TFshangpin_xuanze* Fshangpin_xuanze;
+extern FormRef<TFshangpin_xuanze> Fshangpin_xuanze;

@@ -8,9 +8,13 @@
 
 #include <utility>
 
-Tshengri_tixing* shengri_tixing = nullptr;
+FormRef<Tshengri_tixing> shengri_tixing;
 
 Tshengri_tixing::Tshengri_tixing(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void Tshengri_tixing::build() {
     setObjectName(QStringLiteral("shengri_tixing"));
     setWindowTitle(QStringLiteral("生日提醒"));
     DBGridEh1 = NewWindowGrid(this, &ADOQuery1, CustomerCare::reminderColumns(), 900, 480);

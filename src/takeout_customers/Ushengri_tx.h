@@ -13,6 +13,9 @@ public:
     TDBGridEh* DBGridEh1;
 
     void FormShow() override;
+
+protected:
+    void build() override;
 };
 
-extern Tshengri_tixing* shengri_tixing;
+extern FormRef<Tshengri_tixing> shengri_tixing;

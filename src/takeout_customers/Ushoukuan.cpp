@@ -18,9 +18,11 @@
 
 #include <array>
 
-Tshoukuan* shoukuan = nullptr;
+FormRef<Tshoukuan> shoukuan;
 
-Tshoukuan::Tshoukuan(QWidget* parent) : TForm(parent) {
+Tshoukuan::Tshoukuan(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Tshoukuan::build() {
     setObjectName(QStringLiteral("shoukuan"));
     setWindowTitle(QStringLiteral("收款"));
     setWindowFlag(Qt::Window);

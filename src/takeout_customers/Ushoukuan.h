@@ -45,6 +45,9 @@ protected:
 
 private:
     Currency due_;  // 应收 as shown
+
+protected:
+    void build() override;
 };
 
-extern Tshoukuan* shoukuan;
+extern FormRef<Tshoukuan> shoukuan;

@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TFshoukuan_chengpi* Fshoukuan_chengpi = nullptr;
+FormRef<TFshoukuan_chengpi> Fshoukuan_chengpi;
 
 namespace {
 
@@ -30,7 +30,9 @@ QString countLine(int n, Currency total) {
 
 }  // namespace
 
-TFshoukuan_chengpi::TFshoukuan_chengpi(QWidget* parent) : TForm(parent) {
+TFshoukuan_chengpi::TFshoukuan_chengpi(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void TFshoukuan_chengpi::build() {
     setObjectName(QStringLiteral("Fshoukuan_chengpi"));
     setWindowTitle(QStringLiteral("成批收款"));
     auto* query = new QGroupBox(QStringLiteral("查询"), this);

@@ -36,6 +36,9 @@ public:
     void CheckBox3Click();
     // The count line for the ticked rows.
     void Recount();
+
+protected:
+    void build() override;
 };
 
-extern TFshoukuan_chengpi* Fshoukuan_chengpi;
+extern FormRef<TFshoukuan_chengpi> Fshoukuan_chengpi;

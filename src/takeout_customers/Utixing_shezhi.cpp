@@ -11,14 +11,16 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-Ttixing_shezhi* tixing_shezhi = nullptr;
+FormRef<Ttixing_shezhi> tixing_shezhi;
 
 namespace {
 // The days boxes take what the columns and the lists can use.
 constexpr int kMaxDays = 99999;
 }  // namespace
 
-Ttixing_shezhi::Ttixing_shezhi(QWidget* parent) : TForm(parent) {
+Ttixing_shezhi::Ttixing_shezhi(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
+
+void Ttixing_shezhi::build() {
     setObjectName(QStringLiteral("tixing_shezhi"));
     setWindowTitle(QStringLiteral("登陆后提醒设置"));
     CheckBox1 = named(new QCheckBox(QStringLiteral("生日提醒"), this), "CheckBox1");

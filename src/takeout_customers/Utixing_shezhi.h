@@ -28,6 +28,9 @@ public:
     void CheckBox2Click();
     void Button1Click();
     void Button2Click();
+
+protected:
+    void build() override;
 };
 
-extern Ttixing_shezhi* tixing_shezhi;
+extern FormRef<Ttixing_shezhi> tixing_shezhi;

@@ -4,7 +4,7 @@
 #include "FormParts.h"
 #include "Udm.h"
 
-Ttuidan* tuidan = nullptr;
+FormRef<Ttuidan> tuidan;
 
 Ttuidan::Ttuidan(QWidget* parent)
     : TSalesDocumentForm(QStringLiteral("退单"), QStringLiteral("退单"),
@@ -14,6 +14,11 @@ Ttuidan::Ttuidan(QWidget* parent)
                           GridColumn(QStringLiteral("配送工")), GridColumn(QStringLiteral("已发数量")),
                           GridColumn(QStringLiteral("数量"))},
                          parent) {
+    buildUnlessDeferred();
+}
+
+void Ttuidan::build() {
+    TSalesDocumentForm::build();
     setObjectName(QStringLiteral("tuidan"));
 }
 

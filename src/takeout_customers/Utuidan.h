@@ -7,6 +7,9 @@ class Ttuidan : public TSalesDocumentForm {
 public:
     explicit Ttuidan(QWidget* parent = nullptr);
     void Button1Click() override;  // 退单
+
+protected:
+    void build() override;
 };
 
-extern Ttuidan* tuidan;
+extern FormRef<Ttuidan> tuidan;

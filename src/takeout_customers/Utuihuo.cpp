@@ -7,11 +7,16 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-Ttuihuo* tuihuo = nullptr;
+FormRef<Ttuihuo> tuihuo;
 
 Ttuihuo::Ttuihuo(QWidget* parent)
     : TSalesDocumentForm(QStringLiteral("退货"), QStringLiteral("确定"),
                          {GridColumn(QStringLiteral("产品名称")), GridColumn(QStringLiteral("数量"))}, parent) {
+    buildUnlessDeferred();
+}
+
+void Ttuihuo::build() {
+    TSalesDocumentForm::build();
     setObjectName(QStringLiteral("tuihuo"));
     Edit6 = named(new QLineEdit(this), "Edit6");
     Edit6->setEnabled(false);

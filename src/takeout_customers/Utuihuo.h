@@ -8,6 +8,9 @@ public:
     explicit Ttuihuo(QWidget* parent = nullptr);
     QLineEdit* Edit6;              // 配送费用 (disabled)
     void Button1Click() override;  // 确定
+
+protected:
+    void build() override;
 };
 
-extern Ttuihuo* tuihuo;
+extern FormRef<Ttuihuo> tuihuo;

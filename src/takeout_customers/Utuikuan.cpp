@@ -7,13 +7,18 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-Ttuikuan* tuikuan = nullptr;
+FormRef<Ttuikuan> tuikuan;
 
 Ttuikuan::Ttuikuan(QWidget* parent)
     : TSalesDocumentForm(QStringLiteral("退款"), QStringLiteral("退款"),
                          {GridColumn(QStringLiteral("产品名称")), GridColumn(QStringLiteral("应付货款")),
                           GridColumn(QStringLiteral("实付货款"))},
                          parent) {
+    buildUnlessDeferred();
+}
+
+void Ttuikuan::build() {
+    TSalesDocumentForm::build();
     setObjectName(QStringLiteral("tuikuan"));
     Edit6 = named(new QLineEdit(this), "Edit6");
     Edit6->setReadOnly(true);

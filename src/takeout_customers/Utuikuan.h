@@ -9,6 +9,9 @@ public:
     QLineEdit* Edit6;  // 已付货款: the sum of 实付货款
     void FormShow() override;
     void Button1Click() override;  // 退款
+
+protected:
+    void build() override;
 };
 
-extern Ttuikuan* tuikuan;
+extern FormRef<Ttuikuan> tuikuan;

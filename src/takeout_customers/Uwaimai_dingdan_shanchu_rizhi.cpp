@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFwaimai_dingdan_shanchu_rizhi* Fwaimai_dingdan_shanchu_rizhi = nullptr;
+FormRef<TFwaimai_dingdan_shanchu_rizhi> Fwaimai_dingdan_shanchu_rizhi;
 
 namespace {
 
@@ -39,6 +39,10 @@ void openRange(TADOQuery& q, TADOConnection& db, const QString& table, const QSt
 }  // namespace
 
 TFwaimai_dingdan_shanchu_rizhi::TFwaimai_dingdan_shanchu_rizhi(QWidget* parent) : TForm(parent) {
+    buildUnlessDeferred();
+}
+
+void TFwaimai_dingdan_shanchu_rizhi::build() {
     setObjectName(QStringLiteral("Fwaimai_dingdan_shanchu_rizhi"));
     setWindowTitle(QStringLiteral("外卖订单删除日志"));
     dp1 = named(new QDateEdit(this), "dp1");

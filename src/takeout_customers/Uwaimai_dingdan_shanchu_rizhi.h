@@ -29,6 +29,9 @@ public:
     void Button1Click();
     // The current deleted order changed: its lines.
     void ADOQuery1AfterScroll();
+
+protected:
+    void build() override;
 };
 
-extern TFwaimai_dingdan_shanchu_rizhi* Fwaimai_dingdan_shanchu_rizhi;
+extern FormRef<TFwaimai_dingdan_shanchu_rizhi> Fwaimai_dingdan_shanchu_rizhi;

@@ -6,9 +6,13 @@
 #include "Dialogs.h"
 #include "Udm.h"
 
-Tweixiaofei_tx* weixiaofei_tx = nullptr;
+FormRef<Tweixiaofei_tx> weixiaofei_tx;
 
 Tweixiaofei_tx::Tweixiaofei_tx(QWidget* parent) : TForm(parent), ADOQuery1(DM ? &DM->ADOConnection1 : nullptr) {
+    buildUnlessDeferred();
+}
+
+void Tweixiaofei_tx::build() {
     setObjectName(QStringLiteral("weixiaofei_tx"));
     setWindowTitle(QStringLiteral("未消费提醒"));
     DBGridEh1 = NewWindowGrid(this, &ADOQuery1, CustomerCare::reminderColumns(), 900, 480);

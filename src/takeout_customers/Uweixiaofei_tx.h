@@ -13,6 +13,9 @@ public:
     TDBGridEh* DBGridEh1;
 
     void FormShow() override;
+
+protected:
+    void build() override;
 };
 
-extern Tweixiaofei_tx* weixiaofei_tx;
+extern FormRef<Tweixiaofei_tx> weixiaofei_tx;

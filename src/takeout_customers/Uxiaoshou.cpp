@@ -26,7 +26,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-Txiaoshou* xiaoshou = nullptr;
+FormRef<Txiaoshou> xiaoshou;
 
 namespace {
 

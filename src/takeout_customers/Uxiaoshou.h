@@ -106,7 +106,7 @@ private:
     bool savedThisShowing_ = false;  // OrderNo belongs to this showing
 };
 
-extern Txiaoshou* xiaoshou;
+extern FormRef<Txiaoshou> xiaoshou;
 
 // 手工开单 and 外卖F2: enables 删除, the ordering group and the customer panel, then shows the
 // entry window modally.

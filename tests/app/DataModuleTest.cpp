@@ -8,6 +8,7 @@
 #include "SingleInstance.h"
 #include "TextScrambler.h"
 #include "Udm.h"
+#include "Ukaidan.h"
 #include "Ulogin.h"
 #include "Umain.h"
 
@@ -302,6 +303,46 @@ TEST(SortByTitle, ThreeClicksReturnToTheQueryOrder) {
     EXPECT_EQ(firstName(), "b");
 }
 
+// Frees what the main block made and a test reached.
+static void freeProgram() {
+    delete loginForm;
+    loginForm = nullptr;
+    delete mainForm;
+    mainForm = nullptr;
+    delete DM;
+    DM = nullptr;
+}
+
+TEST(MainBlock, TheTaskWindowsAreBuiltWhenFirstNeeded) {
+    TempProgramFolder dir;
+    DialogRecorder dialogs;
+    testing_support::ModalScripts scripts;
+    QStringList builtAtLogin;
+    scripts.expect<Tlogin>([&](Tlogin* w) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TForm*>(top); f && f != w && f->isBuilt())
+                builtAtLogin << f->metaObject()->className();
+        w->ComboBox1->setEditText("admin");
+        w->Edit2->setText("admin");
+        w->BitBtn1->click();
+    });
+    ASSERT_EQ(MainBlock(false), 0);
+    EXPECT_EQ(builtAtLogin, QStringList{}) << "the login waited for these";
+    // Every window made at start-up builds when reached, through its global or otherwise.
+    EXPECT_TRUE(kaidan->Edit1 != nullptr);
+    EXPECT_EQ(kaidan->windowTitle(), "开单");
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TForm*>(top)) {
+            f->ensureBuilt();
+            EXPECT_TRUE(f->isBuilt());
+            ++windows;
+        }
+    EXPECT_GT(windows, 80);
+    EXPECT_TRUE(dialogs.entries().empty());
+    freeProgram();
+}
+
 TEST(MainBlock, FreshFolderStartsAndShowsTheMainWindow) {
     TempProgramFolder dir;
     DialogRecorder dialogs;
@@ -318,10 +359,5 @@ TEST(MainBlock, FreshFolderStartsAndShowsTheMainWindow) {
     EXPECT_EQ(mainForm->windowTitle(), "湫柘餐饮管理系统");
     EXPECT_TRUE(QFile::exists(dir.file("mr.mdb")));
     EXPECT_TRUE(dialogs.entries().empty());
-    delete loginForm;
-    loginForm = nullptr;
-    delete mainForm;
-    mainForm = nullptr;
-    delete DM;
-    DM = nullptr;
+    freeProgram();
 }

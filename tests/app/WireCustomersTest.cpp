@@ -22,8 +22,8 @@ namespace {
 class WireCustomerCare : public AppWindows {
 protected:
     template <class W>
-    static void drop(W*& w) {
-        delete w;
+    static void drop(FormRef<W>& w) {
+        delete w.get();
         w = nullptr;
     }
     void TearDown() override {

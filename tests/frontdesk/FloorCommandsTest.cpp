@@ -61,8 +61,8 @@ protected:
     }
     void TearDown() override {
         // Each global is cleared, so that a skipped run's tear-down does not free them twice.
-        auto drop = [](auto*& w) {
-            delete w;
+        auto drop = [](auto& w) {
+            delete w.get();
             w = nullptr;
         };
         drop(yuding);
