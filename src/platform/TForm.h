@@ -74,6 +74,9 @@ protected:
     virtual void build() {}
     // Ends the constructor of a window class that builds in build(): builds now unless put off.
     void buildUnlessDeferred();
+    // Picks the constructor of a window class that a deriving class uses: it leaves building to
+    // the deriving class's constructor.
+    struct BuildLater {};
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;

@@ -78,7 +78,11 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,
 
 }  // namespace
 
-Txiaoshou::Txiaoshou(QWidget* parent) : TForm(parent), Order(nullptr) {
+Txiaoshou::Txiaoshou(QWidget* parent) : Txiaoshou(parent, BuildLater{}) { buildUnlessDeferred(); }
+
+Txiaoshou::Txiaoshou(QWidget* parent, BuildLater) : TForm(parent), Order(nullptr) {}
+
+void Txiaoshou::build() {
     setObjectName(QStringLiteral("xiaoshou"));
     setWindowTitle(QStringLiteral("手工开票"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");

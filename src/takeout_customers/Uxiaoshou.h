@@ -104,6 +104,10 @@ protected:
 private:
     void fillItems(const QString& where, const QVariantHash& params);
     bool savedThisShowing_ = false;  // OrderNo belongs to this showing
+
+protected:
+    Txiaoshou(QWidget* parent, BuildLater);
+    void build() override;
 };
 
 extern FormRef<Txiaoshou> xiaoshou;

@@ -33,7 +33,10 @@ const QString kClosedOnly = QStringLiteral("直接关闭");
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 }  // namespace
 
-Txiaoshou2::Txiaoshou2(QWidget* parent) : Txiaoshou(parent) {
+Txiaoshou2::Txiaoshou2(QWidget* parent) : Txiaoshou(parent, BuildLater{}) { buildUnlessDeferred(); }
+
+void Txiaoshou2::build() {
+    Txiaoshou::build();
     setObjectName(QString());
     setWindowTitle(QStringLiteral("来电订餐"));
     setWindowFlag(Qt::Window);

@@ -73,6 +73,9 @@ protected:
 
 private:
     bool closed_ = false;
+
+protected:
+    void build() override;
 };
 
 // The open phone-order window of a number (compared case-insensitively), or nullptr.
