@@ -1,6 +1,7 @@
 #include "Umain.h"
 
 #include "AppStyle.h"
+#include "Audio.h"
 #include "Clock.h"
 #include "DBGridEh.h"
 #include "DatabaseBackup.h"
@@ -32,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -351,9 +351,9 @@ QAction* Tmain::menuItem(const QString& caption) const {
 
 QAction* Tmain::toolButton(const QString& caption) const { return findChild<QAction*>(QStringLiteral("tb") + caption); }
 
-QMediaPlayer* Tmain::MediaPlayer1() {
-    if (!mediaPlayer_) mediaPlayer_ = new QMediaPlayer(this);
-    return mediaPlayer_;
+Audio::Player* Tmain::MediaPlayer1() {
+    if (!mediaPlayer_) mediaPlayer_ = Audio::NewPlayer();
+    return mediaPlayer_.get();
 }
 
 QString Tmain::statusPanel(int panel) const {

@@ -14,7 +14,6 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMediaPlayer;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,6 +22,10 @@ class QToolBar;
 class QVBoxLayout;
 class TDBGridEh;
 struct FloorHost;
+
+namespace Audio {
+class Player;
+}
 
 class Tmain : public QMainWindow {
     Q_OBJECT
@@ -133,9 +136,9 @@ public:
     QGroupBox* GroupBox5;  // 详细消费项目
     TDBGridEh* DBGridEh2;  // the selected tag's open lines
 
-    QPlainTextEdit* Memobugrz;     // the settlement windows' error log, never shown
-    QTimer* Timer1;                // caller-ID polling, 2000 ms
-    QMediaPlayer* MediaPlayer1();  // plays call recordings (created on first use)
+    QPlainTextEdit* Memobugrz;      // the settlement windows' error log, never shown
+    QTimer* Timer1;                 // caller-ID polling, 2000 ms
+    Audio::Player* MediaPlayer1();  // plays call recordings (created on first use)
 
     // ---- Status bar ------------------------------------------------------------------------------
     // Panels: 0 the operator, 1 the handheld link, 2 the unpaid total.
@@ -209,7 +212,7 @@ private:
     void startCallerId();
     void setSkinActive(bool on);
     QString skinSheet_;
-    QMediaPlayer* mediaPlayer_ = nullptr;
+    std::unique_ptr<Audio::Player> mediaPlayer_;
     bool recorderStarted_ = false;
     QList<QLabel*> panels_;
 };

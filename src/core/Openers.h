@@ -6,14 +6,16 @@
 
 #include <functional>
 
-class QMediaPlayer;
-
 // A customer picked in the customer list's chooser mode.
 struct PickedCustomer {
     QString id;     // 会员卡表.id
     QString name;   // 姓名
     QString phone;  // 联系电话
 };
+
+namespace Audio {
+class Player;
+}
 
 struct Openers {
     // The main window's error log ("date time：text", saved as bug.txt).
@@ -41,7 +43,7 @@ struct Openers {
     // The main window's list of today's calls, read again (after a phone-order window closed).
     std::function<void()> reloadTodaysCalls;
     // The main window's media player, which plays call recordings.
-    std::function<QMediaPlayer*()> mediaPlayer;
+    std::function<Audio::Player*()> mediaPlayer;
     // The call history (历史来电记录), modal.
     std::function<void()> callHistory;
     // 外卖快开: opens the phone-order window for the text of the main window's box and returns

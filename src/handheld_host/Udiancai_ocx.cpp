@@ -116,8 +116,6 @@ TFdiancai_ocx::TFdiancai_ocx(QWidget* parent) : TForm(parent) {
     layout->addLayout(top);
     layout->addLayout(base);
 
-    ComboBox2->addItems(PrintSpooler::printers());
-
     QString why;
     if (com::failed(CreateTb_ocx(tb_ocx1, &why))) {
         tb_ocx1.reset();
@@ -151,7 +149,12 @@ TFdiancai_ocx::~TFdiancai_ocx() {
     if (Fdiancai_ocx == this) Fdiancai_ocx = nullptr;
 }
 
-void TFdiancai_ocx::FormShow() { CheckBox1Click(); }
+void TFdiancai_ocx::FormShow() {
+    // The printers are asked for when the window first shows (asking the print service at
+    // start-up would keep the login waiting).
+    if (ComboBox2->count() == 0) ComboBox2->addItems(PrintSpooler::printers());
+    CheckBox1Click();
+}
 
 void TFdiancai_ocx::CheckBox1Click() {
     if (tb_ocx1) tb_ocx1->put_IsDebug(CheckBox1->isChecked() ? 1 : 0);

@@ -1,15 +1,13 @@
 #include "PhoneBox.h"
 
+#include "Audio.h"
+
 #include "ProgramFolder.h"
 #include "SerialPorts.h"
 #include "WavWriter.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QSerialPort>
 
 #include <array>
@@ -150,22 +148,8 @@ public:
             return -1;
         }
         l.started.start();
-        const QAudioDevice input = QMediaDevices::defaultAudioInput();
-        QAudioFormat format;
-        format.setSampleRate(8000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (!input.isNull() && input.isFormatSupported(format)) {
-            l.source = std::make_unique<QAudioSource>(input, format);
-            QIODevice* io = l.source->start();
-            if (io) {
-                WavWriter* wav = l.wav.get();
-                QObject::connect(io, &QIODevice::readyRead, io, [wav, io] { wav->write(io->readAll()); });
-                l.io = io;
-            } else {
-                l.source.reset();
-            }
-        }
+        WavWriter* wav = l.wav.get();
+        l.source = Audio::RecordDefaultInput([wav](const QByteArray& samples) { wav->write(samples); });
         return 0;
     }
     int SW_CheckFileRecordEnd(int line) override {
@@ -177,10 +161,7 @@ public:
         Line& l = lines_[line];
         if (!l.wav) return 0;
         if (l.source) {
-            if (l.io) l.wav->write(l.io->readAll());
-            l.source->stop();
-            l.source.reset();
-            l.io = nullptr;
+            l.source.reset();  // what is left goes to the file
         } else {
             l.wav->writeSilence(l.started.elapsed());
         }
@@ -194,8 +175,7 @@ private:
         bool offHook = false;
         std::deque<QByteArray> numbers, digits;
         std::unique_ptr<WavWriter> wav;
-        std::unique_ptr<QAudioSource> source;
-        QIODevice* io = nullptr;
+        std::unique_ptr<Audio::Recording> source;
         QElapsedTimer started;
     };
 

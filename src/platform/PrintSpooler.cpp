@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -15,29 +16,67 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace PrintSpooler {
 
 namespace {
+
+// The print service's library, loaded at the first job (a start of the program that prints
+// nothing does not wait for it and all it depends on). Types come from its header.
+struct CupsLibrary {
+    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsGetOption) getOption = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsPrintFile2) printFile2 = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    bool loaded = false;
+
+    CupsLibrary() {
+        QLibrary lib(QStringLiteral("cups"), 2);
+        if (!lib.load()) return;
+        auto take = [&lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib.resolve(name));
+            return fn != nullptr;
+        };
+        loaded = take(getNamedDest, "cupsGetNamedDest") && take(getOption, "cupsGetOption") &&
+                 take(freeDests, "cupsFreeDests") && take(addOption, "cupsAddOption") &&
+                 take(printFile2, "cupsPrintFile2") && take(freeOptions, "cupsFreeOptions") &&
+                 take(lastErrorString, "cupsLastErrorString");
+    }
+};
+
+const CupsLibrary& cups() {
+    static const CupsLibrary library;
+    return library;
+}
+
+const QString kNoPrintService = QStringLiteral("找不到打印服务（libcups），无法打印");
 
 // A queue's name without the instance Qt lists after a slash ("kitchen/wide").
 QByteArray queueName(const QString& name) { return name.section(u'/', 0, 0).toUtf8(); }
 
 // Why the queue cannot take a job now; empty when it can.
 QString queueProblem(const QString& name) {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queueName(name).constData(), nullptr);
+    const CupsLibrary& c = cups();
+    if (!c.loaded) return kNoPrintService;
+    cups_dest_t* dest = c.getNamedDest(CUPS_HTTP_DEFAULT, queueName(name).constData(), nullptr);
     if (!dest) return QStringLiteral("打印机“%1”不可用").arg(name);
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* state = c.getOption("printer-state", dest->num_options, dest->options);
+    const char* accepting = c.getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
     const bool refusing = accepting && std::strcmp(accepting, "false") == 0;
-    cupsFreeDests(1, dest);
+    c.freeDests(1, dest);
     if (stopped) return QStringLiteral("打印机“%1”已停止").arg(name);
     if (refusing) return QStringLiteral("打印机“%1”不接受打印任务").arg(name);
     return QString();
 }
 
 QString submitToQueue(const Job& job, const QString& name) {
+    const CupsLibrary& c = cups();
+    if (!c.loaded) return kNoPrintService;
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("tavora-job-XXXXXX.pdf")));
     if (!file.open()) return QStringLiteral("无法创建临时文件：%1").arg(file.errorString());
     file.close();
@@ -52,14 +91,14 @@ QString submitToQueue(const Job& job, const QString& name) {
                                  .toLatin1();
     const QByteArray copies = QByteArray::number(std::max(1, job.copyCount()));
     cups_option_t* options = nullptr;
-    int count = cupsAddOption("media", media.constData(), 0, &options);
-    count = cupsAddOption("copies", copies.constData(), count, &options);
+    int count = c.addOption("media", media.constData(), 0, &options);
+    count = c.addOption("copies", copies.constData(), count, &options);
     const int id =
-        cupsPrintFile2(CUPS_HTTP_DEFAULT, queueName(name).constData(), QFile::encodeName(file.fileName()).constData(),
-                       job.jobTitle().toUtf8().constData(), count, options);
-    cupsFreeOptions(count, options);
+        c.printFile2(CUPS_HTTP_DEFAULT, queueName(name).constData(), QFile::encodeName(file.fileName()).constData(),
+                     job.jobTitle().toUtf8().constData(), count, options);
+    c.freeOptions(count, options);
     if (id > 0) return QString();
-    return QStringLiteral("打印机“%1”拒绝了打印任务：%2").arg(name, QString::fromUtf8(cupsLastErrorString()));
+    return QStringLiteral("打印机“%1”拒绝了打印任务：%2").arg(name, QString::fromUtf8(c.lastErrorString()));
 }
 
 class SystemBackend : public Backend {

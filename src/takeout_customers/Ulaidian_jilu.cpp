@@ -1,5 +1,7 @@
 #include "Ulaidian_jilu.h"
 
+#include "Audio.h"
+
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FormParts.h"
@@ -7,7 +9,6 @@
 #include "Udm.h"
 #include "Ulaidian_luyin.h"
 
-#include <QAudioOutput>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -152,14 +152,11 @@ void Tlaidian_jilu::Button4Click() {
         Dialogs::information(QStringLiteral("录音文件不存在：") + stored);
         return;
     }
-    QMediaPlayer* player = Open.mediaPlayer ? Open.mediaPlayer() : nullptr;
-    if (!player) return;
-    if (!player->audioOutput()) player->setAudioOutput(new QAudioOutput(player));
-    player->setSource(QUrl::fromLocalFile(file));
-    player->play();
+    Audio::Player* player = Open.mediaPlayer ? Open.mediaPlayer() : nullptr;
+    if (player) player->play(file);
 }
 
 void Tlaidian_jilu::Button5Click() {
-    QMediaPlayer* player = Open.mediaPlayer ? Open.mediaPlayer() : nullptr;
+    Audio::Player* player = Open.mediaPlayer ? Open.mediaPlayer() : nullptr;
     if (player) player->stop();
 }

@@ -2,6 +2,7 @@
 // the main window's timer, 外卖快开 with Enter, the call history from 全部, and the recording box
 // fed through its FIFO, whose recording the history plays.
 #include "AppWindows.h"
+#include "Audio.h"
 #include "CallerIdBox.h"
 #include "Openers.h"
 #include "SerialPorts.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QThread>
 #include <QTimer>
 
@@ -140,7 +140,7 @@ TEST_P(WiredPhone, RecorderBoxCallLeavesARecordingTheHistoryPlays) {
     mainForm->Button1->click();
     EXPECT_TRUE(scripts.allUsed());
     EXPECT_TRUE(dialogs.entries().empty()) << dialogs.lastText().toStdString();
-    EXPECT_EQ(mainForm->MediaPlayer1()->source().toLocalFile(), RecordingFile(path));
+    EXPECT_EQ(mainForm->MediaPlayer1()->file(), RecordingFile(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WiredPhone, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
