@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "SqlDialect.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -265,9 +266,29 @@ void addMissingColumns(TADOConnection& conn, const Table& t) {
 
 }  // namespace
 
+// A fingerprint of the tables, columns and indexes this program expects, as SQLite's
+// user_version (31 bits, never 0): a file already brought to them is not inspected again at
+// every start. Any change to the description gives another fingerprint.
+static int fingerprint(const SqlDialect& d, const Description& tables) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const Table& t : tables) {
+        hash.addData(t.name.toUtf8());
+        for (const Column& c : t.columns) hash.addData(columnDefinition(d, c).toUtf8());
+        for (const Index& ix : t.indexes) hash.addData(indexSql(d, t, ix).toUtf8());
+    }
+    const QByteArray h = hash.result();
+    const quint32 v = (quint32(quint8(h[0])) << 24 | quint32(quint8(h[1])) << 16 | quint32(quint8(h[2])) << 8 |
+                       quint32(quint8(h[3]))) &
+                      0x7fffffffu;
+    return v == 0 ? 1 : int(v);
+}
+
 void ensure(TADOConnection& conn, Database which) {
     const Description& tables = description(which);
     const SqlDialect& d = conn.dialect();
+    const bool sqlite = conn.engine() == DbEngine::Sqlite;
+    const int expected = sqlite ? fingerprint(d, tables) : 0;
+    if (sqlite && conn.Scalar(QStringLiteral("PRAGMA user_version")).toInt() == expected) return;
     conn.BeginTrans();
     try {
         // Workstations starting at once on one server database wait here for each other, so
@@ -288,6 +309,7 @@ void ensure(TADOConnection& conn, Database which) {
             for (const Index& ix : t.indexes) conn.Execute(indexSql(d, t, ix));
             if (!exists) insertRows(conn, t);
         }
+        if (sqlite) conn.Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(expected));
         conn.CommitTrans();
     } catch (...) {
         conn.RollbackTrans();

@@ -283,6 +283,11 @@ QRect TDBGridEh::footerCellRect(int column) const {
 int TDBGridEh::footerHeight() const { return QFontMetrics(footer_->font()).height() + 8; }
 
 void TDBGridEh::updateGeometries() {
+    // Measuring the headers of a hidden grid is work for nothing: it is done when it shows.
+    if (!isVisible()) {
+        layoutPending_ = true;
+        return;
+    }
     QTableView::updateGeometries();
     // The footer takes the bottom of the viewport's place. Setting the margin lays the viewport
     // out again, which comes back here; the second pass finds the margin in place.
@@ -355,10 +360,7 @@ void TDBGridEh::refresh() {
     }
     --placing_;
     // A hidden grid (most windows' grids until their window shows) is laid out when it shows.
-    if (isVisible())
-        updateGeometries();
-    else
-        layoutPending_ = true;
+    updateGeometries();
 }
 
 void TDBGridEh::showEvent(QShowEvent* event) {
