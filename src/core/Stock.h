@@ -5,6 +5,7 @@
 // every caller asks the stock rule's mode (库存减少模式) where a line is deducted.
 #include "Currency.h"
 
+#include <QList>
 #include <QString>
 
 class TADOConnection;
@@ -39,6 +40,16 @@ bool TakesStock(const QString& itemName);
 void DeductStock(TADOConnection& db, const QString& itemName, Currency quantity, const QString& ingredientMode);
 // The inverse: every subtraction of DeductStock becomes an addition.
 void RestoreStock(TADOConnection& db, const QString& itemName, Currency quantity, const QString& ingredientMode);
+
+// One sold line for the stock rule: the item and its quantity.
+struct StockQuantity {
+    QString item;
+    Currency quantity;
+};
+// DeductStock and RestoreStock of many lines, with the same result as one call per line in
+// their order, in one transaction and a fixed number of statements whatever the number of lines.
+void DeductStock(TADOConnection& db, const QList<StockQuantity>& lines, const QString& ingredientMode);
+void RestoreStock(TADOConnection& db, const QList<StockQuantity>& lines, const QString& ingredientMode);
 
 // The program's use: the main database and the setting IngredientDeductionMode.
 void DeductStock(const QString& itemName, Currency quantity);
