@@ -36,18 +36,6 @@ struct Move {
     }
 };
 
-// 单位成本 of the names that have a row (a missing name has no entry).
-QHash<QString, Currency> readUnitCosts(TADOConnection& db, const QStringList& names) {
-    TADOQuery q(&db);
-    q.setSQL(QStringLiteral("select 项目名称, 单位成本 from 服务项目 where ") +
-             db.dialect().textIn(QStringLiteral("项目名称"), QStringLiteral("名称")));
-    q.ParamByName(QStringLiteral("名称")) = SqlDialect::textListValue(names);
-    q.Open();
-    QHash<QString, Currency> costs;
-    for (q.First(); !q.Eof(); q.Next()) costs.insert(q.Fields(0).AsString(), q.Fields(1).AsCurrency());
-    return costs;
-}
-
 // The movements of the lines in their order: each item, then its ingredients (`ingredientMode`
 // "按配料表" the recipes, else every ingredient whose name occurs in the item's name).
 QList<Move> movesOf(TADOConnection& db, const QList<StockQuantity>& lines, const QString& ingredientMode, int sign) {
@@ -114,7 +102,7 @@ void applyRule(TADOConnection& db, const QList<StockQuantity>& all, const QStrin
                 seen.insert(m.name);
                 names << m.name;
             }
-        QHash<QString, Currency> unitCost = readUnitCosts(db, names);
+        QHash<QString, Currency> unitCost = ReadUnitCosts(db, names);
         QStringList missing;
         for (const QString& n : names)
             if (!unitCost.contains(n)) missing << n;
@@ -128,7 +116,7 @@ void applyRule(TADOConnection& db, const QList<StockQuantity>& all, const QStrin
                            QStringLiteral(" m where not exists (select 1 from 服务项目 s where s.项目名称 = m.t) "
                                           "order by m.pos on conflict do nothing"),
                        {{QStringLiteral("名称"), SqlDialect::textListValue(missing)}});
-            unitCost = readUnitCosts(db, names);
+            unitCost = ReadUnitCosts(db, names);
         }
         QHash<QString, QPair<Currency, Currency>> total;  // name: quantity and value
         for (const Move& m : moves) {
@@ -158,6 +146,17 @@ void applyRule(TADOConnection& db, const QList<StockQuantity>& all, const QStrin
 }
 
 }  // namespace
+
+QHash<QString, Currency> ReadUnitCosts(TADOConnection& db, const QStringList& names) {
+    TADOQuery q(&db);
+    q.setSQL(QStringLiteral("select 项目名称, 单位成本 from 服务项目 where ") +
+             db.dialect().textIn(QStringLiteral("项目名称"), QStringLiteral("名称")));
+    q.ParamByName(QStringLiteral("名称")) = SqlDialect::textListValue(names);
+    q.Open();
+    QHash<QString, Currency> costs;
+    for (q.First(); !q.Eof(); q.Next()) costs.insert(q.Fields(0).AsString(), q.Fields(1).AsCurrency());
+    return costs;
+}
 
 Currency ProductRoundedOnce(Currency a, Currency b, Currency c) {
     const __int128 ab = static_cast<__int128>(a.raw()) * b.raw();

@@ -215,18 +215,15 @@ void InsertTakeoutOrderRows(TADOConnection& db, const TakeoutOrderRow& row, cons
 
     // Unit costs as they stand before the deduction, one read for all dishes.
     QStringList names;
+    QSet<QString> seen;
     for (const QVariantMap& line : lines) {
         const QString name = line.value(QStringLiteral("产品名称")).toString();
-        if (!names.contains(name)) names << name;
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names << name;
+        }
     }
-    QHash<QString, Currency> unitCost;
-    TADOQuery costs(&db);
-    costs.setSQL(QStringLiteral("select 项目名称, 单位成本 from 服务项目 where ") +
-                 d.textIn(QStringLiteral("项目名称"), QStringLiteral("名称")));
-    costs.ParamByName(QStringLiteral("名称")) = SqlDialect::textListValue(names);
-    costs.Open();
-    for (costs.First(); !costs.Eof(); costs.Next())
-        unitCost.insert(costs.Fields(0).AsString(), costs.Fields(1).AsCurrency());
+    const QHash<QString, Currency> unitCost = ReadUnitCosts(db, names);
 
     // The stock of every line (the takeout save always deducts, whatever the stock rule's mode),
     // then the lines, each in one statement whatever their number: the lines come from the
