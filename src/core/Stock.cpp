@@ -43,8 +43,12 @@ QList<Move> movesOf(TADOConnection& db, const QList<StockQuantity>& lines, const
     QStringList ingredients;
     if (ingredientMode == kRecipeMode) {
         QStringList dishes;
+        QSet<QString> seen;
         for (const StockQuantity& line : lines)
-            if (!dishes.contains(line.item)) dishes << line.item;
+            if (!seen.contains(line.item)) {
+                seen.insert(line.item);
+                dishes << line.item;
+            }
         TADOQuery recipe(&db);
         recipe.setSQL(QStringLiteral("select 菜品名称, 配料名称, 使用量 from 菜品配料表 where ") +
                       db.dialect().textIn(QStringLiteral("菜品名称"), QStringLiteral("菜品")) +
