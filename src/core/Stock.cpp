@@ -4,7 +4,6 @@
 #include "Udm.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <limits>
 #include <stdexcept>
@@ -43,12 +42,8 @@ QList<Move> movesOf(TADOConnection& db, const QList<StockQuantity>& lines, const
     QStringList ingredients;
     if (ingredientMode == kRecipeMode) {
         QStringList dishes;
-        QSet<QString> seen;
-        for (const StockQuantity& line : lines)
-            if (!seen.contains(line.item)) {
-                seen.insert(line.item);
-                dishes << line.item;
-            }
+        for (const StockQuantity& line : lines) dishes << line.item;
+        dishes.removeDuplicates();
         TADOQuery recipe(&db);
         recipe.setSQL(QStringLiteral("select 菜品名称, 配料名称, 使用量 from 菜品配料表 where ") +
                       db.dialect().textIn(QStringLiteral("菜品名称"), QStringLiteral("菜品")) +
@@ -99,13 +94,9 @@ void applyRule(TADOConnection& db, const QList<StockQuantity>& all, const QStrin
     db.BeginTrans();
     try {
         const QList<Move> moves = movesOf(db, lines, ingredientMode, sign);
-        QStringList names;
-        QSet<QString> seen;
-        for (const Move& m : moves)
-            if (!seen.contains(m.name)) {
-                seen.insert(m.name);
-                names << m.name;
-            }
+        QStringList names;  // in the order of their first movement
+        for (const Move& m : moves) names << m.name;
+        names.removeDuplicates();
         QHash<QString, Currency> unitCost = ReadUnitCosts(db, names);
         QStringList missing;
         for (const QString& n : names)

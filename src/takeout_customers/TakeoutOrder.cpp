@@ -8,7 +8,6 @@
 #include "Udm.h"
 
 #include <QDateTime>
-#include <QSet>
 
 #include <algorithm>
 
@@ -215,14 +214,8 @@ void InsertTakeoutOrderRows(TADOConnection& db, const TakeoutOrderRow& row, cons
 
     // Unit costs as they stand before the deduction, one read for all dishes.
     QStringList names;
-    QSet<QString> seen;
-    for (const QVariantMap& line : lines) {
-        const QString name = line.value(QStringLiteral("产品名称")).toString();
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            names << name;
-        }
-    }
+    for (const QVariantMap& line : lines) names << line.value(QStringLiteral("产品名称")).toString();
+    names.removeDuplicates();
     const QHash<QString, Currency> unitCost = ReadUnitCosts(db, names);
 
     // The stock of every line (the takeout save always deducts, whatever the stock rule's mode),
