@@ -207,9 +207,11 @@ int MarkLinesSent(TADOConnection& db, const QList<BillLine>& newLines) {
             QSet<qint64> toDeduct;
             for (fresh.First(); !fresh.Eof(); fresh.Next()) toDeduct.insert(fresh.Fields(0).AsLargeInt());
             // The quantity the kitchen was sent.
+            QList<StockQuantity> sent;
             for (const BillLine& line : newLines)
                 if (toDeduct.remove(line.value(QStringLiteral("id")).toLongLong()))
-                    DeductStock(db, field(line, "消费项目"), quantity(line), IngredientDeductionMode);
+                    sent << StockQuantity{field(line, "消费项目"), quantity(line)};
+            DeductStock(db, sent, IngredientDeductionMode);
         }
         QVariantHash mark = params;
         mark.insert(QStringLiteral("老单"), kOld);

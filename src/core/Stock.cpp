@@ -3,6 +3,8 @@
 #include "Dataset.h"
 #include "Udm.h"
 
+#include <QHash>
+
 #include <limits>
 #include <stdexcept>
 
@@ -21,65 +23,116 @@ __int128 unscaleTwice(__int128 n) {
     return q;
 }
 
-// Moves one item's stock by `quantity` and its value by `unitCost` × the factor, as relative
-// updates. `valueOf` turns the unit cost read now into the value change.
-template <class ValueOf>
-void moveItem(TADOConnection& db, const QString& name, Currency quantity, ValueOf valueOf) {
-    const QVariantHash key{{QStringLiteral("名称"), name}};
-    QVariant unitCost = db.Scalar(QStringLiteral("select 单位成本 from 服务项目 where 项目名称 = :名称"), key);
-    if (!unitCost.isValid()) {
-        // A name outside the item table (a dish typed on a handheld, a recipe naming a missing
-        // ingredient) gets a row holding only the name and the moved quantity.
-        const int added =
-            db.Execute(QStringLiteral("insert into 服务项目 (项目名称, 当前库存, 库存总额) values (:名称, :数量, 0) "
-                                      "on conflict do nothing"),
-                       {{QStringLiteral("名称"), name}, {QStringLiteral("数量"), QVariant::fromValue(quantity)}});
-        if (added == 1) return;
-        // Another workstation added it meanwhile: move its row like any other.
-        unitCost = db.Scalar(QStringLiteral("select 单位成本 from 服务项目 where 项目名称 = :名称"), key);
+// One movement of an item's stock: `quantity`, and its value change from the item's unit cost.
+struct Move {
+    QString name;
+    Currency quantity;
+    Currency moved;       // the line's signed quantity
+    Currency usage;       // an ingredient's usage per dish
+    bool recipe = false;  // the value is unit cost × usage × moved, rounded once
+    Currency value(Currency unitCost) const {
+        return recipe ? ProductRoundedOnce(unitCost, usage, moved) : unitCost * moved;
     }
-    const Currency value = valueOf(Currency::fromVariant(unitCost));
-    db.Execute(
-        QStringLiteral(
-            "update 服务项目 set 当前库存 = coalesce(当前库存, 0) + :数量, 库存总额 = coalesce(库存总额, 0) + :金额 "
-            "where 项目名称 = :名称"),
-        {{QStringLiteral("名称"), name},
-         {QStringLiteral("数量"), QVariant::fromValue(quantity)},
-         {QStringLiteral("金额"), QVariant::fromValue(value)}});
+};
+
+// The movements of the lines in their order: each item, then its ingredients (`ingredientMode`
+// "按配料表" the recipes, else every ingredient whose name occurs in the item's name).
+QList<Move> movesOf(TADOConnection& db, const QList<StockQuantity>& lines, const QString& ingredientMode, int sign) {
+    QHash<QString, QList<QPair<QString, Currency>>> recipes;  // dish: ingredient and usage
+    QStringList ingredients;
+    if (ingredientMode == kRecipeMode) {
+        QStringList dishes;
+        for (const StockQuantity& line : lines) dishes << line.item;
+        dishes.removeDuplicates();
+        TADOQuery recipe(&db);
+        recipe.setSQL(QStringLiteral("select 菜品名称, 配料名称, 使用量 from 菜品配料表 where ") +
+                      db.dialect().textIn(QStringLiteral("菜品名称"), QStringLiteral("菜品")) +
+                      QStringLiteral(" order by id"));
+        recipe.ParamByName(QStringLiteral("菜品")) = SqlDialect::textListValue(dishes);
+        recipe.Open();
+        for (recipe.First(); !recipe.Eof(); recipe.Next()) {
+            const QString ingredient = recipe.FieldByName(QStringLiteral("配料名称")).AsString();
+            if (ingredient.isEmpty()) continue;  // a recipe row without an ingredient names nothing
+            recipes[recipe.FieldByName(QStringLiteral("菜品名称")).AsString()].append(
+                {ingredient, recipe.FieldByName(QStringLiteral("使用量")).AsCurrency()});
+        }
+    } else {
+        TADOQuery q(&db);
+        q.setSQL(QStringLiteral("select 项目名称 from 服务项目 where 项目类别 = :类别 order by id"));
+        q.ParamByName(QStringLiteral("类别")) = kIngredientCategory;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString ingredient = q.Fields(0).AsString();
+            // An empty name would occur in every dish name: it matches nothing.
+            if (!ingredient.isEmpty()) ingredients << ingredient;
+        }
+    }
+    QList<Move> moves;
+    for (const StockQuantity& line : lines) {
+        const Currency moved = sign < 0 ? -line.quantity : line.quantity;
+        moves << Move{line.item, moved, moved, {}, false};
+        if (ingredientMode == kRecipeMode) {
+            for (const auto& [ingredient, usage] : recipes.value(line.item))
+                moves << Move{ingredient, usage * moved, moved, usage, true};
+        } else {
+            for (const QString& ingredient : ingredients)
+                if (line.item.contains(ingredient)) moves << Move{ingredient, moved, moved, {}, false};
+        }
+    }
+    return moves;
 }
 
-// `sign` -1 takes out of stock, +1 puts back.
-void applyRule(TADOConnection& db, const QString& itemName, Currency quantity, const QString& ingredientMode,
-               int sign) {
-    if (!TakesStock(itemName)) return;
-    const Currency moved = sign < 0 ? -quantity : quantity;
+// `sign` -1 takes out of stock, +1 puts back. The movements are added up per item and written
+// as relative changes in one update; unit costs do not change here, so the sums are what the
+// lines' updates one after the other would give.
+void applyRule(TADOConnection& db, const QList<StockQuantity>& all, const QString& ingredientMode, int sign) {
+    QList<StockQuantity> lines;
+    for (const StockQuantity& line : all)
+        if (TakesStock(line.item)) lines << line;
+    if (lines.isEmpty()) return;
+    const SqlDialect& d = db.dialect();
     db.BeginTrans();
     try {
-        moveItem(db, itemName, moved, [&](Currency unitCost) { return unitCost * moved; });
-        if (ingredientMode == kRecipeMode) {
-            TADOQuery recipe(&db);
-            recipe.setSQL(QStringLiteral("select 配料名称, 使用量 from 菜品配料表 where 菜品名称 = :名称 order by id"));
-            recipe.ParamByName(QStringLiteral("名称")) = itemName;
-            recipe.Open();
-            for (recipe.First(); !recipe.Eof(); recipe.Next()) {
-                const QString ingredient = recipe.FieldByName(QStringLiteral("配料名称")).AsString();
-                if (ingredient.isEmpty()) continue;  // a recipe row without an ingredient names nothing
-                const Currency usage = recipe.FieldByName(QStringLiteral("使用量")).AsCurrency();
-                moveItem(db, ingredient, usage * moved,
-                         [&](Currency unitCost) { return ProductRoundedOnce(unitCost, usage, moved); });
-            }
-        } else {
-            TADOQuery ingredients(&db);
-            ingredients.setSQL(QStringLiteral("select 项目名称 from 服务项目 where 项目类别 = :类别 order by id"));
-            ingredients.ParamByName(QStringLiteral("类别")) = kIngredientCategory;
-            ingredients.Open();
-            for (ingredients.First(); !ingredients.Eof(); ingredients.Next()) {
-                const QString ingredient = ingredients.FieldByName(QStringLiteral("项目名称")).AsString();
-                // An empty name would occur in every dish name: it matches nothing.
-                if (ingredient.isEmpty() || !itemName.contains(ingredient)) continue;
-                moveItem(db, ingredient, moved, [&](Currency unitCost) { return unitCost * moved; });
-            }
+        const QList<Move> moves = movesOf(db, lines, ingredientMode, sign);
+        QStringList names;  // in the order of their first movement
+        for (const Move& m : moves) names << m.name;
+        names.removeDuplicates();
+        QHash<QString, Currency> unitCost = ReadUnitCosts(db, names);
+        QStringList missing;
+        for (const QString& n : names)
+            if (!unitCost.contains(n)) missing << n;
+        if (!missing.isEmpty()) {
+            // A name outside the item table (a dish typed on a handheld, a recipe naming a missing
+            // ingredient) gets a row holding only the name and the moved quantity (its unit cost
+            // the default 0, so its value stays 0). One added meanwhile by another workstation
+            // moves like any other.
+            db.Execute(QStringLiteral("insert into 服务项目 (项目名称, 当前库存, 库存总额) select m.t, 0, 0 from ") +
+                           d.rowsOf(QStringLiteral("名称"), {QStringLiteral("t")}) +
+                           QStringLiteral(" m where not exists (select 1 from 服务项目 s where s.项目名称 = m.t) "
+                                          "order by m.pos on conflict do nothing"),
+                       {{QStringLiteral("名称"), SqlDialect::textListValue(missing)}});
+            unitCost = ReadUnitCosts(db, names);
         }
+        QHash<QString, QPair<Currency, Currency>> total;  // name: quantity and value
+        for (const Move& m : moves) {
+            QPair<Currency, Currency>& t = total[m.name];
+            t.first += m.quantity;
+            t.second += m.value(unitCost.value(m.name));
+        }
+        QList<QVariantList> rows;
+        for (const QString& n : names)
+            rows << QVariantList{n, QVariant::fromValue(total[n].first), QVariant::fromValue(total[n].second)};
+        const QString money = d.columnType(ColumnKind::Money);
+        const QString changes =
+            d.rowsOf(QStringLiteral("变动"), {QStringLiteral("n"), QStringLiteral("q"), QStringLiteral("v")});
+        const QString of = QStringLiteral(" m where m.n = 服务项目.项目名称)");
+        db.Execute(
+            QStringLiteral("update 服务项目 set 当前库存 = coalesce(当前库存, 0) + (select cast(m.q as %1) from ")
+                    .arg(money) +
+                changes + of +
+                QStringLiteral(", 库存总额 = coalesce(库存总额, 0) + (select cast(m.v as %1) from ").arg(money) +
+                changes + of + QStringLiteral(" where 项目名称 in (select m.n from ") + changes + QStringLiteral(" m)"),
+            {{QStringLiteral("变动"), SqlDialect::rowsValue(rows)}});
         db.CommitTrans();
     } catch (...) {
         db.RollbackTrans();
@@ -88,6 +141,17 @@ void applyRule(TADOConnection& db, const QString& itemName, Currency quantity, c
 }
 
 }  // namespace
+
+QHash<QString, Currency> ReadUnitCosts(TADOConnection& db, const QStringList& names) {
+    TADOQuery q(&db);
+    q.setSQL(QStringLiteral("select 项目名称, 单位成本 from 服务项目 where ") +
+             db.dialect().textIn(QStringLiteral("项目名称"), QStringLiteral("名称")));
+    q.ParamByName(QStringLiteral("名称")) = SqlDialect::textListValue(names);
+    q.Open();
+    QHash<QString, Currency> costs;
+    for (q.First(); !q.Eof(); q.Next()) costs.insert(q.Fields(0).AsString(), q.Fields(1).AsCurrency());
+    return costs;
+}
 
 Currency ProductRoundedOnce(Currency a, Currency b, Currency c) {
     const __int128 ab = static_cast<__int128>(a.raw()) * b.raw();
@@ -114,11 +178,19 @@ bool TakesStock(const QString& itemName) {
 }
 
 void DeductStock(TADOConnection& db, const QString& itemName, Currency quantity, const QString& ingredientMode) {
-    applyRule(db, itemName, quantity, ingredientMode, -1);
+    applyRule(db, {{itemName, quantity}}, ingredientMode, -1);
 }
 
 void RestoreStock(TADOConnection& db, const QString& itemName, Currency quantity, const QString& ingredientMode) {
-    applyRule(db, itemName, quantity, ingredientMode, +1);
+    applyRule(db, {{itemName, quantity}}, ingredientMode, +1);
+}
+
+void DeductStock(TADOConnection& db, const QList<StockQuantity>& lines, const QString& ingredientMode) {
+    applyRule(db, lines, ingredientMode, -1);
+}
+
+void RestoreStock(TADOConnection& db, const QList<StockQuantity>& lines, const QString& ingredientMode) {
+    applyRule(db, lines, ingredientMode, +1);
 }
 
 void DeductStock(const QString& itemName, Currency quantity) {

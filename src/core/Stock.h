@@ -5,6 +5,8 @@
 // every caller asks the stock rule's mode (库存减少模式) where a line is deducted.
 #include "Currency.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class TADOConnection;
@@ -39,6 +41,20 @@ bool TakesStock(const QString& itemName);
 void DeductStock(TADOConnection& db, const QString& itemName, Currency quantity, const QString& ingredientMode);
 // The inverse: every subtraction of DeductStock becomes an addition.
 void RestoreStock(TADOConnection& db, const QString& itemName, Currency quantity, const QString& ingredientMode);
+
+// 单位成本 of those of `names` that have a row in 服务项目 (a missing name has no entry), in one
+// statement. Throws DbError.
+QHash<QString, Currency> ReadUnitCosts(TADOConnection& db, const QStringList& names);
+
+// One sold line for the stock rule: the item and its quantity.
+struct StockQuantity {
+    QString item;
+    Currency quantity;
+};
+// DeductStock and RestoreStock of many lines, with the same result as one call per line in
+// their order, in one transaction and a fixed number of statements whatever the number of lines.
+void DeductStock(TADOConnection& db, const QList<StockQuantity>& lines, const QString& ingredientMode);
+void RestoreStock(TADOConnection& db, const QList<StockQuantity>& lines, const QString& ingredientMode);
 
 // The program's use: the main database and the setting IngredientDeductionMode.
 void DeductStock(const QString& itemName, Currency quantity);

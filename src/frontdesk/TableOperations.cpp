@@ -3,6 +3,9 @@
 #include "Dialogs.h"
 #include "FloorRefresh.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace TableOperations {
 
 namespace {
@@ -25,55 +28,78 @@ Result inTransaction(TADOConnection& db, Body body) {
     return r;
 }
 
-// ":名0, :名1, …" with the values added to `params`.
-QString boundList(const QString& prefix, const QStringList& values, QVariantHash& params) {
-    QStringList names;
-    for (int i = 0; i < values.size(); ++i) {
-        const QString name = prefix + QString::number(i);
-        names << u':' + name;
-        params.insert(name, values[i]);
-    }
-    return names.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 Result MergeBills(TADOConnection& db, const QStringList& bills, const QString& target) {
     if (bills.size() < 2 || !bills.contains(target)) return Result::Refused;
-    return inTransaction(db, [&] {
-        QVariantHash p{{QStringLiteral("目标"), target}, {QStringLiteral("占用"), TagStates::Busy}};
-        // Each bill's occupied tags, taken (another workstation waits) and re-pointed, the
-        // target's own first; a bill settled or regrouped meanwhile has none left.
-        QStringList order{target};
-        for (const QString& g : bills)
-            if (g != target) order << g;
-        for (const QString& g : order) {
-            p.insert(QStringLiteral("主牌"), g);
-            if (db.Execute(QStringLiteral("update 手牌表 set 主牌 = :目标 where 主牌 = :主牌 and 使用状态 = :占用"),
-                           p) < 1)
-                return Result::Stale;
+    // A bill named twice is regrouped by its first mention and found gone by the second.
+    QStringList others;
+    for (const QString& g : bills)
+        if (g != target) {
+            if (others.contains(g)) return Result::Stale;
+            others << g;
         }
-        const QString list = boundList(QStringLiteral("g"), bills, p);
-        db.Execute(QStringLiteral("update 店内消费记录 set 主牌 = :目标 where 主牌 in (") + list + u')', p);
+    return inTransaction(db, [&] {
+        const SqlDialect& d = db.dialect();
+        const QVariantHash p{{QStringLiteral("目标"), target},
+                             {QStringLiteral("占用"), TagStates::Busy},
+                             {QStringLiteral("牌"), SqlDialect::textListValue(bills)}};
+        const QString ofBills = d.textIn(QStringLiteral("主牌"), QStringLiteral("牌"));
+        // Every bill's occupied tags, taken (another workstation waits); a bill settled or
+        // regrouped meanwhile has none left. Then tags and open lines re-pointed, one statement
+        // each whatever the number of bills.
+        TADOQuery held(&db);
+        held.setSQL(QStringLiteral("select 主牌 from 手牌表 where 使用状态 = :占用 and ") + ofBills +
+                    QStringLiteral(" order by 手牌号") + d.forUpdate());
+        held.ParamByName(QStringLiteral("占用")) = TagStates::Busy;
+        held.ParamByName(QStringLiteral("牌")) = p.value(QStringLiteral("牌"));
+        held.Open();
+        QSet<QString> found;
+        for (held.First(); !held.Eof(); held.Next()) found.insert(held.Fields(0).AsString());
+        for (const QString& g : bills)
+            if (!found.contains(g)) return Result::Stale;
+        db.Execute(QStringLiteral("update 手牌表 set 主牌 = :目标 where 使用状态 = :占用 and ") + ofBills, p);
+        db.Execute(QStringLiteral("update 店内消费记录 set 主牌 = :目标 where ") + ofBills, p);
         return Result::Done;
     });
 }
 
 Result SplitTags(TADOConnection& db, const QList<QPair<QString, QString>>& tagsAndMainTags) {
+    // A tag named twice is split by its first mention and found changed by the second; a main
+    // tag cannot be split from itself.
+    QList<QVariantList> pairs;
+    QSet<QString> tags;
+    for (const auto& [tag, mainTag] : tagsAndMainTags) {
+        if (tag == mainTag || tags.contains(tag)) return Result::Stale;
+        tags.insert(tag);
+        pairs << QVariantList{tag, mainTag};
+    }
     return inTransaction(db, [&] {
-        for (const auto& [tag, mainTag] : tagsAndMainTags) {
-            if (tag == mainTag) return Result::Stale;
-            const QVariantHash p{{QStringLiteral("手牌号"), tag},
-                                 {QStringLiteral("主牌"), mainTag},
-                                 {QStringLiteral("占用"), TagStates::Busy}};
-            if (db.Execute(
-                    QStringLiteral("update 手牌表 set 主牌 = :手牌号 where 手牌号 = :手牌号 and 主牌 = :主牌 and "
-                                   "使用状态 = :占用"),
-                    p) != 1)
-                return Result::Stale;
-            db.Execute(QStringLiteral("update 店内消费记录 set 主牌 = :手牌号 where 手牌号 = :手牌号 and 主牌 = :主牌"),
-                       p);
-        }
+        if (pairs.isEmpty()) return Result::Done;
+        const SqlDialect& d = db.dialect();
+        const QString shown = d.rowsOf(QStringLiteral("拆"), {QStringLiteral("t"), QStringLiteral("g")});
+        const QVariantHash p{{QStringLiteral("占用"), TagStates::Busy},
+                             {QStringLiteral("拆"), SqlDialect::rowsValue(pairs)}};
+        const QString asShown =
+            QStringLiteral("exists (select 1 from %1 s where s.t = %2.手牌号 and s.g = %2.主牌)").arg(shown);
+        // Each tag must be one occupied row under the main tag shown: taken (another workstation
+        // waits), then tags and their open lines re-pointed in one statement each.
+        TADOQuery held(&db);
+        held.setSQL(QStringLiteral("select 手牌号 from 手牌表 where 使用状态 = :占用 and ") +
+                    asShown.arg(QStringLiteral("手牌表")) + QStringLiteral(" order by 手牌号") + d.forUpdate());
+        held.ParamByName(QStringLiteral("占用")) = TagStates::Busy;
+        held.ParamByName(QStringLiteral("拆")) = p.value(QStringLiteral("拆"));
+        held.Open();
+        QHash<QString, int> rows;
+        for (held.First(); !held.Eof(); held.Next()) ++rows[held.Fields(0).AsString()];
+        for (const QString& tag : tags)
+            if (rows.value(tag) != 1) return Result::Stale;
+        db.Execute(QStringLiteral("update 手牌表 set 主牌 = 手牌号 where 使用状态 = :占用 and ") +
+                       asShown.arg(QStringLiteral("手牌表")),
+                   p);
+        db.Execute(QStringLiteral("update 店内消费记录 set 主牌 = 手牌号 where ") +
+                       asShown.arg(QStringLiteral("店内消费记录")),
+                   p);
         return Result::Done;
     });
 }

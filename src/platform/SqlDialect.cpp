@@ -4,6 +4,8 @@
 #include "Currency.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 
@@ -64,6 +66,12 @@ public:
     QString idIn(const QString& column, const QString& param) const override {
         return QStringLiteral("%1 in (select value from json_each('[' || :%2 || ']'))").arg(column, param);
     }
+    QString rowsOf(const QString& param, const QStringList& columns) const override {
+        QString select;
+        for (int i = 0; i < columns.size(); ++i)
+            select += QStringLiteral("json_extract(value, '$[%1]') as %2, ").arg(i).arg(columns[i]);
+        return QStringLiteral("(select %1key as pos from json_each(:%2))").arg(select, param);
+    }
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -118,6 +126,12 @@ public:
     QString idIn(const QString& column, const QString& param) const override {
         return QStringLiteral("%1 = any(cast('{' || :%2 || '}' as bigint[]))").arg(column, param);
     }
+    QString rowsOf(const QString& param, const QStringList& columns) const override {
+        QString select;
+        for (int i = 0; i < columns.size(); ++i) select += QStringLiteral("e ->> %1 as %2, ").arg(i).arg(columns[i]);
+        return QStringLiteral("(select %1pos from json_array_elements(cast(:%2 as json)) with ordinality as r(e, pos))")
+            .arg(select, param);
+    }
 };
 
 QString escapeLike(const QString& text) {
@@ -151,6 +165,35 @@ QString SqlDialect::idListValue(const QVariantList& ids) {
         out += QString::number(n);
     }
     return out;
+}
+
+QString SqlDialect::rowsValue(const QList<QVariantList>& rows) {
+    QJsonArray out;
+    for (const QVariantList& row : rows) {
+        QJsonArray values;
+        for (const QVariant& v : row) {
+            if (!v.isValid() || v.isNull())
+                values.append(QJsonValue::Null);
+            else if (v.metaType() == QMetaType::fromType<Currency>())
+                values.append(v.value<Currency>().toString());
+            else
+                values.append(Clock::asText(v).toString());
+        }
+        out.append(values);
+    }
+    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+}
+
+QString SqlDialect::textIn(const QString& column, const QString& param) const {
+    return column + QStringLiteral(" in (select t from ") + rowsOf(param, {QStringLiteral("t")}) +
+           QStringLiteral(" texts)");
+}
+
+QString SqlDialect::textListValue(const QStringList& texts) {
+    QList<QVariantList> rows;
+    rows.reserve(texts.size());
+    for (const QString& t : texts) rows << QVariantList{t};
+    return rowsValue(rows);
 }
 
 QString likeContains(const QString& text) { return u'%' + escapeLike(text) + u'%'; }

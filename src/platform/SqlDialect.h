@@ -1,7 +1,9 @@
 #pragma once
 // What differs between the two database engines. Windows never branch on the engine: they ask
 // the connection's dialect.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 enum class DbEngine { Sqlite, Postgres };
@@ -59,6 +61,16 @@ public:
     // The bound value of an idIn parameter: the ids as whole numbers, "1,2,3" (anything that is
     // not a whole number is left out).
     static QString idListValue(const QVariantList& ids);
+    // A table of rows bound as ONE parameter `param` (its value from rowsValue), for a statement
+    // that writes many rows each with values of its own: the text columns `columns` in that
+    // order and `pos`, the row's place in the list. A parenthesised subquery: give it an alias.
+    virtual QString rowsOf(const QString& param, const QStringList& columns) const = 0;
+    // The bound value of a rowsOf parameter: each row's values as text (money exact, null kept).
+    static QString rowsValue(const QList<QVariantList>& rows);
+    // "`column` is one of the texts" with the texts bound as ONE parameter `param` (its value
+    // from textListValue): idIn for keys that are not ids.
+    QString textIn(const QString& column, const QString& param) const;
+    static QString textListValue(const QStringList& texts);
     // Appended to a statement to take its first n rows.
     QString limit(int n) const { return QStringLiteral(" LIMIT ") + QString::number(n); }
     // ESCAPE clause matching likeContains().

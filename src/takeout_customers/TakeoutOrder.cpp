@@ -8,7 +8,6 @@
 #include "Udm.h"
 
 #include <QDateTime>
-#include <QSet>
 
 #include <algorithm>
 
@@ -210,56 +209,44 @@ void InsertTakeoutOrderRows(TADOConnection& db, const TakeoutOrderRow& row, cons
          {QStringLiteral("客户"), row.customerId},
          {QStringLiteral("完毕"), row.paid}});
 
-    // Unit costs as they stand before the deduction, one read for all dishes.
-    QHash<QString, Currency> unitCost;
-    if (!lines.isEmpty()) {
-        QStringList marks;
-        QVariantHash params;
-        QSet<QString> names;
-        for (const QVariantMap& line : lines) names.insert(line.value(QStringLiteral("产品名称")).toString());
-        int i = 0;
-        for (const QString& n : names) {
-            const QString p = QStringLiteral("n%1").arg(i++);
-            marks << u':' + p;
-            params.insert(p, n);
-        }
-        TADOQuery costs(&db);
-        costs.setSQL(QStringLiteral("select 项目名称, 单位成本 from 服务项目 where 项目名称 in (") +
-                     marks.join(QStringLiteral(", ")) + u')');
-        for (auto it = params.cbegin(); it != params.cend(); ++it) costs.ParamByName(it.key()) = it.value();
-        costs.Open();
-        for (costs.First(); !costs.Eof(); costs.Next())
-            unitCost.insert(costs.FieldByName(QStringLiteral("项目名称")).AsString(),
-                            costs.FieldByName(QStringLiteral("单位成本")).AsCurrency());
-    }
+    if (lines.isEmpty()) return;
+    const SqlDialect& d = db.dialect();
 
-    // Stock per line (the takeout save always deducts, whatever the stock rule's mode), then
-    // the lines in one statement.
-    QStringList rows;
-    QVariantHash params{{QStringLiteral("流水号"), row.orderNo},
-                        {QStringLiteral("总流水号"), row.running},
-                        {QStringLiteral("日期"), today},
-                        {QStringLiteral("提成"), row.fromCall ? money(Currency()) : QVariant()}};
-    for (int i = 0; i < lines.size(); ++i) {
-        const QVariantMap& line = lines[i];
+    // Unit costs as they stand before the deduction, one read for all dishes.
+    QStringList names;
+    for (const QVariantMap& line : lines) names << line.value(QStringLiteral("产品名称")).toString();
+    names.removeDuplicates();
+    const QHash<QString, Currency> unitCost = ReadUnitCosts(db, names);
+
+    // The stock of every line (the takeout save always deducts, whatever the stock rule's mode),
+    // then the lines, each in one statement whatever their number: the lines come from the
+    // workstation's own database, so their values travel as one bound list of rows.
+    QList<StockQuantity> stock;
+    QList<QVariantList> rows;
+    for (const QVariantMap& line : lines) {
         const QString name = line.value(QStringLiteral("产品名称")).toString();
         const Currency quantity = Currency::fromVariant(line.value(QStringLiteral("数量")));
-        DeductStock(db, name, quantity, IngredientDeductionMode);
-        const QString n = QString::number(i);
-        rows << QStringLiteral(
-                    "(:流水号, :总流水号, :项目%1, :单价%1, :数量%1, :金额%1, '', :日期, '否', :库存%1, :提成)")
-                    .arg(n);
-        params.insert(QStringLiteral("项目") + n, name);
-        params.insert(QStringLiteral("单价") + n, line.value(QStringLiteral("单价")));
-        params.insert(QStringLiteral("数量") + n, money(quantity));
-        params.insert(QStringLiteral("金额") + n, line.value(QStringLiteral("应付货款")));
-        params.insert(QStringLiteral("库存") + n, money(unitCost.value(name) * quantity));
+        stock << StockQuantity{name, quantity};
+        rows << QVariantList{name, line.value(QStringLiteral("单价")), money(quantity),
+                             line.value(QStringLiteral("应付货款")), money(unitCost.value(name) * quantity)};
     }
-    if (!rows.isEmpty())
-        db.Execute(QStringLiteral("insert into 消费详细 (流水号, 总流水号, 消费项目, 单价, 消费数量, 金额, 技师, "
-                                  "消费日期, 参与打折, 库存金额, 提成) values ") +
-                       rows.join(QStringLiteral(", ")),
-                   params);
+    DeductStock(db, stock, IngredientDeductionMode);
+    const QString m = d.columnType(ColumnKind::Money);
+    db.Execute(
+        QStringLiteral("insert into 消费详细 (流水号, 总流水号, 消费项目, 单价, 消费数量, 金额, 技师, 消费日期, "
+                       "参与打折, 库存金额, 提成) select cast(:流水号 as %1), cast(:总流水号 as %2), r.项目, "
+                       "cast(r.单价 as %3), cast(r.数量 as %3), cast(r.金额 as %3), '', cast(:日期 as %4), '否', "
+                       "cast(r.库存 as %3), cast(:提成 as %3) from ")
+                .arg(d.columnType(ColumnKind::Text), d.columnType(ColumnKind::Integer), m,
+                     d.columnType(ColumnKind::DateTime)) +
+            d.rowsOf(QStringLiteral("行"), {QStringLiteral("项目"), QStringLiteral("单价"), QStringLiteral("数量"),
+                                            QStringLiteral("金额"), QStringLiteral("库存")}) +
+            QStringLiteral(" r order by r.pos"),
+        {{QStringLiteral("流水号"), row.orderNo},
+         {QStringLiteral("总流水号"), row.running},
+         {QStringLiteral("日期"), today},
+         {QStringLiteral("提成"), row.fromCall ? money(Currency()) : QVariant()},
+         {QStringLiteral("行"), SqlDialect::rowsValue(rows)}});
 }
 
 SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderFields& f) const {

@@ -39,9 +39,11 @@ EditedOrderSave SaveEditedTakeoutOrder(TADOConnection& db, const EditedTakeoutOr
         stored.setSQL(QStringLiteral("select 消费项目, 消费数量 from 消费详细 where 流水号 = :流水号 order by id"));
         stored.ParamByName(QStringLiteral("流水号")) = order.orderNo;
         stored.Open();
+        QList<StockQuantity> back;
         for (stored.First(); !stored.Eof(); stored.Next())
-            RestoreStock(db, stored.FieldByName(QStringLiteral("消费项目")).AsString(),
-                         stored.FieldByName(QStringLiteral("消费数量")).AsCurrency(), IngredientDeductionMode);
+            back << StockQuantity{stored.FieldByName(QStringLiteral("消费项目")).AsString(),
+                                  stored.FieldByName(QStringLiteral("消费数量")).AsCurrency()};
+        RestoreStock(db, back, IngredientDeductionMode);
         db.Execute(QStringLiteral("delete from 消费详细 where 流水号 = :流水号"), key);
 
         if (order.updateCustomer && idOk)

@@ -39,17 +39,6 @@ TakeoutPayResult inTransaction(TADOConnection& db, F work) {
 // The update of one shown, unpaid order; one row or nothing.
 const QString kWhereShown = QStringLiteral(" where 流水号 = :流水号 and 交款完毕 = :未付 and 应收 = :应收");
 
-// ":p0, :p1, …" for `values`, with the parameters added to `params`.
-QString inList(const QStringList& values, const QString& prefix, QVariantHash& params) {
-    QStringList marks;
-    for (int i = 0; i < values.size(); ++i) {
-        const QString name = prefix + QString::number(i);
-        marks << u':' + name;
-        params.insert(name, values[i]);
-    }
-    return marks.join(QStringLiteral(", "));
-}
-
 // The columns of `source` that `log` has too, in the source's order.
 QStringList sharedColumns(TADOConnection& db, const QString& source, const QString& log) {
     const QSqlRecord from = db.database().record(source);
@@ -60,8 +49,6 @@ QStringList sharedColumns(TADOConnection& db, const QString& source, const QStri
     if (columns.isEmpty()) throw DbError(QStringLiteral("无法读取表 ") + source + QStringLiteral(" 的字段"));
     return columns;
 }
-
-constexpr int kChunk = 500;  // bound values per statement
 
 }  // namespace
 
@@ -130,32 +117,33 @@ QStringList PayTakeoutBatch(TADOConnection& db, const QList<BatchOrder>& orders)
         shown.insert(o.orderNo, o.due);
     }
     QSet<QString> paid;
+    const SqlDialect& d = db.dialect();
     db.BeginTrans();
     try {
         lockPayments(db);
-        for (int from = 0; from < wanted.size(); from += kChunk) {
-            const QStringList chunk = wanted.mid(from, kChunk);
-            QVariantHash params{{QStringLiteral("未付"), false}};
-            TADOQuery q(&db);
-            q.setSQL(QStringLiteral("select 流水号, 应收 from 消费主表 where 交款完毕 = :未付 and 流水号 in (") +
-                     inList(chunk, QStringLiteral("n"), params) + u')');
-            for (auto it = params.cbegin(); it != params.cend(); ++it) q.ParamByName(it.key()) = it.value();
-            q.Open();
-            QStringList matching;
-            for (q.First(); !q.Eof(); q.Next()) {
-                const QString no = q.FieldByName(QStringLiteral("流水号")).AsString();
-                if (q.FieldByName(QStringLiteral("应收")).AsCurrency() == shown.value(no)) matching << no;
-            }
-            if (matching.isEmpty()) continue;
-            QVariantHash update{{QStringLiteral("未付"), false}, {QStringLiteral("付"), true}};
-            const QString list = inList(matching, QStringLiteral("n"), update);
+        // The orders still unpaid with the 应收 shown, locked (the order editor replacing one
+        // waits), then those paid in one update, each statement once whatever the number of
+        // orders; the update stays conditional.
+        TADOQuery q(&db);
+        q.setSQL(QStringLiteral("select 流水号, 应收 from 消费主表 where 交款完毕 = :未付 and ") +
+                 d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")) + d.forUpdate());
+        q.ParamByName(QStringLiteral("未付")) = false;
+        q.ParamByName(QStringLiteral("单号")) = SqlDialect::textListValue(wanted);
+        q.Open();
+        QStringList matching;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString no = q.FieldByName(QStringLiteral("流水号")).AsString();
+            if (q.FieldByName(QStringLiteral("应收")).AsCurrency() == shown.value(no)) matching << no;
+        }
+        if (!matching.isEmpty())
             db.Execute(
                 QStringLiteral("update 消费主表 set 类型 = '外卖结账', 交款完毕 = :付, 实收 = 应收, 现金收取 = 应收, "
-                               "交班完毕 = '否' where 交款完毕 = :未付 and 流水号 in (") +
-                    list + u')',
-                update);
-            for (const QString& no : matching) paid.insert(no);
-        }
+                               "交班完毕 = '否' where 交款完毕 = :未付 and ") +
+                    d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")),
+                {{QStringLiteral("未付"), false},
+                 {QStringLiteral("付"), true},
+                 {QStringLiteral("单号"), SqlDialect::textListValue(matching)}});
+        for (const QString& no : matching) paid.insert(no);
         db.CommitTrans();
     } catch (...) {
         db.RollbackTrans();

@@ -149,6 +149,58 @@ TEST_P(StockTest, StockRuleDecidesWhereALineIsDeducted) {
     }
 }
 
+// Many lines at once leave the item table as the lines one by one do (the same dish and the same
+// missing name twice, a return line, a fee line, an ingredient sold on its own), and cost the
+// same statements for 5 lines as for 50.
+TEST_P(StockTest, ManyLinesAtOnceAsOneByOne) {
+    TADOConnection& c = *db_.conn;
+    // 项目名称, 当前库存, 库存总额 and 单位成本 of every row, in the order the rows were added.
+    auto items = [&] {
+        TADOQuery q(&c);
+        q.setSQL("select 项目名称, 当前库存, 库存总额, 单位成本 from 服务项目 order by id");
+        q.Open();
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next())
+            rows << q.Fields(0).AsString() + '|' + q.Fields(1).AsCurrency().toString() + '|' +
+                        q.Fields(2).AsCurrency().toString() + '|' + q.Fields(3).AsCurrency().toString();
+        return rows;
+    };
+    const QList<StockQuantity> lines{
+        {"宫保鸡丁", Currency(1)},  {"手写菜", Currency(2)},  {"鸡丁花生饭", Currency::fromString("1.5")},
+        {"宫保鸡丁", Currency(-2)}, {"房间费", Currency(5)},  {"手写菜", Currency(1)},
+        {"花生", Currency(3)},      {"另一道菜", Currency(1)}};
+    for (const QString& mode : {kRecipe, kByName})
+        for (bool restore : {false, true}) {
+            const std::string label = mode.toStdString() + (restore ? " restore" : " deduct");
+            fill();
+            for (const StockQuantity& l : lines)
+                restore ? RestoreStock(c, l.item, l.quantity, mode) : DeductStock(c, l.item, l.quantity, mode);
+            const QStringList oneByOne = items();
+            fill();
+            restore ? RestoreStock(c, lines, mode) : DeductStock(c, lines, mode);
+            EXPECT_EQ(items(), oneByOne) << label;
+        }
+    fill();
+    const qint64 empty = c.StatementCount();
+    DeductStock(c, QList<StockQuantity>{{"房间费", Currency(1)}, {"浴资", Currency(1)}}, kRecipe);
+    EXPECT_EQ(c.StatementCount(), empty);  // nothing that takes stock: nothing sent
+
+    qint64 cost[2] = {0, 0};
+    int round = 0;
+    for (int n : {5, 50}) {
+        fill();
+        QList<StockQuantity> many;
+        for (int i = 0; i < n; ++i)
+            many << StockQuantity{i % 2 ? QStringLiteral("宫保鸡丁") : QStringLiteral("新菜%1").arg(i), Currency(1)};
+        const qint64 before = c.StatementCount();
+        DeductStock(c, many, kRecipe);
+        cost[round++] = c.StatementCount() - before;
+        expectStock({{"宫保鸡丁", n == 5 ? "8" : "-15", n == 5 ? "80" : "-150"}, {"新菜4", "-1", "0"}},
+                    std::to_string(n) + " lines");
+    }
+    EXPECT_EQ(cost[0], cost[1]);
+}
+
 // Two workstations deduct the same item, ingredient and a name outside the item table at the
 // same time: every deduction counts.
 TEST_P(StockTest, TwoWorkstationsLoseNothing) {

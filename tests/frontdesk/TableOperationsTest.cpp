@@ -391,6 +391,53 @@ TEST_P(Tables, ChangeTableStateAndLeaveWindows) {
     EXPECT_EQ(dialogs.lastText(), "没有可寄托的主单");
 }
 
+// Merging n bills and splitting their tags off again costs the same statements for 5 bills as
+// for 50, and moves every tag and line.
+TEST_P(Tables, MergeAndSplitCostTheSameFor5And50Bills) {
+    struct Cost {
+        qint64 merge = 0;
+        qint64 split = 0;
+    } cost[2];
+    int round = 0;
+    for (int n : {5, 50}) {
+        SCOPED_TRACE(n);
+        const QString target = QStringLiteral("T%1").arg(n);
+        QStringList bills{target};
+        for (int i = 1; i < n; ++i) bills << QStringLiteral("T%1_%2").arg(n).arg(i);
+        for (const QString& t : bills) {
+            db().Execute(
+                "insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间, 人数, 押金) values (:t, '占用', :t, "
+                "'2026-12-17 19:00:00', 1, 0)",
+                {{"t", t}});
+            db().Execute(
+                "insert into 店内消费记录 (手牌号, 主牌, 消费项目, 金额) values (:t, :t, '茶', 1), (:t, :t, "
+                "'饭', 2)",
+                {{"t", t}});
+        }
+        const QVariantHash p{{"p", QStringLiteral("T%1%").arg(n)}, {"g", target}};
+        qint64 before = db().StatementCount();
+        ASSERT_EQ(TableOperations::MergeBills(db(), bills, target), Result::Done);
+        cost[round].merge = db().StatementCount() - before;
+        EXPECT_EQ(db().Scalar("select count(*) from 手牌表 where 手牌号 like :p and 主牌 = :g", p).toInt(), n);
+        EXPECT_EQ(db().Scalar("select count(*) from 店内消费记录 where 手牌号 like :p and 主牌 = :g", p).toInt(),
+                  2 * n);
+
+        QList<QPair<QString, QString>> split;
+        for (const QString& t : bills.mid(1)) split << qMakePair(t, target);
+        before = db().StatementCount();
+        ASSERT_EQ(TableOperations::SplitTags(db(), split), Result::Done);
+        cost[round++].split = db().StatementCount() - before;
+        EXPECT_EQ(db().Scalar("select count(*) from 手牌表 where 手牌号 like :p and 主牌 = 手牌号", p).toInt(), n);
+        EXPECT_EQ(db().Scalar("select count(*) from 店内消费记录 where 手牌号 like :p and 主牌 = 手牌号", p).toInt(),
+                  2 * n);
+        EXPECT_EQ(db().Scalar("select count(*) from 店内消费记录 where 手牌号 like :p and 金额 = 2", p).toInt(), n);
+    }
+    EXPECT_EQ(cost[0].merge, cost[1].merge);
+    EXPECT_EQ(cost[0].split, cost[1].split);
+    const QMap<QString, QString> after = tags();
+    for (const QString& other : baseline.keys()) EXPECT_EQ(after.value(other), baseline.value(other));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Tables, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          [](const auto& info) { return std::string(engineName(info.param)); });
 
