@@ -296,6 +296,9 @@ void Tmain::buildCentralArea() {
     FloorAreaLayout = new QVBoxLayout(FloorArea);
     FloorAreaLayout->setContentsMargins(0, 0, 0, 0);
     auto* lower = new QWidget(split);
+    // Placed while still empty: the splitter measures what it is given.
+    split->addWidget(FloorArea);
+    split->addWidget(lower);
     auto* lowerRow = new QHBoxLayout(lower);
     lowerRow->setContentsMargins(0, 0, 0, 0);
     GroupBox4 = new QGroupBox(QStringLiteral("餐台信息"), lower);
@@ -321,8 +324,6 @@ void Tmain::buildCentralArea() {
     lines->addWidget(DBGridEh2);
     lowerRow->addWidget(GroupBox4, 1);
     lowerRow->addWidget(GroupBox5, 3);
-    split->addWidget(FloorArea);
-    split->addWidget(lower);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     FloorArea->setMinimumHeight(280);  // the floor takes most of the height from the start

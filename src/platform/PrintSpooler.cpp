@@ -2,10 +2,10 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "LateLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
 namespace PrintSpooler {
 
@@ -35,16 +34,15 @@ struct CupsLibrary {
     bool loaded = false;
 
     CupsLibrary() {
-        QLibrary lib(QStringLiteral("cups"), 2);
-        if (!lib.load()) return;
-        auto take = [&lib](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib.resolve(name));
-            return fn != nullptr;
-        };
-        loaded = take(getNamedDest, "cupsGetNamedDest") && take(getOption, "cupsGetOption") &&
-                 take(freeDests, "cupsFreeDests") && take(addOption, "cupsAddOption") &&
-                 take(printFile2, "cupsPrintFile2") && take(freeOptions, "cupsFreeOptions") &&
-                 take(lastErrorString, "cupsLastErrorString");
+        LateLibrary lib("cups", 2);
+        lib.resolve(getNamedDest, "cupsGetNamedDest");
+        lib.resolve(getOption, "cupsGetOption");
+        lib.resolve(freeDests, "cupsFreeDests");
+        lib.resolve(addOption, "cupsAddOption");
+        lib.resolve(printFile2, "cupsPrintFile2");
+        lib.resolve(freeOptions, "cupsFreeOptions");
+        lib.resolve(lastErrorString, "cupsLastErrorString");
+        loaded = lib.loaded();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "LateLibrary.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -18,6 +19,34 @@ std::function<void(const QString&)> openWorkbook = [](const QString& path) {
 };
 
 namespace {
+
+// The spreadsheet library, loaded at the first export.
+struct XlsxLibrary {
+    decltype(&::workbook_new) workbookNew = nullptr;
+    decltype(&::workbook_set_properties) setProperties = nullptr;
+    decltype(&::workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&::worksheet_write_string) writeString = nullptr;
+    decltype(&::workbook_close) close = nullptr;
+    decltype(&::lxw_strerror) strerror = nullptr;
+    bool loaded = false;
+
+    XlsxLibrary() {
+        LateLibrary lib("xlsxwriter", 4);
+        lib.resolve(workbookNew, "workbook_new");
+        lib.resolve(setProperties, "workbook_set_properties");
+        lib.resolve(addWorksheet, "workbook_add_worksheet");
+        lib.resolve(writeString, "worksheet_write_string");
+        lib.resolve(close, "workbook_close");
+        lib.resolve(strerror, "lxw_strerror");
+        loaded = lib.loaded();
+    }
+};
+
+const XlsxLibrary& xlsx() {
+    static const XlsxLibrary library;
+    return library;
+}
+
 // Sheet names: at most 31 characters, none of []:*?/\ .
 bool validSheetName(const QString& name) {
     static const QString forbidden = QStringLiteral("[]:*?/\\");
@@ -33,31 +62,33 @@ bool write(const QString& path, const Sheet& sheet, QString* error) {
         if (error) *error = why;
         return false;
     };
+    const XlsxLibrary& x = xlsx();
+    if (!x.loaded) return fail(QStringLiteral("找不到表格库（libxlsxwriter），无法导出"));
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_workbook* wb = x.workbookNew(file.constData());
     if (!wb) return fail(QStringLiteral("无法创建文件 ") + path);
 
     const QByteArray title = sheet.title.toUtf8();
     lxw_doc_properties props{};
     props.title = const_cast<char*>(title.constData());
-    workbook_set_properties(wb, &props);
+    x.setProperties(wb, &props);
     const QByteArray sheetName = sheet.title.toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(wb, validSheetName(sheet.title) ? sheetName.constData() : nullptr);
-    if (!ws) ws = workbook_add_worksheet(wb, nullptr);
+    lxw_worksheet* ws = x.addWorksheet(wb, validSheetName(sheet.title) ? sheetName.constData() : nullptr);
+    if (!ws) ws = x.addWorksheet(wb, nullptr);
 
     lxw_error status = LXW_NO_ERROR;
     auto put = [&](int row, int col, const QString& text) {
         if (status != LXW_NO_ERROR || text.isEmpty()) return;  // an empty text is an empty cell
-        status = worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
-                                        text.toUtf8().constData(), nullptr);
+        status = x.writeString(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.toUtf8().constData(),
+                               nullptr);
     };
     for (int c = 0; c < sheet.header.size(); ++c) put(0, c, sheet.header[c]);
     for (int r = 0; r < sheet.rows.size(); ++r)
         for (int c = 0; c < sheet.rows[r].size(); ++c) put(r + 1, c, sheet.rows[r][c]);
 
-    const lxw_error closed = workbook_close(wb);  // frees the workbook whatever happens
-    if (status != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(status)));
-    if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
+    const lxw_error closed = x.close(wb);  // frees the workbook whatever happens
+    if (status != LXW_NO_ERROR) return fail(QString::fromUtf8(x.strerror(status)));
+    if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(x.strerror(closed)));
     return true;
 }
 
