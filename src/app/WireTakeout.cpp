@@ -23,9 +23,11 @@ void WireTakeout() {
     Fshoukuan_chengpi = TForm::Create<TFshoukuan_chengpi>();
     Fwaimai_dingdan_shanchu_rizhi = TForm::Create<TFwaimai_dingdan_shanchu_rizhi>();
 
-    // Carts of windows that were open when the program last ended.
+    // Carts of windows that were open when the program last ended. (With a condition the
+    // delete writes nothing when there is nothing to delete; without one SQLite rewrites the
+    // empty table at every start.)
     try {
-        DM->ADObendi.Execute(QStringLiteral("delete from 销售临时表"));
+        DM->ADObendi.Execute(QStringLiteral("delete from 销售临时表 where 1 = 1"));
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }
