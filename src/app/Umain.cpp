@@ -1,6 +1,5 @@
 #include "Umain.h"
 
-#include "AppStyle.h"
 #include "Audio.h"
 #include "Clock.h"
 #include "DBGridEh.h"
@@ -204,7 +203,7 @@ void Tmain::buildToolBar() {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setMovable(false);
     auto add = [this](const QString& caption, QStyle::StandardPixmap icon, std::function<void()> click) {
-        QAction* a = ToolBar1->addAction(StandardIconWhenDrawn(icon), caption);
+        QAction* a = ToolBar1->addAction(style()->standardIcon(icon), caption);
         a->setObjectName(QStringLiteral("tb") + caption);
         if (click) connect(a, &QAction::triggered, this, std::move(click));
         return a;

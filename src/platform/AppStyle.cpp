@@ -2,22 +2,15 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QPointer>
 #include <QProxyStyle>
 
 namespace {
 
-class AppStyle final : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ComboBox_Popup) return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
+// A standard icon read from the style's images when first drawn or measured.
 class StandardIconEngine final : public QIconEngine {
 public:
-    explicit StandardIconEngine(QStyle::StandardPixmap which) : which_(which) {}
+    StandardIconEngine(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
@@ -40,19 +33,32 @@ public:
 private:
     const QIcon& icon() {
         if (!loaded_) {
-            icon_ = QApplication::style()->standardIcon(which_);
+            if (style_) icon_ = style_->standardIcon(which_);
             loaded_ = true;
         }
         return icon_;
     }
+    QPointer<const QStyle> style_;
     QStyle::StandardPixmap which_;
     QIcon icon_;
     bool loaded_ = false;
 };
 
-}  // namespace
+class AppStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    // Standard icons (the tool bar's, the menu bar's overflow button) are read when first drawn:
+    // reading them, and the image plugins they bring, would keep the login waiting.
+    QIcon standardIcon(StandardPixmap which, const QStyleOption*, const QWidget*) const override {
+        return QIcon(new StandardIconEngine(baseStyle(), which));
+    }
+};
 
-QIcon StandardIconWhenDrawn(QStyle::StandardPixmap icon) { return QIcon(new StandardIconEngine(icon)); }
+}  // namespace
 
 void InstallAppStyle() {
     if (dynamic_cast<AppStyle*>(QApplication::style())) return;
