@@ -9,13 +9,14 @@ namespace {
 
 // The module beside the program, loaded once and kept to the end.
 Backend* backend() {
+    static QLibrary lib;
     static Backend* loaded = []() -> Backend* {
-        auto* lib = new QLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/libtavora_audio"));
-        if (!lib->load()) {
-            lib->setFileName(QStringLiteral("tavora_audio"));
-            if (!lib->load()) return nullptr;
+        lib.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/libtavora_audio"));
+        if (!lib.load()) {
+            lib.setFileName(QStringLiteral("tavora_audio"));
+            if (!lib.load()) return nullptr;
         }
-        auto entry = reinterpret_cast<TavoraAudioBackendFn>(lib->resolve("tavora_audio_backend"));
+        auto entry = reinterpret_cast<TavoraAudioBackendFn>(lib.resolve("tavora_audio_backend"));
         return entry ? entry() : nullptr;
     }();
     return loaded;
