@@ -1,21 +1,17 @@
 #include "QueryParts.h"
 
+#include "Charts.h"
+
 #include "Clock.h"
 #include "Dialogs.h"
 #include "TForm.h"
 #include "Udm.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -77,43 +73,12 @@ bool openGrid(TADOQuery& q, TDBGridEh* grid, const SalesQueries::Statement& s) {
     return ok;
 }
 
-QChartView* newChart(QWidget* parent, const char* name, const QString& title) {
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->legend()->setVisible(false);
-    auto* view = named(new QChartView(chart, parent), name);
-    view->setRenderHint(QPainter::Antialiasing);
-    return view;
+QWidget* newChart(QWidget* parent, const char* name, const QString& title) {
+    return named(Charts::NewBarChart(parent, title), name);
 }
 
-void fillBars(QChartView* view, const QStringList& labels, const QList<double>& values) {
-    QChart* chart = view->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    auto* set = new QBarSet(chart->title());
-    set->setColor(Qt::red);
-    set->append(values);
-    auto* series = new QBarSeries;
-    series->append(set);
-    chart->addSeries(series);
-    // The chart's theme styles the series as it is added (white labels, meant for inside the
-    // bars): the values above the bars are set up afterwards, in black, or they do not show.
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    set->setLabelColor(Qt::black);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto* y = new QValueAxis;
-    const double top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
-    const double bottom = values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
-    y->setRange(std::min(0.0, bottom * 1.15), std::max(1.0, top * 1.15));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+void fillBars(QWidget* chart, const QStringList& labels, const QList<double>& values) {
+    Charts::FillBars(chart, labels, values);
 }
 
 namespace {

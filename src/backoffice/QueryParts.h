@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class QChartView;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
@@ -48,9 +47,9 @@ void fillCategories(QComboBox* combo);
 void fillItems(QComboBox* combo, const QString& category);
 
 // A chart view with the title and no series yet.
-QChartView* newChart(QWidget* parent, const char* name, const QString& title);
+QWidget* newChart(QWidget* parent, const char* name, const QString& title);
 // Replaces the chart's series by one red bar series with the values marked on the bars, one
 // bar per label in order.
-void fillBars(QChartView* view, const QStringList& labels, const QList<double>& values);
+void fillBars(QWidget* chart, const QStringList& labels, const QList<double>& values);
 
 }  // namespace QueryParts

@@ -4,7 +4,6 @@
 #include "FormParts.h"
 #include "Udm.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -7,7 +7,6 @@
 #include "QueryParts.h"
 #include "TForm.h"
 
-class QChartView;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -26,7 +25,7 @@ public:
     QPushButton* Button1;        // 查询
     TDBGridEh* DBGridEh1;
     TADOQuery ADOQuery1;
-    QChartView* DBChart1;  // 销售量图
+    QWidget* DBChart1;  // 销售量图
 
     void FormShow() override;
     void Button1Click();

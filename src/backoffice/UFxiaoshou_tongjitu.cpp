@@ -1,5 +1,7 @@
 #include "UFxiaoshou_tongjitu.h"
 
+#include "Charts.h"
+
 #include "Clock.h"
 #include "Currency.h"
 #include "Dialogs.h"
@@ -8,7 +10,6 @@
 #include "QueryParts.h"
 #include "Udm.h"
 
-#include <QChartView>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +89,7 @@ void TFxiaoshou_tongjitu::Button2Click() {
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
-        DBChart1->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), DBChart1->viewport()->rect());
+        Charts::Render(DBChart1, &painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     Report::Document doc;
     doc.title = QStringLiteral("营业收入走势图");

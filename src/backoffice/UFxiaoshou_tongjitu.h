@@ -5,7 +5,6 @@
 #include "Dataset.h"
 #include "TForm.h"
 
-class QChartView;
 class QDateEdit;
 class QListWidget;
 class QPushButton;
@@ -19,7 +18,7 @@ public:
     QDateEdit* DateTimePicker2;  // last day
     QPushButton* Button1;        // 查询
     QPushButton* Button2;        // 打印
-    QChartView* DBChart1;        // 营业收入走势图
+    QWidget* DBChart1;           // 营业收入走势图
     QListWidget* ListBox1;       // the legend: one value per bar
     TADOQuery ADOQuery1;         // 收入统计临时表
 

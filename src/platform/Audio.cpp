@@ -1,24 +1,14 @@
 #include "Audio.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
+#include "LateLibrary.h"
 
 namespace Audio {
 
 namespace {
 
-// The module beside the program, loaded once and kept to the end.
+// The module beside the program, loaded at first use.
 Backend* backend() {
-    static QLibrary lib;
-    static Backend* loaded = []() -> Backend* {
-        lib.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/libtavora_audio"));
-        if (!lib.load()) {
-            lib.setFileName(QStringLiteral("tavora_audio"));
-            if (!lib.load()) return nullptr;
-        }
-        auto entry = reinterpret_cast<TavoraAudioBackendFn>(lib.resolve("tavora_audio_backend"));
-        return entry ? entry() : nullptr;
-    }();
+    static Backend* loaded = static_cast<Backend*>(CallModuleEntry("tavora_audio", "tavora_audio_backend"));
     return loaded;
 }
 

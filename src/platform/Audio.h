@@ -40,8 +40,3 @@ std::unique_ptr<Recording> RecordDefaultInput(std::function<void(const QByteArra
 std::unique_ptr<Player> NewPlayer();
 
 }  // namespace Audio
-
-// The audio module's entry point.
-extern "C" {
-using TavoraAudioBackendFn = Audio::Backend* (*)();
-}

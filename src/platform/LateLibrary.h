@@ -23,3 +23,9 @@ private:
     QLibrary lib_;
     bool ok_ = false;
 };
+
+// Loads the program's module `name` (lib<name>.so beside the executable, or wherever the loader
+// finds it) once and calls its entry point `entry`, a function taking nothing that returns the
+// module's interface; nullptr when the module or its entry point is missing. The module stays
+// loaded to the end.
+void* CallModuleEntry(const char* name, const char* entry);

@@ -1,5 +1,6 @@
 // The sales queries: the time ranges of every window, the bill-type filters, deleting and
 // reprinting a settled bill, the daily totals and chart, and the returned-items export.
+#include "Charts.h"
 #include "Openers.h"
 #include "QueriesFixture.h"
 #include "UFcaipin_xiaoshou_huizong.h"
@@ -13,11 +14,6 @@
 #include "XlsxReader.h"
 #include "XlsxWriter.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -187,12 +183,10 @@ TEST_P(SalesQueriesTest, DailyTotalsGroupBareAndTimedDaysExactlyAndInOrder) {
     EXPECT_EQ(column(chart->ADOQuery1, "编号2"), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(chart->ListBox1->count(), 4);
     // The values show above the bars, in a colour that reads on the white plot.
-    const QList<QAbstractSeries*> series = chart->DBChart1->chart()->series();
-    ASSERT_EQ(series.size(), 1);
-    auto* bars = static_cast<QBarSeries*>(series[0]);
-    EXPECT_TRUE(bars->isLabelsVisible());
-    ASSERT_EQ(bars->barSets().size(), 1);
-    EXPECT_EQ(bars->barSets()[0]->labelColor(), QColor(Qt::black));
+    const Charts::Bars bars = Charts::BarsOf(chart->DBChart1);
+    EXPECT_EQ(bars.values, (QList<double>{28, 0, 100, 28}));
+    EXPECT_TRUE(bars.valuesShown);
+    EXPECT_EQ(bars.valueColor, QColor(Qt::black));
     // A second query replaces the rows.
     chart->DateTimePicker1->setDate(QDate(2026, 12, 17));
     chart->Button1Click();
@@ -383,12 +377,10 @@ TEST_P(SalesQueriesTest, ItemFiltersAndTheEmptyReturnedItemsExport) {
     summary->DBGridEh1TitleClick(0);
     summary->DBGridEh1TitleClick(0);  // descending
     // The chart follows the grid's order.
-    auto* axis = qobject_cast<QBarCategoryAxis*>(summary->DBChart1->chart()->axes(Qt::Horizontal).value(0));
-    ASSERT_NE(axis, nullptr);
     QStringList shown;
     for (int row = 0; row < summary->ADOQuery1.RecordCount(); ++row)
         shown << summary->ADOQuery1.valueAt(row, 0).toString();
-    EXPECT_EQ(axis->categories(), shown);
+    EXPECT_EQ(Charts::BarsOf(summary->DBChart1).labels, shown);
     EXPECT_EQ(shown.first(), "鱼香肉丝");
 
     auto returns = window<TFtuicai_chaxun>();

@@ -62,7 +62,8 @@ public:
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT Audio::Backend* tavora_audio_backend() {
+// The entry point (LateLibrary.h): the module's Audio::Backend.
+extern "C" Q_DECL_EXPORT void* tavora_audio_backend() {
     static MultimediaBackend backend;
-    return &backend;
+    return static_cast<Audio::Backend*>(&backend);
 }
