@@ -1,173 +1,42 @@
 #include "EmulatorLink.h"
 
-#include <QHostInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QFileInfo>
+#include <QLibrary>
 
-EmulatorLink::EmulatorLink(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
-    connect(server_, &QTcpServer::newConnection, this, &EmulatorLink::acceptPending);
+#include <dlfcn.h>
+
+namespace {
+
+// The folder this library was loaded from (empty when it cannot be told).
+QString libraryFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&libraryFolder), &info) == 0 || !info.dli_fname) return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
 
-EmulatorLink::~EmulatorLink() {
-    stop();
-    if (sending_) sending_->abort();
-}
-
-bool EmulatorLink::isListening() const { return server_->isListening(); }
-
-bool EmulatorLink::start(quint16 localPort, const QString& remoteHost, quint16 remotePort) {
-    stop();
-    remoteHost_ = remoteHost;
-    remotePort_ = remotePort;
-    restricted_ = false;
-    allowed_.clear();
-    QHostAddress bind(QHostAddress::LocalHost);
-    const QHostAddress literal(remoteHost);
-    if (!literal.isNull()) {
-        if (!literal.isLoopback()) {
-            bind = QHostAddress::Any;
-            restricted_ = true;
-            allowed_ << literal;
+// The module beside this library (else by its plain name), loaded once and never unloaded: the
+// links it made may outlive any one control.
+TalloboxNewEmulatorLinkFn entry() {
+    static QLibrary lib;
+    static const TalloboxNewEmulatorLinkFn loaded = []() -> TalloboxNewEmulatorLinkFn {
+        const QString folder = libraryFolder();
+        bool ok = false;
+        if (!folder.isEmpty()) {
+            lib.setFileName(folder + QStringLiteral("/libtallobox_emulator.so"));
+            ok = lib.load();
         }
-    } else if (remoteHost.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0) {
-        // Another machine by name: nobody is let in until its addresses are known.
-        bind = QHostAddress::Any;
-        restricted_ = true;
-        lookupId_ = QHostInfo::lookupHost(remoteHost, this, [this](const QHostInfo& info) {
-            lookupId_ = -1;
-            allowed_ = info.addresses();
-        });
-    }
-    if (!server_->listen(bind, localPort)) {
-        stop();
-        return false;
-    }
-    return true;
-}
-
-void EmulatorLink::stop() {
-    if (lookupId_ >= 0) {
-        QHostInfo::abortHostLookup(lookupId_);
-        lookupId_ = -1;
-    }
-    server_->close();
-    reading_.clear();
-    const auto open = std::exchange(connections_, {});
-    for (const QPointer<QTcpSocket>& s : open)
-        if (s) {
-            s->abort();
-            s->deleteLater();
+        if (!ok) {
+            lib.setFileName(QStringLiteral("tallobox_emulator"));
+            ok = lib.load();
         }
+        return ok ? reinterpret_cast<TalloboxNewEmulatorLinkFn>(lib.resolve(kTalloboxEmulatorEntry)) : nullptr;
+    }();
+    return loaded;
 }
 
-bool EmulatorLink::allowedPeer(const QHostAddress& peer) const {
-    if (!restricted_) return true;
-    for (const QHostAddress& a : allowed_) {
-        if (a.isEqual(peer, QHostAddress::TolerantConversion)) return true;
-        // A name of this machine (its host name may resolve to 127.0.1.1): any loopback peer.
-        if (a.isLoopback() && peer.isLoopback()) return true;
-    }
-    return false;
-}
+}  // namespace
 
-void EmulatorLink::acceptPending() {
-    while (QTcpSocket* s = server_->nextPendingConnection()) {
-        connections_.removeAll(nullptr);
-        if (!allowedPeer(s->peerAddress()) || connections_.size() >= MaxConnections) {
-            s->abort();  // closed unread
-            s->deleteLater();
-            continue;
-        }
-        connections_ << s;
-        auto* timer = new QTimer(s);
-        timer->setObjectName(QStringLiteral("lineTimer"));
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, s] { drop(s); });
-        timer->start(ConnectionMs);
-        connect(s, &QTcpSocket::readyRead, this, [this, s] { readLine(s); });
-        connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            // Gone before its line was complete: nothing to handle. A line already handed on
-            // keeps its connection until finish().
-            if (reading_.contains(s)) drop(s);
-        });
-        reading_.insert(s, QByteArray());
-        if (s->bytesAvailable() > 0) readLine(s);
-    }
-}
-
-void EmulatorLink::readLine(QTcpSocket* s) {
-    auto it = reading_.find(s);
-    if (it == reading_.end()) return;  // the line was handed on already
-    QByteArray& buf = it.value();
-    // At most one byte more than a whole line with its CR LF: enough to see it is too long.
-    buf += s->read(MaxLineBytes + 3 - buf.size());
-    const qsizetype end = buf.indexOf("\r\n");
-    if ((end < 0 && buf.size() > MaxLineBytes + 1) || end > MaxLineBytes) {
-        drop(s);
-        if (onError) onError();
-        return;
-    }
-    if (end < 0) return;
-    // One line per connection: the rest is not read.
-    const QByteArray line = buf.left(end);
-    reading_.remove(s);
-    disconnect(s, &QTcpSocket::readyRead, this, nullptr);
-    if (auto* t = s->findChild<QTimer*>(QStringLiteral("lineTimer"))) t->stop();
-    if (onLine)
-        onLine(line, s);
-    else
-        finish(s);
-}
-
-void EmulatorLink::drop(QTcpSocket* s) {
-    connections_.removeAll(s);
-    reading_.remove(s);
-    s->disconnect(this);
-    s->abort();
-    s->deleteLater();
-}
-
-void EmulatorLink::finish(QTcpSocket* connection) {
-    if (!connection || !connections_.contains(connection)) return;
-    connections_.removeAll(connection);
-    reading_.remove(connection);
-    connection->disconnect(this);
-    connection->disconnectFromHost();
-    connection->deleteLater();
-}
-
-void EmulatorLink::send(const QByteArray& frame) {
-    if (outbox_.size() >= MaxQueuedAnswers) return;
-    outbox_.push_back(frame + "\r\n");
-    sendNext();
-}
-
-void EmulatorLink::sendNext() {
-    if (sending_ || outbox_.empty()) return;
-    const QByteArray data = outbox_.front();
-    outbox_.pop_front();
-    auto* s = new QTcpSocket(this);
-    sending_ = s;
-    auto* timer = new QTimer(s);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, s] { sendDone(s); });
-    connect(s, &QTcpSocket::connected, this, [s, timer, data] {
-        timer->start(SendMs);
-        s->write(data);
-        s->disconnectFromHost();  // after what was written has gone out
-    });
-    connect(s, &QTcpSocket::disconnected, this, [this, s] { sendDone(s); });
-    connect(s, &QTcpSocket::errorOccurred, this, [this, s] { sendDone(s); });
-    timer->start(ConnectTimeoutMs);
-    s->connectToHost(remoteHost_, remotePort_);
-}
-
-void EmulatorLink::sendDone(QTcpSocket* s) {
-    if (sending_ != s) return;
-    sending_ = nullptr;
-    s->disconnect(this);
-    s->abort();
-    s->deleteLater();
-    QTimer::singleShot(0, this, &EmulatorLink::sendNext);
+std::unique_ptr<EmulatorLink> EmulatorLink::create() {
+    const TalloboxNewEmulatorLinkFn make = entry();
+    return std::unique_ptr<EmulatorLink>(make ? make() : nullptr);
 }

@@ -11,22 +11,20 @@
 // MaxLineBytes is dropped with its connection; a connection gets ConnectionMs for its line;
 // at most MaxConnections are open at once. Answers are sent one at a time, in order, each with
 // ConnectTimeoutMs to connect; one that cannot be delivered is dropped without a word.
+//
+// The link's implementation (Qt Network) lives in the module libtallobox_emulator.so beside
+// the library, loaded the first time the link is started, so that loading the library does
+// not load the network stack. This header holds no network types: a connection is handed out
+// as the QObject it is.
 #include <QByteArray>
-#include <QHash>
-#include <QHostAddress>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTcpSocket>
 
-#include <deque>
+#include <cstddef>
 #include <functional>
+#include <memory>
 
-class QTcpServer;
-
-class EmulatorLink : public QObject {
-    Q_OBJECT
+class EmulatorLink {
 public:
     static constexpr int MaxLineBytes = 4096;
     static constexpr int ConnectionMs = 5000;
@@ -35,40 +33,33 @@ public:
     static constexpr int SendMs = 5000;              // a connected answer connection, to deliver
     static constexpr size_t MaxQueuedAnswers = 256;  // answers waiting to be sent; more are dropped
 
-    explicit EmulatorLink(QObject* parent = nullptr);
-    ~EmulatorLink() override;
+    EmulatorLink() = default;
+    EmulatorLink(const EmulatorLink&) = delete;
+    EmulatorLink& operator=(const EmulatorLink&) = delete;
+    virtual ~EmulatorLink() = default;
 
-    bool isListening() const;
+    virtual bool isListening() const = 0;
     // Starts listening; false when it could not (the port is in use, say).
-    bool start(quint16 localPort, const QString& remoteHost, quint16 remotePort);
+    virtual bool start(quint16 localPort, const QString& remoteHost, quint16 remotePort) = 0;
     // Stops listening and closes the connections not yet handled.
-    void stop();
+    virtual void stop() = 0;
     // Queues one answer frame for the emulator's answer port.
-    void send(const QByteArray& frame);
-    // Closes a connection whose line was handled (nothing when it is already gone).
-    void finish(QTcpSocket* connection);
+    virtual void send(const QByteArray& frame) = 0;
+    // Closes a connection whose line was handled (nothing when it is null or already gone).
+    virtual void finish(QObject* connection) = 0;
 
     // A whole line (without its CR LF) arrived on `connection`.
-    std::function<void(const QByteArray& line, QTcpSocket* connection)> onLine;
+    std::function<void(const QByteArray& line, QObject* connection)> onLine;
     // Reading failed (an oversized line): the control logs it.
     std::function<void()> onError;
 
-private:
-    void acceptPending();
-    void readLine(QTcpSocket* s);
-    void drop(QTcpSocket* s);
-    bool allowedPeer(const QHostAddress& peer) const;
-    void sendNext();
-    void sendDone(QTcpSocket* s);
-
-    QTcpServer* server_;
-    bool restricted_ = false;      // only the answer host's addresses may connect
-    QList<QHostAddress> allowed_;  // those addresses (filled when a host name is resolved)
-    int lookupId_ = -1;
-    QString remoteHost_;
-    quint16 remotePort_ = 0;
-    QList<QPointer<QTcpSocket>> connections_;  // open incoming connections
-    QHash<QTcpSocket*, QByteArray> reading_;   // those still reading their line, with its bytes so far
-    std::deque<QByteArray> outbox_;
-    QPointer<QTcpSocket> sending_;
+    // A new link from the module (loaded on the first call and kept to the end); null when the
+    // module cannot be loaded.
+    static std::unique_ptr<EmulatorLink> create();
 };
+
+// The module's entry point: a new link, owned by the caller.
+extern "C" {
+using TalloboxNewEmulatorLinkFn = EmulatorLink* (*)();
+}
+inline constexpr char kTalloboxEmulatorEntry[] = "tallobox_new_emulator_link";

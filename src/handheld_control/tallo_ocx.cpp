@@ -162,11 +162,6 @@ Ttb_ocx::Ttb_ocx() : core_(*this) {
     ++g_liveObjects;
     port_ = new QSerialPort(this);
     connect(port_, &QSerialPort::readyRead, this, &Ttb_ocx::onReadyRead);
-    emulator_.onLine = [this](const QByteArray& line, QTcpSocket* connection) {
-        queueInput(line, tallobox::FrameParser::Link::Emulator, connection);
-        pump();
-    };
-    emulator_.onError = [this] { addStatus(QStringLiteral("处理数据出错")); };
     createForm();
 
     // Creation: the data folder, created one level deep when missing; the menu
@@ -188,7 +183,7 @@ Ttb_ocx::~Ttb_ocx() {
         delete form_.data();
     }
     if (port_->isOpen()) port_->close();
-    emulator_.stop();
+    if (emulator_) emulator_->stop();
     sinks_.clear();
     --g_liveObjects;
 }
@@ -329,9 +324,9 @@ void Ttb_ocx::takeReceived() {
     queueInput(port_->readAll(), tallobox::FrameParser::Link::Serial, nullptr);
 }
 
-void Ttb_ocx::queueInput(const QByteArray& bytes, tallobox::FrameParser::Link link, QTcpSocket* connection) {
+void Ttb_ocx::queueInput(const QByteArray& bytes, tallobox::FrameParser::Link link, QObject* connection) {
     if (pendingBytes_ + bytes.size() > kMaxPending) {
-        emulator_.finish(connection);
+        if (emulator_) emulator_->finish(connection);
         return;
     }
     pendingBytes_ += bytes.size();
@@ -369,7 +364,7 @@ void Ttb_ocx::pump() {
             else
                 statusError();
         }
-        if (emulator) emulator_.finish(in.connection);  // one request per connection
+        if (emulator && emulator_) emulator_->finish(in.connection);  // one request per connection
     }
     pumping_ = false;
 }
@@ -423,10 +418,10 @@ void Ttb_ocx::writeSerial(const Bytes& frame) {
     port_->flush();
 }
 
-bool Ttb_ocx::emulatorListening() const { return emulator_.isListening(); }
+bool Ttb_ocx::emulatorListening() const { return emulator_ && emulator_->isListening(); }
 
 void Ttb_ocx::sendEmulator(const Bytes& frame) {
-    emulator_.send(QByteArray(frame.data(), static_cast<qsizetype>(frame.size())));
+    if (emulator_) emulator_->send(QByteArray(frame.data(), static_cast<qsizetype>(frame.size())));
 }
 
 // ---- memos -------------------------------------------------------------------------------
@@ -464,7 +459,7 @@ void Ttb_ocx::closePort() {
 void Ttb_ocx::openPort(int32_t v) {
     try {
         // 1. The emulator link goes off first.
-        if (emulatorActive_ != 0 || emulator_.isListening()) setEmulator(0);
+        if (emulatorActive_ != 0 || emulatorListening()) setEmulator(0);
         // 2.-3. Port number and line settings.
         const int32_t n = serialPort_;
         static const int32_t rates[] = {115200, 57600, 38400, 19200, 9600};
@@ -498,16 +493,16 @@ void Ttb_ocx::setEmulator(int32_t v) {
     try {
         if (v <= 0) {
             emulatorActive_ = 0;
-            emulator_.stop();
+            if (emulator_) emulator_->stop();
             return;
         }
         emulatorActive_ = 1;
-        if (emulator_.isListening()) return;
+        if (emulatorListening()) return;
         closePort();
         const quint16 local = static_cast<quint16>(localPort_ > 9999 ? localPort_ : 11023);
         const quint16 remote = static_cast<quint16>(remotePort_ > 9999 ? remotePort_ : 11024);
         const QString host = remoteHost_.trimmed().isEmpty() ? QStringLiteral("127.0.0.1") : remoteHost_;
-        if (!emulator_.start(local, host, remote)) {
+        if (!startEmulator(local, host, remote)) {
             statusError();
             return;
         }
@@ -517,6 +512,20 @@ void Ttb_ocx::setEmulator(int32_t v) {
     } catch (...) {
         statusError();
     }
+}
+
+bool Ttb_ocx::startEmulator(quint16 local, const QString& host, quint16 remote) {
+    if (!emulator_) {
+        // The link's module is loaded now, at its first start; without it the link cannot start.
+        emulator_ = EmulatorLink::create();
+        if (!emulator_) return false;
+        emulator_->onLine = [this](const QByteArray& line, QObject* connection) {
+            queueInput(line, tallobox::FrameParser::Link::Emulator, connection);
+            pump();
+        };
+        emulator_->onError = [this] { addStatus(QStringLiteral("处理数据出错")); };
+    }
+    return emulator_->start(local, host, remote);
 }
 
 void Ttb_ocx::openSettingsDialog() {
@@ -532,7 +541,7 @@ void Ttb_ocx::openSettingsDialog() {
         dlg->load(v);
         dlg->ShowModal();
         // 1. The emulator server stops; its flag stays.
-        if (emulator_.isListening()) emulator_.stop();
+        if (emulatorListening()) emulator_->stop();
         // 2. The fields as typed, without the checks of the property setters.
         dlg->store(v);
         dlg.reset();

@@ -211,11 +211,12 @@ private:
     void onReadyRead();
     void takeReceived();
     void pump();
-    void queueInput(const QByteArray& bytes, tallobox::FrameParser::Link link, QTcpSocket* connection);
+    void queueInput(const QByteArray& bytes, tallobox::FrameParser::Link link, QObject* connection);
     void resumeLater();
     void openPort(int32_t v);
     void closePort();
     void setEmulator(int32_t v);
+    bool startEmulator(quint16 local, const QString& host, quint16 remote);
     void showMessage(com::IControlSite::MessageKind kind, const QString& caption, const QString& text);
     // The control's dialogs (para_set.h, set_menu.h), modal, with the input held meanwhile.
     void openSettingsDialog();
@@ -244,7 +245,7 @@ private:
     struct PendingInput {
         QByteArray bytes;
         tallobox::FrameParser::Link link;
-        QPointer<QTcpSocket> connection;
+        QPointer<QObject> connection;
     };
     std::deque<PendingInput> pending_;
     qsizetype pendingBytes_ = 0;
@@ -252,8 +253,8 @@ private:
     tallobox::LinkCore core_;
     tallobox::AnswerFiles answerFiles_;
     QSerialPort* port_ = nullptr;
-    int32_t baudRate_ = 9600;  // the port component's current line settings (9600,n,8,1 at first)
-    EmulatorLink emulator_;
+    int32_t baudRate_ = 9600;                 // the port component's current line settings (9600,n,8,1 at first)
+    std::unique_ptr<EmulatorLink> emulator_;  // made when the link is first started
 
     std::vector<std::pair<uint32_t, com::ComPtr<Itb_ocxEvents>>> sinks_;
     uint32_t nextCookie_ = 1;

@@ -334,15 +334,16 @@ public:
 // for the life of the object.
 class RegisteredLibrary {
 public:
-    RegisteredLibrary() : previousFolder_(qgetenv(ComRegistry::kFolderEnv)) {
+    explicit RegisteredLibrary(const QString& library = QStringLiteral(TALLOBOX_LIBRARY))
+        : library_(library), previousFolder_(qgetenv(ComRegistry::kFolderEnv)) {
         ComRegistry::setFolderOverride(registry_.path());
         qputenv("TALLOBOX_DATA_PATH", QFile::encodeName(data_.path()));
         QString why;
-        result = ComRegistry::registerServer(QStringLiteral(TALLOBOX_LIBRARY), false, &why);
+        result = ComRegistry::registerServer(library_, false, &why);
         error = why;
     }
     ~RegisteredLibrary() {
-        ComRegistry::registerServer(QStringLiteral(TALLOBOX_LIBRARY), true);
+        ComRegistry::registerServer(library_, true);
         ComRegistry::setFolderOverride(QFile::decodeName(previousFolder_));
         qunsetenv("TALLOBOX_DATA_PATH");
     }
@@ -352,6 +353,7 @@ public:
     QString error;
 
 private:
+    QString library_;
     QByteArray previousFolder_;  // the registration folder before this one
     QTemporaryDir registry_;
     QTemporaryDir data_;

@@ -4,10 +4,12 @@
 #include "LinkTestSupport.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -227,4 +229,28 @@ TEST_F(EmulatorLinkTest, DownloadsAreAnsweredFromTheDataFolderElseByTheHost) {
     EXPECT_EQ(answers.received[0], answer(0x21, 0xF1, 0x49, "1\r\n002\r\nCold") + "\r\n");
     EXPECT_EQ(answers.received[1], answer(0x21, 0xFF, 0x4A, "0") + "\r\n");
     EXPECT_EQ(host.events, std::vector<int32_t>{ev::OnDownloadNote});
+}
+
+// The link's network part is a module beside the library, loaded at the first start. A library
+// without it beside it (a copy elsewhere) fails the start as on a port in use, and the flag
+// still reads 1.
+TEST(EmulatorModuleTest, WithoutTheModuleTheStartFailsAsOnABusyPort) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("libtallobox.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALLOBOX_LIBRARY), copy));
+    ASSERT_FALSE(QFile::exists(dir.filePath(QStringLiteral("libtallobox_emulator.so"))));
+    RegisteredLibrary lib(copy);
+    ASSERT_EQ(lib.result, com::Ok) << lib.error.toStdString();
+    TestHost host;
+    ASSERT_TRUE(host.create());
+    const quint16 local = freePort();
+    host.set("LocalPort", local);
+    host.set("EmluatorActive", 1);
+    EXPECT_EQ(host.getInt("EmluatorActive"), 1);
+    EXPECT_TRUE(host.statusMemo().endsWith(QStringLiteral("数据处理出错")));
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, local);
+    EXPECT_FALSE(s.waitForConnected(1000));
+    host.set("EmluatorActive", 0);
+    EXPECT_EQ(host.getInt("EmluatorActive"), 0);
 }

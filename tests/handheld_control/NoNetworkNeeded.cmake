@@ -1,0 +1,11 @@
+# Fails when LIBRARY lists Qt Network among the libraries it needs (readelf -d).
+if(NOT READELF)
+  message(FATAL_ERROR "no readelf to read ${LIBRARY}")
+endif()
+execute_process(COMMAND ${READELF} -d ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed OR NOT dynamic MATCHES "NEEDED")
+  message(FATAL_ERROR "cannot read the dynamic section of ${LIBRARY}")
+endif()
+if(dynamic MATCHES "libQt6Network")
+  message(FATAL_ERROR "${LIBRARY} needs Qt Network:\n${dynamic}")
+endif()
