@@ -1,10 +1,12 @@
 // Settling an open bill through the checkout against the same logical work written by hand as
-// prepared statements (prepared once, as a hand-written program would): read the shown lines,
-// re-check the tag, take the bill numbers under the lock, write the master row and the lines,
-// delete the open lines, free the tags, commit. On SQLite, and on the test PostgreSQL server when
-// TAVORA_PG_HOST (TAVORA_PG_PORT, TAVORA_PG_USER) names one. Each benchmark runs with 5 and 50
-// lines; "statements" is what one settle sends to the database. Run the two engines apart
-// (--benchmark_filter='Pg' and its opposite): switching engines makes a new database.
+// prepared statements (prepared once, as a hand-written program would). Both sides have the lines
+// on show read beforehand (the window reads them when it opens) and time the settle alone: read
+// the stock rule, re-check the tag, take the bill numbers under the lock, write the master row
+// and the lines, delete the open lines, free the tags, commit. On SQLite, and on the test
+// PostgreSQL server when TAVORA_PG_HOST (TAVORA_PG_PORT, TAVORA_PG_USER) names one. Each benchmark
+// runs with 5 and 50 lines; "statements" is what one settle sends to the database (the plain
+// side sends as many). Run the two engines apart (--benchmark_filter='Pg' and its opposite):
+// switching engines makes a new database.
 #include "BenchMain.h"
 #include "Dialogs.h"
 #include "GuestBill.h"
@@ -116,14 +118,19 @@ void checkoutSettle(benchmark::State& state, DbEngine e) {
     for (auto _ : state) {
         state.PauseTiming();
         p->openBill(lines);
-        Tjiezhang w;
-        w.TagNo = QStringLiteral("A1");
-        w.FormShow();
+        // The window is made, shown (its lines read) and destroyed outside the timing: the
+        // settle is the click.
+        auto w = std::make_unique<Tjiezhang>();
+        w->TagNo = QStringLiteral("A1");
+        w->FormShow();
         const qint64 before = p->db().StatementCount();
         state.ResumeTiming();
-        w.Button1Click();
+        w->Button1Click();
+        state.PauseTiming();
         statements = p->db().StatementCount() - before;
-        if (w.ModalResult != mrOk) state.SkipWithError("not settled");
+        if (w->ModalResult != mrOk) state.SkipWithError("not settled");
+        w.reset();
+        state.ResumeTiming();
     }
     state.counters["statements"] = static_cast<double>(statements);
 }
@@ -131,12 +138,13 @@ void checkoutSettle(benchmark::State& state, DbEngine e) {
 // The same work by hand, statements prepared once per program.
 struct Plain {
     bool pg = false;
-    QSqlQuery begin, commit, lines, tag, lock, largestToday, numberedToday, running, master, copy, del, left, freeTags;
+    QSqlQuery begin, commit, lines, rule, tag, lock, largestToday, numberedToday, running, master, copy, del, left,
+        freeTags;
     explicit Plain(TADOConnection& c) {
         const QSqlDatabase d = c.database();
         pg = c.engine() == DbEngine::Postgres;
-        for (QSqlQuery* q : {&begin, &commit, &lines, &tag, &lock, &largestToday, &numberedToday, &running, &master,
-                             &copy, &del, &left, &freeTags}) {
+        for (QSqlQuery* q : {&begin, &commit, &lines, &rule, &tag, &lock, &largestToday, &numberedToday, &running,
+                             &master, &copy, &del, &left, &freeTags}) {
             *q = QSqlQuery(d);
             q->setForwardOnly(true);
         }
@@ -146,6 +154,7 @@ struct Plain {
         const QString ids = pg ? QStringLiteral("id = any(cast('{' || ? || '}' as bigint[]))")
                                : QStringLiteral("id in (select value from json_each('[' || ? || ']'))");
         prepare(lines, QStringLiteral("select * from 店内消费记录 where 主牌 = ? order by id"));
+        prepare(rule, QStringLiteral("select 模式, 允许负数 from 库存减少模式 order by id limit 1"));
         prepare(tag, QStringLiteral("select 使用状态, 主牌, 进店时间 from 手牌表 where 手牌号 = ?"));
         if (pg) prepare(lock, QStringLiteral("select pg_advisory_xact_lock(hashtext('消费主表.流水号'))"));
         prepare(largestToday, QStringLiteral("select max(流水号) from 消费主表 where 流水号 <> '' and 结帐日期 >= ? "
@@ -175,12 +184,22 @@ struct Plain {
     static void run(QSqlQuery& q, const QString& sql) {
         if (!q.exec(sql)) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
     }
-    void settle(int bill) {
+    // The lines on show (the window reads them when it opens).
+    QStringList shownLines() {
         QStringList shown;
         lines.bindValue(0, QStringLiteral("A1"));
         run(lines);
         while (lines.next()) shown << lines.value(0).toString();
         lines.finish();
+        return shown;
+    }
+    void settle(int bill, const QStringList& shown) {
+        // Whether the stock goes down at the checkout (here it does not).
+        run(rule);
+        rule.next();
+        const bool atCheckout = rule.value(0).toString() == QStringLiteral("结帐");
+        rule.finish();
+        if (atCheckout) std::abort();
         run(begin, pg ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
         tag.bindValue(0, QStringLiteral("A1"));
         run(tag);
@@ -239,8 +258,9 @@ void plainStatements(benchmark::State& state, DbEngine e) {
     for (auto _ : state) {
         state.PauseTiming();
         p->openBill(lines);
+        const QStringList shown = plain.shownLines();
         state.ResumeTiming();
-        plain.settle(++bill);
+        plain.settle(++bill, shown);
     }
 }
 
