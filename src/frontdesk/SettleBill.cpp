@@ -101,12 +101,14 @@ bool SettleOpenBill(const OpenBillSettle& s) {
             throw SettleRefused(changed);
 
         numbers = NextBillNumbers(db, BillKind::DineIn);
-        const QString now = Clock::nowText();
+        // The time and the settle date of one moment (also at midnight).
+        const QDateTime at = Clock::now();
+        const QString now = at.toString(QLatin1String(Clock::DateTimeFormat));
         QVariantHash row = s.columns;
         row.insert(QStringLiteral("流水号"), numbers.serial);
         row.insert(QStringLiteral("总流水号"), numbers.running);
         row.insert(QStringLiteral("时间"), now);
-        row.insert(QStringLiteral("结帐日期"), Clock::todayText());
+        row.insert(QStringLiteral("结帐日期"), at.date().toString(QLatin1String(Clock::DateFormat)));
         const QStringList keys = sortedKeys(row);
         db.Execute(QStringLiteral("insert into 消费主表 (") + keys.join(QStringLiteral(", ")) +
                        QStringLiteral(") values (:") + keys.join(QStringLiteral(", :")) + u')',

@@ -239,7 +239,7 @@ TADOConnection::~TADOConnection() {
 
 QSqlDatabase TADOConnection::database() const { return QSqlDatabase::database(name_, false); }
 
-bool TADOConnection::Connected() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
+bool TADOConnection::Connected() const { return database().isOpen(); }  // false when not added
 
 void TADOConnection::Close() {
     statements_.clear();
