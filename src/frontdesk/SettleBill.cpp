@@ -145,14 +145,13 @@ bool SettleOpenBill(const OpenBillSettle& s) {
                             Currency::fromVariant(line.value(QStringLiteral("消费数量"))), IngredientDeductionMode);
 
         // A line ordered after the window opened is not on this bill: its tags stay occupied so
-        // that it is settled next. The deposit belongs to this bill either way.
-        const bool linesLeft = db.Scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌 = :主牌"),
-                                         {{QStringLiteral("主牌"), s.mainTag}})
-                                   .toLongLong() > 0;
-        db.Execute(linesLeft
-                       ? QStringLiteral("update 手牌表 set 押金 = 0 where 主牌 = :主牌")
-                       : QStringLiteral(
-                             "update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = :主牌"),
+        // that it is settled next. The deposit belongs to this bill either way. One statement
+        // decides and frees.
+        const QString linesLeft = QStringLiteral("exists (select 1 from 店内消费记录 where 主牌 = :主牌)");
+        db.Execute(QStringLiteral("update 手牌表 set 押金 = 0, 使用状态 = case when ") + linesLeft +
+                       QStringLiteral(" then 使用状态 else '空闲' end, 人数 = case when ") + linesLeft +
+                       QStringLiteral(" then 人数 else 0 end, 主牌 = case when ") + linesLeft +
+                       QStringLiteral(" then 主牌 else '' end where 主牌 = :主牌"),
                    {{QStringLiteral("主牌"), s.mainTag}});
         chargeCard(db, s.card);
         db.CommitTrans();
