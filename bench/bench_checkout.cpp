@@ -1,10 +1,13 @@
 // Settling an open bill through the checkout against the same logical work written by hand as
-// prepared statements (prepared once, as a hand-written program would): read the shown lines,
-// re-check the tag, take the bill numbers under the lock, write the master row and the lines,
-// delete the open lines, free the tags, commit. On SQLite, and on the test PostgreSQL server when
-// TAVORA_PG_HOST (TAVORA_PG_PORT, TAVORA_PG_USER) names one. Each benchmark runs with 5 and 50
-// lines; "statements" is what one settle sends to the database. Run the two engines apart
-// (--benchmark_filter='Pg' and its opposite): switching engines makes a new database.
+// prepared statements (prepared once, as a hand-written program would). Both sides have the lines
+// on show read beforehand (the window reads them when it opens) and time the settle alone: read
+// the stock rule, re-check the tag, take the bill numbers under the lock, write the master row
+// and the lines (every value bound, nulls kept out as the settle does), delete the open lines,
+// free the tags, commit. On SQLite, and on the test PostgreSQL server when TAVORA_PG_HOST
+// (TAVORA_PG_PORT, TAVORA_PG_USER) names one. Each benchmark runs with 5 and 50 lines;
+// "statements" is what one settle sends to the database (the plain side sends as many). Run the
+// two engines apart (--benchmark_filter='Pg' and its opposite): switching engines makes a new
+// database.
 #include "BenchMain.h"
 #include "Dialogs.h"
 #include "GuestBill.h"
@@ -116,14 +119,19 @@ void checkoutSettle(benchmark::State& state, DbEngine e) {
     for (auto _ : state) {
         state.PauseTiming();
         p->openBill(lines);
-        Tjiezhang w;
-        w.TagNo = QStringLiteral("A1");
-        w.FormShow();
+        // The window is made, shown (its lines read) and destroyed outside the timing: the
+        // settle is the click.
+        auto w = std::make_unique<Tjiezhang>();
+        w->TagNo = QStringLiteral("A1");
+        w->FormShow();
         const qint64 before = p->db().StatementCount();
         state.ResumeTiming();
-        w.Button1Click();
+        w->Button1Click();
+        state.PauseTiming();
         statements = p->db().StatementCount() - before;
-        if (w.ModalResult != mrOk) state.SkipWithError("not settled");
+        if (w->ModalResult != mrOk) state.SkipWithError("not settled");
+        w.reset();
+        state.ResumeTiming();
     }
     state.counters["statements"] = static_cast<double>(statements);
 }
@@ -131,12 +139,13 @@ void checkoutSettle(benchmark::State& state, DbEngine e) {
 // The same work by hand, statements prepared once per program.
 struct Plain {
     bool pg = false;
-    QSqlQuery begin, commit, lines, tag, lock, largestToday, numberedToday, running, master, copy, del, left, freeTags;
+    QSqlQuery begin, commit, lines, rule, tag, lock, largestToday, numberedToday, running, master, copy, del, left,
+        freeTags;
     explicit Plain(TADOConnection& c) {
         const QSqlDatabase d = c.database();
         pg = c.engine() == DbEngine::Postgres;
-        for (QSqlQuery* q : {&begin, &commit, &lines, &tag, &lock, &largestToday, &numberedToday, &running, &master,
-                             &copy, &del, &left, &freeTags}) {
+        for (QSqlQuery* q : {&begin, &commit, &lines, &rule, &tag, &lock, &largestToday, &numberedToday, &running,
+                             &master, &copy, &del, &left, &freeTags}) {
             *q = QSqlQuery(d);
             q->setForwardOnly(true);
         }
@@ -146,6 +155,7 @@ struct Plain {
         const QString ids = pg ? QStringLiteral("id = any(cast('{' || ? || '}' as bigint[]))")
                                : QStringLiteral("id in (select value from json_each('[' || ? || ']'))");
         prepare(lines, QStringLiteral("select * from 店内消费记录 where 主牌 = ? order by id"));
+        prepare(rule, QStringLiteral("select 模式, 允许负数 from 库存减少模式 order by id limit 1"));
         prepare(tag, QStringLiteral("select 使用状态, 主牌, 进店时间 from 手牌表 where 手牌号 = ?"));
         if (pg) prepare(lock, QStringLiteral("select pg_advisory_xact_lock(hashtext('消费主表.流水号'))"));
         prepare(largestToday, QStringLiteral("select max(流水号) from 消费主表 where 流水号 <> '' and 结帐日期 >= ? "
@@ -156,13 +166,17 @@ struct Plain {
                 QStringLiteral("insert into 消费主表 (流水号, 总流水号, 时间, 结帐日期, 类型, 会员姓名, 会员级别, "
                                "会员卡号, 打折比率, 消费金额, 优惠, 抹零, 应收, 实收, 现金收取, 收现金, "
                                "会员卡收取, 客户单位, 找零, 发票金额, 押金, 年份, 月份, 挂单年份, 挂单月份, "
-                               "手牌号, 进店时间, 交款完毕) values (?, ?, ?, ?, '堂食结账', '', '', '', '', "
-                               "?, 0, 0, ?, ?, ?, ?, null, '', 0, ?, 0, 2026, 12, null, null, 'A1', ?, ?)"));
-        prepare(copy, QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, "
-                                     "技师, 提成, 参与打折, 退菜, 退菜原因, 库存金额, 消费日期) select ?, ?, 手牌号, "
-                                     "消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, 退菜, 退菜原因, 库存金额, "
-                                     "消费时间 from 店内消费记录 where ") +
-                          ids + QStringLiteral(" and 主牌 = ? order by id"));
+                               "手牌号, 进店时间, 交款完毕) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        prepare(copy,
+                QStringLiteral(
+                    "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, "
+                    "技师, 提成, 参与打折, 退菜, 退菜原因, 库存金额, 消费日期) select ?, ?, coalesce(手牌号, ''), "
+                    "coalesce(消费项目, ''), coalesce(单价, 0), coalesce(消费数量, 0), coalesce(金额, 0), "
+                    "coalesce(技师, ''), coalesce(提成, 0), coalesce(参与打折, ''), coalesce(退菜, ''), "
+                    "coalesce(退菜原因, ''), coalesce(库存金额, 0), coalesce(消费时间, ?) from 店内消费记录 "
+                    "where ") +
+                    ids + QStringLiteral(" and 主牌 = ? order by id"));
         prepare(del, QStringLiteral("delete from 店内消费记录 where ") + ids + QStringLiteral(" and 主牌 = ?"));
         prepare(left, QStringLiteral("select count(*) from 店内消费记录 where 主牌 = ?"));
         prepare(freeTags,
@@ -175,12 +189,22 @@ struct Plain {
     static void run(QSqlQuery& q, const QString& sql) {
         if (!q.exec(sql)) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
     }
-    void settle(int bill) {
+    // The lines on show (the window reads them when it opens).
+    QStringList shownLines() {
         QStringList shown;
         lines.bindValue(0, QStringLiteral("A1"));
         run(lines);
         while (lines.next()) shown << lines.value(0).toString();
         lines.finish();
+        return shown;
+    }
+    void settle(int bill, const QStringList& shown) {
+        // Whether the stock goes down at the checkout (here it does not).
+        run(rule);
+        rule.next();
+        const bool atCheckout = rule.value(0).toString() == QStringLiteral("结帐");
+        rule.finish();
+        if (atCheckout) std::abort();
         run(begin, pg ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
         tag.bindValue(0, QStringLiteral("A1"));
         run(tag);
@@ -202,20 +226,47 @@ struct Plain {
         run(running);
         running.finish();
         const QString serial = QStringLiteral("P%1").arg(bill);
-        const QVariant total = QStringLiteral("25");
-        master.bindValue(0, serial);
-        master.bindValue(1, bill);
-        master.bindValue(2, QStringLiteral("2026-12-17 19:00:00"));
-        master.bindValue(3, today);
-        for (int i = 4; i < 10; ++i) master.bindValue(i, total);
-        master.bindValue(10, QStringLiteral("2026-12-17 18:00:00"));
-        master.bindValue(11, pg ? QVariant(true) : QVariant(1));
+        const QVariant total = QStringLiteral("25"), zero = QStringLiteral("0"), none = QStringLiteral(""), null;
+        const QString settledAt = QStringLiteral("2026-12-17 19:00:00");
+        // Every value the settle writes is bound, as the bill's own values are.
+        const QVariantList row{
+            serial,                                 // 流水号
+            bill,                                   // 总流水号
+            settledAt,                              // 时间
+            today,                                  // 结帐日期
+            QStringLiteral("堂食结账"),             // 类型
+            none,                                   // 会员姓名
+            none,                                   // 会员级别
+            none,                                   // 会员卡号
+            QStringLiteral("10"),                   // 打折比率
+            total,                                  // 消费金额
+            zero,                                   // 优惠
+            zero,                                   // 抹零
+            total,                                  // 应收
+            total,                                  // 实收
+            total,                                  // 现金收取
+            total,                                  // 收现金
+            null,                                   // 会员卡收取
+            none,                                   // 客户单位
+            zero,                                   // 找零
+            zero,                                   // 发票金额
+            zero,                                   // 押金
+            2026,                                   // 年份
+            12,                                     // 月份
+            null,                                   // 挂单年份
+            null,                                   // 挂单月份
+            QStringLiteral("A1"),                   // 手牌号
+            QStringLiteral("2026-12-17 18:00:00"),  // 进店时间
+            pg ? QVariant(true) : QVariant(1)       // 交款完毕
+        };
+        for (int i = 0; i < row.size(); ++i) master.bindValue(i, row[i]);
         run(master);
         const QString idList = shown.join(u',');
         copy.bindValue(0, serial);
         copy.bindValue(1, bill);
-        copy.bindValue(2, idList);
-        copy.bindValue(3, QStringLiteral("A1"));
+        copy.bindValue(2, settledAt);
+        copy.bindValue(3, idList);
+        copy.bindValue(4, QStringLiteral("A1"));
         run(copy);
         del.bindValue(0, idList);
         del.bindValue(1, QStringLiteral("A1"));
@@ -239,8 +290,9 @@ void plainStatements(benchmark::State& state, DbEngine e) {
     for (auto _ : state) {
         state.PauseTiming();
         p->openBill(lines);
+        const QStringList shown = plain.shownLines();
         state.ResumeTiming();
-        plain.settle(++bill);
+        plain.settle(++bill, shown);
     }
 }
 

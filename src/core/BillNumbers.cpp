@@ -35,28 +35,35 @@ BillNumbers NextBillNumbers(TADOConnection& conn, BillKind kind) {
     const QDate today = Clock::today();
     const QString day = today.toString(QStringLiteral("yyyyMMdd"));
 
-    // The largest serial the rule looks at: today's settlements, or every row.
-    const QVariant largest =
+    // One statement under the lock reads the three numbers: the largest serial the rule looks
+    // at (today's settlements, or every row); the largest serial numbered today, since rows
+    // numbered today but dated otherwise (an order moved to another day, a clock set ahead and
+    // back) still hold their serials and none is handed out again; the largest running number.
+    const QString largestSql =
         kind == BillKind::DineIn
-            ? conn.Scalar(QStringLiteral("SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> '' "
-                                         "AND 结帐日期 >= :从 AND 结帐日期 < :到"),
-                          {{QStringLiteral("从"), today}, {QStringLiteral("到"), today.addDays(1)}})
-            : conn.Scalar(QStringLiteral("SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> ''"));
-    qint64 counter = counterOfDay(largest.toString(), day);
-
-    // Rows numbered today but dated otherwise (an order moved to another day, a clock set
-    // ahead and back) still hold their serials: never hand one out again.
-    const QVariant numberedToday =
-        conn.Scalar(QStringLiteral("SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 >= :最小 AND 流水号 <= :最大"),
-                    {{QStringLiteral("最小"), day + QStringLiteral("0000")},
-                     {QStringLiteral("最大"), day + QStringLiteral("9999")}});
-    counter = std::max(counter, counterOfDay(numberedToday.toString(), day));
+            ? QStringLiteral(
+                  "(SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> '' AND 结帐日期 >= :从 AND 结帐日期 < :到)")
+            : QStringLiteral("(SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> '')");
+    TADOQuery q(&conn);
+    q.setSQL(QStringLiteral("SELECT ") + largestSql +
+             QStringLiteral(" AS 最大, (SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 >= :最小 AND 流水号 <= :最大) AS "
+                            "今日最大, (SELECT COALESCE(MAX(总流水号), 0) FROM 消费主表) AS 总最大"));
+    if (kind == BillKind::DineIn) {
+        q.ParamByName(QStringLiteral("从")) = today;
+        q.ParamByName(QStringLiteral("到")) = today.addDays(1);
+    }
+    q.ParamByName(QStringLiteral("最小")) = day + QStringLiteral("0000");
+    q.ParamByName(QStringLiteral("最大")) = day + QStringLiteral("9999");
+    q.Open();
+    const qint64 counter =
+        std::max(counterOfDay(q.valueAt(0, 0).toString(), day), counterOfDay(q.valueAt(0, 1).toString(), day));
+    const qint64 running = q.valueAt(0, 2).toLongLong();
 
     if (counter >= DayCapacity) throw BillNumbersExhausted(today.toString(QLatin1String(Clock::DateFormat)));
 
     BillNumbers out;
     out.serial = day + QStringLiteral("%1").arg(counter + 1, 4, 10, QLatin1Char('0'));
-    out.running = conn.Scalar(QStringLiteral("SELECT COALESCE(MAX(总流水号), 0) FROM 消费主表")).toLongLong() + 1;
+    out.running = running + 1;
     return out;
 }
 

@@ -101,12 +101,14 @@ bool SettleOpenBill(const OpenBillSettle& s) {
             throw SettleRefused(changed);
 
         numbers = NextBillNumbers(db, BillKind::DineIn);
-        const QString now = Clock::nowText();
+        // The time and the settle date of one moment (also at midnight).
+        const QDateTime at = Clock::now();
+        const QString now = at.toString(QLatin1String(Clock::DateTimeFormat));
         QVariantHash row = s.columns;
         row.insert(QStringLiteral("流水号"), numbers.serial);
         row.insert(QStringLiteral("总流水号"), numbers.running);
         row.insert(QStringLiteral("时间"), now);
-        row.insert(QStringLiteral("结帐日期"), Clock::todayText());
+        row.insert(QStringLiteral("结帐日期"), at.date().toString(QLatin1String(Clock::DateFormat)));
         const QStringList keys = sortedKeys(row);
         db.Execute(QStringLiteral("insert into 消费主表 (") + keys.join(QStringLiteral(", ")) +
                        QStringLiteral(") values (:") + keys.join(QStringLiteral(", :")) + u')',
@@ -143,14 +145,13 @@ bool SettleOpenBill(const OpenBillSettle& s) {
                             Currency::fromVariant(line.value(QStringLiteral("消费数量"))), IngredientDeductionMode);
 
         // A line ordered after the window opened is not on this bill: its tags stay occupied so
-        // that it is settled next. The deposit belongs to this bill either way.
-        const bool linesLeft = db.Scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌 = :主牌"),
-                                         {{QStringLiteral("主牌"), s.mainTag}})
-                                   .toLongLong() > 0;
-        db.Execute(linesLeft
-                       ? QStringLiteral("update 手牌表 set 押金 = 0 where 主牌 = :主牌")
-                       : QStringLiteral(
-                             "update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = :主牌"),
+        // that it is settled next. The deposit belongs to this bill either way. One statement
+        // decides and frees.
+        const QString linesLeft = QStringLiteral("exists (select 1 from 店内消费记录 where 主牌 = :主牌)");
+        db.Execute(QStringLiteral("update 手牌表 set 押金 = 0, 使用状态 = case when ") + linesLeft +
+                       QStringLiteral(" then 使用状态 else '空闲' end, 人数 = case when ") + linesLeft +
+                       QStringLiteral(" then 人数 else 0 end, 主牌 = case when ") + linesLeft +
+                       QStringLiteral(" then 主牌 else '' end where 主牌 = :主牌"),
                    {{QStringLiteral("主牌"), s.mainTag}});
         chargeCard(db, s.card);
         db.CommitTrans();

@@ -33,7 +33,7 @@ struct OpenBillSettle {
     QString tagNo;
     QString mainTag;
     QString arrival;           // 进店时间 as read when the window opened
-    QList<QVariantMap> lines;  // the open lines shown (店内消费记录 rows with their ids)
+    QList<QVariantMap> lines;  // the open lines shown: their id, 消费项目 and 消费数量
     // The 消费主表 columns besides 流水号, 总流水号, 时间 and 结帐日期 (filled here).
     QVariantHash columns;
     bool deductStock = false;  // 库存减少模式 "结帐": every line leaves stock

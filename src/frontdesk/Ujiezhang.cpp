@@ -261,13 +261,21 @@ void Tjiezhang::loadLines() {
                       line.value(QStringLiteral("参与打折")).toString());
 }
 
-QList<QVariantMap> Tjiezhang::lines() const {
+QList<QVariantMap> Tjiezhang::lines() const { return linesWith(ADOQuery1.FieldNames()); }
+
+QList<QVariantMap> Tjiezhang::settleLines() const {
+    return linesWith({QStringLiteral("id"), QStringLiteral("消费项目"), QStringLiteral("消费数量")});
+}
+
+QList<QVariantMap> Tjiezhang::linesWith(const QStringList& fields) const {
     QList<QVariantMap> out;
     if (!ADOQuery1.Active()) return out;
-    const QStringList fields = ADOQuery1.FieldNames();
+    QList<int> columns;
+    for (const QString& f : fields) columns << ADOQuery1.FieldIndex(f);
+    out.reserve(ADOQuery1.RecordCount());
     for (int r = 0; r < ADOQuery1.RecordCount(); ++r) {
         QVariantMap line;
-        for (int c = 0; c < fields.size(); ++c) line.insert(fields[c], ADOQuery1.valueAt(r, c));
+        for (int c = 0; c < fields.size(); ++c) line.insert(fields[c], ADOQuery1.valueAt(r, columns[c]));
         out << line;
     }
     return out;
@@ -599,7 +607,7 @@ void Tjiezhang::settle(bool deductStock) {
     s.tagNo = TagNo;
     s.mainTag = MainTag;
     s.arrival = arrival_;
-    s.lines = lines();
+    s.lines = settleLines();
     s.deductStock = deductStock;
     s.columns = {{QStringLiteral("类型"), row.kind},
                  {QStringLiteral("会员姓名"), CheckBox1->isChecked() ? Edit2->text() : Edit14->text()},

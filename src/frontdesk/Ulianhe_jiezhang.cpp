@@ -282,7 +282,7 @@ bool Tlianhe_jiezhang::settleBill() {
     s.tagNo = w.TagNo;
     s.mainTag = w.MainTag;
     s.arrival = w.arrival();
-    s.lines = w.lines();
+    s.lines = w.settleLines();
     s.deductStock = atCheckout;
     s.errorWithText = false;
     s.columns = tenderColumns();

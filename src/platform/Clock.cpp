@@ -9,8 +9,9 @@ QDateTime g_fixed;
 namespace Clock {
 QDateTime now() {
     if (g_fixed.isValid()) return g_fixed;
-    QDateTime t = QDateTime::currentDateTime();
-    return t.addMSecs(-t.time().msec());
+    // Whole seconds, converted to local time once (shifting a local time converts it twice).
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(ms - ms % 1000, Qt::LocalTime);
 }
 QDate today() { return now().date(); }
 void setFixed(const QDateTime& at) { g_fixed = at; }

@@ -239,10 +239,12 @@ TADOConnection::~TADOConnection() {
 
 QSqlDatabase TADOConnection::database() const { return QSqlDatabase::database(name_, false); }
 
-bool TADOConnection::Connected() const { return QSqlDatabase::contains(name_) && database().isOpen(); }
+bool TADOConnection::Connected() const { return database().isOpen(); }  // false when not added
 
 void TADOConnection::Close() {
     statements_.clear();
+    seenOnce_.clear();
+    parsed_.clear();
     if (!QSqlDatabase::contains(name_)) return;
     {
         QSqlDatabase db = database();
@@ -323,6 +325,22 @@ QSqlQuery& TADOConnection::preparedStatement(const QString& sql) {
 
 void TADOConnection::dropStatement(const QString& sql) { statements_.erase(sql); }
 
+bool TADOConnection::preparesRepeated(const QString& sql) {
+    if (statements_.count(sql) > 0) return true;
+    // Only a single query or change can be prepared (not a transaction statement, a setting or
+    // a schema change).
+    static const QLatin1String kinds[] = {QLatin1String("select"), QLatin1String("insert"), QLatin1String("update"),
+                                          QLatin1String("delete")};
+    const QString s = sql.trimmed();
+    if (s.contains(u';') || std::none_of(std::begin(kinds), std::end(kinds),
+                                         [&](QLatin1String k) { return s.startsWith(k, Qt::CaseInsensitive); }))
+        return false;
+    if (seenOnce_.remove(sql)) return true;
+    if (seenOnce_.size() >= 256) seenOnce_.clear();
+    seenOnce_.insert(sql);
+    return false;
+}
+
 void TADOConnection::BeginTrans() {
     if (depth_++ > 0) return;
     try {
@@ -349,23 +367,26 @@ void TADOConnection::RollbackTrans() {
     }
 }
 
+void TADOConnection::setStatement(TADOQuery& q, const QString& sql, const QVariantHash& params) {
+    auto known = parsed_.constFind(sql);
+    if (known == parsed_.constEnd()) {
+        if (parsed_.size() >= 256) parsed_.clear();
+        known = parsed_.insert(sql, parseNamedParameters(sql));
+    }
+    q.sql_ = sql;
+    q.parsed_ = *known;
+    q.params_ = params;  // binding reads the statement's names only
+}
+
 int TADOConnection::Execute(const QString& sql, const QVariantHash& params) {
     TADOQuery q(this);
-    q.setSQL(sql);
-    const QStringList names = q.ParameterNames();
-    for (auto it = params.begin(); it != params.end(); ++it) {
-        if (names.contains(it.key())) q.ParamByName(it.key()) = it.value();
-    }
+    setStatement(q, sql, params);
     return q.ExecSQL();
 }
 
 QVariant TADOConnection::Scalar(const QString& sql, const QVariantHash& params) {
     TADOQuery q(this);
-    q.setSQL(sql);
-    const QStringList names = q.ParameterNames();
-    for (auto it = params.begin(); it != params.end(); ++it) {
-        if (names.contains(it.key())) q.ParamByName(it.key()) = it.value();
-    }
+    setStatement(q, sql, params);
     q.Open();
     if (q.IsEmpty() || q.FieldCount() == 0) return {};
     return q.valueAt(0, 0);
@@ -436,10 +457,13 @@ void TADOQuery::exec(bool forRows) {
     }
     // A statement with parameters is prepared once per connection and run again with new
     // values: on a server each preparation is a round trip of its own, and another to drop it.
+    // One without parameters is prepared when it runs again (a fixed query a settle runs each
+    // time is not parsed and planned anew; one run once costs no preparation).
     const bool withParams = !parsed_.names.isEmpty();
+    const bool prepared = withParams || Connection->preparesRepeated(parsed_.sql);
     std::optional<QSqlQuery> own;
     QSqlQuery* q = nullptr;
-    if (withParams) {
+    if (prepared) {
         q = &Connection->preparedStatement(parsed_.sql);
         bindAll(*q, parsed_, params_, d);
     } else {
@@ -447,11 +471,11 @@ void TADOQuery::exec(bool forRows) {
         q->setForwardOnly(true);
         if (d.engine() == DbEngine::Postgres) q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
-    if (!(withParams ? q->exec() : q->exec(parsed_.sql))) {
+    if (!(prepared ? q->exec() : q->exec(parsed_.sql))) {
         const QString err = errorText(q->lastError());
         q->finish();
         // Prepared again next time (a table changed since it was prepared, a lost connection).
-        if (withParams) Connection->dropStatement(parsed_.sql);
+        if (prepared) Connection->dropStatement(parsed_.sql);
         throw DbError(err);
     }
     if (forRows && q->isSelect()) {
@@ -517,12 +541,17 @@ void TADOQuery::readSqlite(sqlite3* handle, const SqlDialect& d) {
 }
 
 QVariant* TADOQuery::newRow() {
-    const int cols = std::max<int>(1, fields_.size());
-    if (rows_ % kBlockRows == 0)
-        blocks_.push_back(std::make_unique<QVariant[]>(static_cast<size_t>(kBlockRows) * cols));
-    QVariant* row = &blocks_.back()[(rows_ % kBlockRows) * cols];
+    const size_t cols = static_cast<size_t>(std::max<int>(1, fields_.size()));
+    if (rows_ % kBlockRows == 0) {
+        // Room for a whole block, its values made row by row: a query of one row builds and
+        // frees one row's values, not a block's.
+        blocks_.emplace_back();
+        blocks_.back().reserve(static_cast<size_t>(kBlockRows) * cols);
+    }
+    std::vector<QVariant>& block = blocks_.back();
+    block.resize(block.size() + cols);
     ++rows_;
-    return row;
+    return block.data() + (block.size() - cols);
 }
 
 void TADOQuery::Open() {

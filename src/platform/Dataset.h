@@ -5,6 +5,7 @@
 #include "SqlDialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class Currency;
+class TADOQuery;
 struct sqlite3;
 
 // A database failure. Carries the database's own error text.
@@ -83,15 +85,19 @@ private:
     // the connection closes, and one by one when they fail.
     QSqlQuery& preparedStatement(const QString& sql);  // throws DbError
     void dropStatement(const QString& sql);
+    // Whether a statement without parameters runs prepared: from its second run on.
+    bool preparesRepeated(const QString& sql);
+    // Execute and Scalar: the statement (its parameters found once per text) and its values.
+    void setStatement(TADOQuery& q, const QString& sql, const QVariantHash& params);
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    QSet<QString> seenOnce_;
+    QHash<QString, ParsedSql> parsed_;
     QString name_;
     QString file_;
     const SqlDialect* dialect_;
     int depth_ = 0;
     qint64 statementCount_ = 0;
 };
-
-class TADOQuery;
 
 // One column of the current row (or of the row being edited).
 class TField {
@@ -204,6 +210,7 @@ public:
 
 private:
     friend class TField;
+    friend class TADOConnection;
     void requireConnection() const;
     void exec(bool forRows);
     void readSqlite(sqlite3* handle, const SqlDialect& d);
@@ -214,7 +221,8 @@ private:
     void notifyRow(RowChange change, int row, const QVector<QVariant>& before);
     QVector<QVariant> rowValues(int storageRow) const;
     int rowIndex() const;  // storage index of the current row, -1
-    // Rows live in blocks of kBlockRows, so reading many rows never moves the ones read.
+    // Rows live in blocks of kBlockRows (reserved whole, filled row by row), so reading many
+    // rows never moves the ones read.
     static constexpr int kBlockRows = 1024;
     QVariant* newRow();  // storage for one more row (rows_ grows by one)
     QVariant& cell(int storageRow, int column) {
@@ -232,8 +240,8 @@ private:
     bool active_ = false;
     QStringList fields_;
     QVector<int> fieldTypes_;
-    QHash<QString, int> fieldIndex_;                   // lower-case name -> column
-    std::vector<std::unique_ptr<QVariant[]>> blocks_;  // row-major within a block
+    QHash<QString, int> fieldIndex_;             // lower-case name -> column
+    std::vector<std::vector<QVariant>> blocks_;  // row-major; a block never grows past its capacity
     int rows_ = 0;
     std::vector<int> order_;  // storage rows in display order
     int rowsAffected_ = 0;

@@ -117,6 +117,38 @@ TEST_P(Dataset, RollbackLeavesNothingAndErrorsCarryTheDatabaseText) {
     }
 }
 
+TEST_P(Dataset, RowsPastABlockKeepTheirPlacesAndFixedQueriesRunAgainSeeTheRowsOfTheMoment) {
+    c->Execute(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2500) "
+        "insert into 手牌表 (手牌号, 人数) select 'N' || i, i from n");
+    TADOQuery q(c);
+    q.setSQL("select 手牌号, 人数 from 手牌表 where 手牌号 like 'N%' order by 人数");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2500);
+    for (int row : {0, 1023, 1024, 2047, 2048, 2499}) {
+        EXPECT_EQ(q.valueAt(row, 0).toString(), QStringLiteral("N%1").arg(row + 1));
+        EXPECT_EQ(q.valueAt(row, 1).toInt(), row + 1);
+    }
+    q.setSort("人数 DESC");
+    q.First();
+    EXPECT_EQ(q.FieldByName("人数").AsInteger(), 2500);
+
+    // A statement without parameters runs prepared from its second run on: each run still
+    // reads the rows as they are then.
+    for (int n = 2503; n < 2506; ++n) {
+        EXPECT_EQ(c->Scalar("select count(*) from 手牌表").toInt(), n);
+        c->Execute("insert into 手牌表 (手牌号) values ('X')");
+    }
+    // A failing one is dropped and prepared anew once it can run.
+    const QString missing = "select count(*) from 押金表";
+    EXPECT_THROW(c->Scalar(missing), DbError);
+    EXPECT_THROW(c->Scalar(missing), DbError);
+    c->Execute("create table 押金表 (id integer)");
+    EXPECT_EQ(c->Scalar(missing).toInt(), 0);
+    c->Execute("insert into 押金表 (id) values (1)");
+    EXPECT_EQ(c->Scalar(missing).toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Dataset, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          [](const auto& info) { return std::string(engineName(info.param)); });
 
