@@ -18,6 +18,8 @@
 #include "Ujiezhang.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,9 +37,17 @@ QString pgUser() { return env("TAVORA_PG_USER").isEmpty() ? QStringLiteral("post
 
 // The program on one engine. The data module's connections have fixed names, so one program
 // lives at a time: asking for the other engine ends the current one.
+// The SQLite files live in memory where the machine offers it (/dev/shm), so that both sides'
+// commits do not wait on a shared disk whose speed swings from one moment to the next.
+QString scratchTemplate() {
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+               ? QStringLiteral("/dev/shm/tavora-bench-XXXXXX")
+               : QDir::tempPath() + QStringLiteral("/tavora-bench-XXXXXX");
+}
+
 struct Program {
     DbEngine engine;
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchTemplate()};
     QuietDialogs quiet;
     QString pgName;
     std::unique_ptr<TDM> dm;
@@ -139,13 +149,11 @@ void checkoutSettle(benchmark::State& state, DbEngine e) {
 // The same work by hand, statements prepared once per program.
 struct Plain {
     bool pg = false;
-    QSqlQuery begin, commit, lines, rule, tag, lock, largestToday, numberedToday, running, master, copy, del, left,
-        freeTags;
+    QSqlQuery begin, commit, lines, rule, tag, lock, numbers, master, copy, del, freeTags;
     explicit Plain(TADOConnection& c) {
         const QSqlDatabase d = c.database();
         pg = c.engine() == DbEngine::Postgres;
-        for (QSqlQuery* q : {&begin, &commit, &lines, &rule, &tag, &lock, &largestToday, &numberedToday, &running,
-                             &master, &copy, &del, &left, &freeTags}) {
+        for (QSqlQuery* q : {&begin, &commit, &lines, &rule, &tag, &lock, &numbers, &master, &copy, &del, &freeTags}) {
             *q = QSqlQuery(d);
             q->setForwardOnly(true);
         }
@@ -158,10 +166,10 @@ struct Plain {
         prepare(rule, QStringLiteral("select 模式, 允许负数 from 库存减少模式 order by id limit 1"));
         prepare(tag, QStringLiteral("select 使用状态, 主牌, 进店时间 from 手牌表 where 手牌号 = ?"));
         if (pg) prepare(lock, QStringLiteral("select pg_advisory_xact_lock(hashtext('消费主表.流水号'))"));
-        prepare(largestToday, QStringLiteral("select max(流水号) from 消费主表 where 流水号 <> '' and 结帐日期 >= ? "
-                                             "and 结帐日期 < ?"));
-        prepare(numberedToday, QStringLiteral("select max(流水号) from 消费主表 where 流水号 >= ? and 流水号 <= ?"));
-        prepare(running, QStringLiteral("select coalesce(max(总流水号), 0) from 消费主表"));
+        // The three numbers in one statement under the lock, as the settle reads them.
+        prepare(numbers, QStringLiteral("select (select max(流水号) from 消费主表 where 流水号 <> '' and 结帐日期 >= ? "
+                                        "and 结帐日期 < ?), (select max(流水号) from 消费主表 where 流水号 >= ? and "
+                                        "流水号 <= ?), (select coalesce(max(总流水号), 0) from 消费主表)"));
         prepare(master,
                 QStringLiteral("insert into 消费主表 (流水号, 总流水号, 时间, 结帐日期, 类型, 会员姓名, 会员级别, "
                                "会员卡号, 打折比率, 消费金额, 优惠, 抹零, 应收, 实收, 现金收取, 收现金, "
@@ -178,9 +186,12 @@ struct Plain {
                     "where ") +
                     ids + QStringLiteral(" and 主牌 = ? order by id"));
         prepare(del, QStringLiteral("delete from 店内消费记录 where ") + ids + QStringLiteral(" and 主牌 = ?"));
-        prepare(left, QStringLiteral("select count(*) from 店内消费记录 where 主牌 = ?"));
-        prepare(freeTags,
-                QStringLiteral("update 手牌表 set 使用状态 = '空闲', 主牌 = '', 人数 = 0, 押金 = 0 where 主牌 = ?"));
+        // The tags freed, or kept when lines were ordered meanwhile, by one update.
+        const QString left = QStringLiteral("exists (select 1 from 店内消费记录 where 主牌 = ?)");
+        prepare(freeTags, QStringLiteral("update 手牌表 set 押金 = 0, 使用状态 = case when ") + left +
+                              QStringLiteral(" then 使用状态 else '空闲' end, 人数 = case when ") + left +
+                              QStringLiteral(" then 人数 else 0 end, 主牌 = case when ") + left +
+                              QStringLiteral(" then 主牌 else '' end where 主牌 = ?"));
     }
     static void run(QSqlQuery& q) {
         if (!q.exec()) std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
@@ -215,16 +226,13 @@ struct Plain {
             lock.finish();
         }
         const QString today = QStringLiteral("2026-12-17");
-        largestToday.bindValue(0, today);
-        largestToday.bindValue(1, QStringLiteral("2026-12-18"));
-        run(largestToday);
-        largestToday.finish();
-        numberedToday.bindValue(0, QStringLiteral("202612170000"));
-        numberedToday.bindValue(1, QStringLiteral("202612179999"));
-        run(numberedToday);
-        numberedToday.finish();
-        run(running);
-        running.finish();
+        numbers.bindValue(0, today);
+        numbers.bindValue(1, QStringLiteral("2026-12-18"));
+        numbers.bindValue(2, QStringLiteral("202612170000"));
+        numbers.bindValue(3, QStringLiteral("202612179999"));
+        run(numbers);
+        numbers.next();
+        numbers.finish();
         const QString serial = QStringLiteral("P%1").arg(bill);
         const QVariant total = QStringLiteral("25"), zero = QStringLiteral("0"), none = QStringLiteral(""), null;
         const QString settledAt = QStringLiteral("2026-12-17 19:00:00");
@@ -271,11 +279,7 @@ struct Plain {
         del.bindValue(0, idList);
         del.bindValue(1, QStringLiteral("A1"));
         run(del);
-        left.bindValue(0, QStringLiteral("A1"));
-        run(left);
-        left.next();
-        left.finish();
-        freeTags.bindValue(0, QStringLiteral("A1"));
+        for (int i = 0; i < 4; ++i) freeTags.bindValue(i, QStringLiteral("A1"));
         run(freeTags);
         run(commit, QStringLiteral("commit"));
     }

@@ -73,12 +73,24 @@ void finish(const std::function<bool()>& print, const QString& serial) {
 }  // namespace
 
 bool StockCoversLines(TADOConnection& db, const QList<QVariantMap>& lines) {
+    QStringList items;
     for (const QVariantMap& line : lines) {
         const QString item = line.value(QStringLiteral("消费项目")).toString();
-        if (!TakesStock(item)) continue;  // the fee lines are not stock
-        const Currency stock = Currency::fromVariant(db.Scalar(
-            QStringLiteral("select 当前库存 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
-        if (Currency::fromVariant(line.value(QStringLiteral("消费数量"))) > stock) return false;
+        if (TakesStock(item)) items << item;  // the fee lines are not stock
+    }
+    if (items.isEmpty()) return true;
+    // Every item's stock in one statement; an item without a row has none.
+    TADOQuery q(&db);
+    q.setSQL(QStringLiteral("select 项目名称, 当前库存 from 服务项目 where ") +
+             db.dialect().textIn(QStringLiteral("项目名称"), QStringLiteral("名称")));
+    q.ParamByName(QStringLiteral("名称")) = SqlDialect::textListValue(items);
+    q.Open();
+    QHash<QString, Currency> stock;
+    for (q.First(); !q.Eof(); q.Next()) stock.insert(q.Fields(0).AsString(), q.Fields(1).AsCurrency());
+    for (const QVariantMap& line : lines) {
+        const QString item = line.value(QStringLiteral("消费项目")).toString();
+        if (TakesStock(item) && Currency::fromVariant(line.value(QStringLiteral("消费数量"))) > stock.value(item))
+            return false;
     }
     return true;
 }
@@ -139,10 +151,13 @@ bool SettleOpenBill(const OpenBillSettle& s) {
         if (copied != ids.size() ||
             db.Execute(QStringLiteral("delete from 店内消费记录 where ") + shown, byIds) != ids.size())
             throw SettleRefused(changed);
-        if (s.deductStock)
+        if (s.deductStock) {
+            QList<StockQuantity> sold;
             for (const QVariantMap& line : s.lines)
-                DeductStock(db, line.value(QStringLiteral("消费项目")).toString(),
-                            Currency::fromVariant(line.value(QStringLiteral("消费数量"))), IngredientDeductionMode);
+                sold.push_back({line.value(QStringLiteral("消费项目")).toString(),
+                                Currency::fromVariant(line.value(QStringLiteral("消费数量")))});
+            DeductStock(db, sold, IngredientDeductionMode);
+        }
 
         // A line ordered after the window opened is not on this bill: its tags stay occupied so
         // that it is settled next. The deposit belongs to this bill either way. One statement

@@ -125,6 +125,28 @@ TEST_P(Checkout, ASettlesStatementsDoNotGrowWithItsLines) {
     EXPECT_EQ(cost[0], cost[1]);
 }
 
+// With the stock taken down at the checkout, the stock rule too costs the same for 5 lines as
+// for 50, and every line's item goes down.
+TEST_P(Checkout, StockAtTheCheckoutDoesNotGrowWithTheLines) {
+    exec("update 库存减少模式 set 模式 = '结帐'");
+    for (int i = 0; i < 50; ++i) exec(QString("insert into 服务项目 (项目名称, 当前库存) values ('菜%1', 10)").arg(i));
+    qint64 cost[2] = {0, 0};
+    int round = 0;
+    for (int lines : {5, 50}) {
+        exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'C1', 进店时间 = '2026-12-17 19:00:00' where 手牌号 = 'C1'");
+        for (int i = 0; i < lines; ++i) line("C1", "C1", QString("菜%1").arg(i), 3, 2, "否");
+        auto w = open("C1");
+        const qint64 before = dm.ADOConnection1.StatementCount();
+        w->Button1Click();
+        cost[round++] = dm.ADOConnection1.StatementCount() - before;
+        ASSERT_EQ(w->ModalResult, mrOk) << dialogs.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(cost[0], cost[1]);
+    // 菜0 to 菜4 were sold in both bills, 菜5 to 菜49 in the second only: 2 each time.
+    EXPECT_EQ(money("select 当前库存 from 服务项目 where 项目名称 = '菜0'"), "6");
+    EXPECT_EQ(money("select 当前库存 from 服务项目 where 项目名称 = '菜49'"), "8");
+}
+
 TEST_P(Checkout, TheOrderingWindowsOpenerShowsTheWindowModallyAndFreesIt) {
     QPointer<Tjiezhang> shown;
     scripts.expect<Tjiezhang>([&](Tjiezhang* w) {
