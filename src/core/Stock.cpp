@@ -142,15 +142,24 @@ void applyRule(TADOConnection& db, const QList<StockQuantity>& all, const QStrin
 
 }  // namespace
 
-QHash<QString, Currency> ReadUnitCosts(TADOConnection& db, const QStringList& names) {
+// A money column of 服务项目 for those of `names` that have a row, in one statement.
+static QHash<QString, Currency> readItemMoney(TADOConnection& db, const QString& column, const QStringList& names) {
     TADOQuery q(&db);
-    q.setSQL(QStringLiteral("select 项目名称, 单位成本 from 服务项目 where ") +
+    q.setSQL(QStringLiteral("select 项目名称, ") + column + QStringLiteral(" from 服务项目 where ") +
              db.dialect().textIn(QStringLiteral("项目名称"), QStringLiteral("名称")));
     q.ParamByName(QStringLiteral("名称")) = SqlDialect::textListValue(names);
     q.Open();
-    QHash<QString, Currency> costs;
-    for (q.First(); !q.Eof(); q.Next()) costs.insert(q.Fields(0).AsString(), q.Fields(1).AsCurrency());
-    return costs;
+    QHash<QString, Currency> values;
+    for (q.First(); !q.Eof(); q.Next()) values.insert(q.Fields(0).AsString(), q.Fields(1).AsCurrency());
+    return values;
+}
+
+QHash<QString, Currency> ReadUnitCosts(TADOConnection& db, const QStringList& names) {
+    return readItemMoney(db, QStringLiteral("单位成本"), names);
+}
+
+QHash<QString, Currency> ReadCurrentStock(TADOConnection& db, const QStringList& names) {
+    return readItemMoney(db, QStringLiteral("当前库存"), names);
 }
 
 Currency ProductRoundedOnce(Currency a, Currency b, Currency c) {

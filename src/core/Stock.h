@@ -45,6 +45,8 @@ void RestoreStock(TADOConnection& db, const QString& itemName, Currency quantity
 // 单位成本 of those of `names` that have a row in 服务项目 (a missing name has no entry), in one
 // statement. Throws DbError.
 QHash<QString, Currency> ReadUnitCosts(TADOConnection& db, const QStringList& names);
+// 当前库存 of those of `names` that have a row in 服务项目, in one statement. Throws DbError.
+QHash<QString, Currency> ReadCurrentStock(TADOConnection& db, const QStringList& names);
 
 // One sold line for the stock rule: the item and its quantity.
 struct StockQuantity {

@@ -80,13 +80,7 @@ bool StockCoversLines(TADOConnection& db, const QList<QVariantMap>& lines) {
     }
     if (items.isEmpty()) return true;
     // Every item's stock in one statement; an item without a row has none.
-    TADOQuery q(&db);
-    q.setSQL(QStringLiteral("select 项目名称, 当前库存 from 服务项目 where ") +
-             db.dialect().textIn(QStringLiteral("项目名称"), QStringLiteral("名称")));
-    q.ParamByName(QStringLiteral("名称")) = SqlDialect::textListValue(items);
-    q.Open();
-    QHash<QString, Currency> stock;
-    for (q.First(); !q.Eof(); q.Next()) stock.insert(q.Fields(0).AsString(), q.Fields(1).AsCurrency());
+    const QHash<QString, Currency> stock = ReadCurrentStock(db, items);
     for (const QVariantMap& line : lines) {
         const QString item = line.value(QStringLiteral("消费项目")).toString();
         if (TakesStock(item) && Currency::fromVariant(line.value(QStringLiteral("消费数量"))) > stock.value(item))
