@@ -5,7 +5,10 @@
 // and the lines (every value bound, nulls kept out as the settle does), delete the open lines,
 // free the tags, commit. On SQLite, and on the test PostgreSQL server when TAVORA_PG_HOST
 // (TAVORA_PG_PORT, TAVORA_PG_USER) names one. Each benchmark runs with 5 and 50 lines;
-// "statements" is what one settle sends to the database (the plain side sends as many). Run the
+// "statements" is what one settle sends to the database (the plain side sends as many). Outside
+// the timing both sides do the same: the bill opened, the checkout window made, shown and
+// closed; what a side does untimed still weighs on the round trips timed after it (the machine
+// schedules a busier process otherwise), so the untimed work is the same on both. Run the
 // two engines apart (--benchmark_filter='Pg' and its opposite): switching engines makes a new
 // database.
 #include "BenchMain.h"
@@ -89,8 +92,15 @@ struct Program {
         }
     }
     TADOConnection& db() { return dm->ADOConnection1; }
-    // A1 occupied again with a fresh bill of `lines` lines.
+    int billsOpened = 0;
+    // A1 occupied again with a fresh bill of `lines` lines. A day holds 9999 bill numbers: the
+    // settled bills are cleared away now and then (untimed), so that a long run on a quick
+    // machine does not use up the day's numbers and the tables keep a day's size.
     void openBill(int lines) {
+        if (++billsOpened % 4000 == 0) {
+            db().Execute(QStringLiteral("delete from 消费详细 where 1 = 1"));
+            db().Execute(QStringLiteral("delete from 消费主表 where 1 = 1"));
+        }
         db().Execute(QStringLiteral(
             "update 手牌表 set 使用状态 = '占用', 主牌 = 'A1', 进店时间 = '2026-12-17 18:00:00' where 手牌号 = 'A1'"));
         db().BeginTrans();
@@ -209,7 +219,7 @@ struct Plain {
         lines.finish();
         return shown;
     }
-    void settle(int bill, const QStringList& shown) {
+    [[gnu::noinline]] void settle(int bill, const QStringList& shown) {  // apart in a profile
         // Whether the stock goes down at the checkout (here it does not).
         run(rule);
         rule.next();
@@ -294,6 +304,12 @@ void plainStatements(benchmark::State& state, DbEngine e) {
     for (auto _ : state) {
         state.PauseTiming();
         p->openBill(lines);
+        {
+            // The window opened and closed as on the program's side (untimed).
+            Tjiezhang w;
+            w.TagNo = QStringLiteral("A1");
+            w.FormShow();
+        }
         const QStringList shown = plain.shownLines();
         state.ResumeTiming();
         plain.settle(++bill, shown);

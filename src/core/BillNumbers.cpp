@@ -33,21 +33,23 @@ BillNumbers NextBillNumbers(TADOConnection& conn, BillKind kind) {
     if (!lock.isEmpty()) conn.Execute(lock);
 
     const QDate today = Clock::today();
-    const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+    const QString day = Clock::dateText(today).remove(u'-');
 
     // One statement under the lock reads the three numbers: the largest serial the rule looks
     // at (today's settlements, or every row); the largest serial numbered today, since rows
     // numbered today but dated otherwise (an order moved to another day, a clock set ahead and
     // back) still hold their serials and none is handed out again; the largest running number.
-    const QString largestSql =
-        kind == BillKind::DineIn
-            ? QStringLiteral(
-                  "(SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> '' AND 结帐日期 >= :从 AND 结帐日期 < :到)")
-            : QStringLiteral("(SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> '')");
+    auto numbersSql = [](const QString& largest) {
+        return QStringLiteral("SELECT ") + largest +
+               QStringLiteral(
+                   " AS 最大, (SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 >= :最小 AND 流水号 <= :最大) AS "
+                   "今日最大, (SELECT COALESCE(MAX(总流水号), 0) FROM 消费主表) AS 总最大");
+    };
+    static const QString dineInSql = numbersSql(
+        QStringLiteral("(SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> '' AND 结帐日期 >= :从 AND 结帐日期 < :到)"));
+    static const QString otherSql = numbersSql(QStringLiteral("(SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 <> '')"));
     TADOQuery q(&conn);
-    q.setSQL(QStringLiteral("SELECT ") + largestSql +
-             QStringLiteral(" AS 最大, (SELECT MAX(流水号) FROM 消费主表 WHERE 流水号 >= :最小 AND 流水号 <= :最大) AS "
-                            "今日最大, (SELECT COALESCE(MAX(总流水号), 0) FROM 消费主表) AS 总最大"));
+    q.setSQL(kind == BillKind::DineIn ? dineInSql : otherSql);
     if (kind == BillKind::DineIn) {
         q.ParamByName(QStringLiteral("从")) = today;
         q.ParamByName(QStringLiteral("到")) = today.addDays(1);

@@ -35,6 +35,29 @@ QStringList sortedKeys(const QVariantHash& columns) {
     return keys;
 }
 
+// "insert into 消费主表 (…) values (:…)" for the row's columns in their sorted order, made once
+// per set of columns: each window settles with the same set every time, and sorting and
+// joining them again is the larger part of a settle's own work. A set is known by the sum of
+// its names' hashes, and checked name by name.
+QString masterInsert(const QVariantHash& row) {
+    struct Made {
+        QStringList keys;
+        QString sql;
+    };
+    static QHash<size_t, Made> made;
+    size_t sum = static_cast<size_t>(row.size());
+    for (auto it = row.keyBegin(); it != row.keyEnd(); ++it) sum += qHash(*it);
+    const auto known = made.constFind(sum);
+    if (known != made.constEnd() && known->keys.size() == row.size() &&
+        std::all_of(known->keys.cbegin(), known->keys.cend(), [&](const QString& k) { return row.contains(k); }))
+        return known->sql;
+    const QStringList keys = sortedKeys(row);
+    const QString sql = QStringLiteral("insert into 消费主表 (") + keys.join(QStringLiteral(", ")) +
+                        QStringLiteral(") values (:") + keys.join(QStringLiteral(", :")) + u')';
+    if (made.size() < 64) made.insert(sum, {keys, sql});
+    return sql;
+}
+
 void chargeCard(TADOConnection& db, const CardCharge& card) {
     switch (card.kind) {
         case CardCharge::Kind::None:
@@ -72,20 +95,15 @@ void finish(const std::function<bool()>& print, const QString& serial) {
 
 }  // namespace
 
-bool StockCoversLines(TADOConnection& db, const QList<QVariantMap>& lines) {
+bool StockCoversLines(TADOConnection& db, const QList<ShownLine>& lines) {
     QStringList items;
-    for (const QVariantMap& line : lines) {
-        const QString item = line.value(QStringLiteral("消费项目")).toString();
-        if (TakesStock(item)) items << item;  // the fee lines are not stock
-    }
+    for (const ShownLine& line : lines)
+        if (TakesStock(line.item)) items << line.item;  // the fee lines are not stock
     if (items.isEmpty()) return true;
     // Every item's stock in one statement; an item without a row has none.
     const QHash<QString, Currency> stock = ReadCurrentStock(db, items);
-    for (const QVariantMap& line : lines) {
-        const QString item = line.value(QStringLiteral("消费项目")).toString();
-        if (TakesStock(item) && Currency::fromVariant(line.value(QStringLiteral("消费数量"))) > stock.value(item))
-            return false;
-    }
+    for (const ShownLine& line : lines)
+        if (TakesStock(line.item) && line.quantity > stock.value(line.item)) return false;
     return true;
 }
 
@@ -109,21 +127,19 @@ bool SettleOpenBill(const OpenBillSettle& s) {
         numbers = NextBillNumbers(db, BillKind::DineIn);
         // The time and the settle date of one moment (also at midnight).
         const QDateTime at = Clock::now();
-        const QString now = at.toString(QLatin1String(Clock::DateTimeFormat));
+        const QString now = Clock::dateTimeText(at);
         QVariantHash row = s.columns;
         row.insert(QStringLiteral("流水号"), numbers.serial);
         row.insert(QStringLiteral("总流水号"), numbers.running);
         row.insert(QStringLiteral("时间"), now);
-        row.insert(QStringLiteral("结帐日期"), at.date().toString(QLatin1String(Clock::DateFormat)));
-        const QStringList keys = sortedKeys(row);
-        db.Execute(QStringLiteral("insert into 消费主表 (") + keys.join(QStringLiteral(", ")) +
-                       QStringLiteral(") values (:") + keys.join(QStringLiteral(", :")) + u')',
-                   row);
+        row.insert(QStringLiteral("结帐日期"), Clock::dateText(at.date()));
+        db.Execute(masterInsert(row), row);
 
         // The lines shown are copied and deleted by their ids, one statement each whatever
         // their number; a line that went elsewhere meanwhile stops the settle.
-        QVariantList ids;
-        for (const QVariantMap& line : s.lines) ids << line.value(QStringLiteral("id"));
+        QList<qint64> ids;
+        ids.reserve(s.lines.size());
+        for (const ShownLine& line : s.lines) ids << line.id;
         const SqlDialect& d = db.dialect();
         const QVariantHash byIds{{QStringLiteral("ids"), SqlDialect::idListValue(ids)},
                                  {QStringLiteral("主牌"), s.mainTag}};
@@ -147,9 +163,7 @@ bool SettleOpenBill(const OpenBillSettle& s) {
             throw SettleRefused(changed);
         if (s.deductStock) {
             QList<StockQuantity> sold;
-            for (const QVariantMap& line : s.lines)
-                sold.push_back({line.value(QStringLiteral("消费项目")).toString(),
-                                Currency::fromVariant(line.value(QStringLiteral("消费数量")))});
+            for (const ShownLine& line : s.lines) sold.push_back({line.item, line.quantity});
             DeductStock(db, sold, IngredientDeductionMode);
         }
 

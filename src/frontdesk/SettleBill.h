@@ -28,12 +28,19 @@ struct CardCharge {
     Currency points;
 };
 
+// One open line as the checkout shows it: what the settle copies, deletes and takes from stock.
+struct ShownLine {
+    qint64 id = 0;
+    QString item;       // 消费项目
+    Currency quantity;  // 消费数量
+};
+
 // The open bill of a tag group as the checkout shows it, and what its settlement writes.
 struct OpenBillSettle {
     QString tagNo;
     QString mainTag;
-    QString arrival;           // 进店时间 as read when the window opened
-    QList<QVariantMap> lines;  // the open lines shown: their id, 消费项目 and 消费数量
+    QString arrival;         // 进店时间 as read when the window opened
+    QList<ShownLine> lines;  // the open lines shown
     // The 消费主表 columns besides 流水号, 总流水号, 时间 and 结帐日期 (filled here).
     QVariantHash columns;
     bool deductStock = false;  // 库存减少模式 "结帐": every line leaves stock
@@ -54,7 +61,7 @@ bool SettleOpenBill(const OpenBillSettle& settle);
 
 // Every line that takes stock has its quantity in stock (服务项目.当前库存; a missing item
 // counts as 0).
-bool StockCoversLines(TADOConnection& db, const QList<QVariantMap>& lines);
+bool StockCoversLines(TADOConnection& db, const QList<ShownLine>& lines);
 
 // A suspended bill (a 消费主表 row whose 类型 contains "挂单") settled in place.
 struct SuspendedBillSettle {

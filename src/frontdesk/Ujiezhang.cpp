@@ -261,23 +261,29 @@ void Tjiezhang::loadLines() {
                       line.value(QStringLiteral("参与打折")).toString());
 }
 
-QList<QVariantMap> Tjiezhang::lines() const { return linesWith(ADOQuery1.FieldNames()); }
-
-QList<QVariantMap> Tjiezhang::settleLines() const {
-    return linesWith({QStringLiteral("id"), QStringLiteral("消费项目"), QStringLiteral("消费数量")});
-}
-
-QList<QVariantMap> Tjiezhang::linesWith(const QStringList& fields) const {
+QList<QVariantMap> Tjiezhang::lines() const {
     QList<QVariantMap> out;
     if (!ADOQuery1.Active()) return out;
-    QList<int> columns;
-    for (const QString& f : fields) columns << ADOQuery1.FieldIndex(f);
+    const QStringList fields = ADOQuery1.FieldNames();
     out.reserve(ADOQuery1.RecordCount());
     for (int r = 0; r < ADOQuery1.RecordCount(); ++r) {
         QVariantMap line;
-        for (int c = 0; c < fields.size(); ++c) line.insert(fields[c], ADOQuery1.valueAt(r, columns[c]));
+        for (int c = 0; c < fields.size(); ++c) line.insert(fields[c], ADOQuery1.valueAt(r, c));
         out << line;
     }
+    return out;
+}
+
+QList<ShownLine> Tjiezhang::settleLines() const {
+    QList<ShownLine> out;
+    if (!ADOQuery1.Active()) return out;
+    const int id = ADOQuery1.FieldIndex(QStringLiteral("id"));
+    const int item = ADOQuery1.FieldIndex(QStringLiteral("消费项目"));
+    const int quantity = ADOQuery1.FieldIndex(QStringLiteral("消费数量"));
+    out.reserve(ADOQuery1.RecordCount());
+    for (int r = 0; r < ADOQuery1.RecordCount(); ++r)
+        out.push_back({ADOQuery1.valueAt(r, id).toLongLong(), ADOQuery1.valueAt(r, item).toString(),
+                       Currency::fromVariant(ADOQuery1.valueAt(r, quantity))});
     return out;
 }
 
@@ -544,7 +550,7 @@ bool Tjiezhang::deductsAtCheckout(bool& ok) const {
     try {
         TADOConnection& db = DM->ADOConnection1;
         const bool atCheckout = ReadStockRule(db).deductsAtCheckout();
-        if (atCheckout && !StockCoversLines(db, lines())) {
+        if (atCheckout && !StockCoversLines(db, settleLines())) {
             Dialogs::information(QStringLiteral("库存数量过低，不能结帐"));
             return atCheckout;
         }

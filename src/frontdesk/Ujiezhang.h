@@ -85,7 +85,7 @@ public:
     // The open lines as the window shows them (all columns of 店内消费记录).
     QList<QVariantMap> lines() const;
     // The same lines with what settling them reads: id, 消费项目 and 消费数量.
-    QList<QVariantMap> settleLines() const;
+    QList<ShownLine> settleLines() const;
     // The card number typed (empty without one) and the member's name shown with it.
     QString cardNumber() const;
     QString memberName() const;
@@ -118,8 +118,6 @@ protected:
     QString discountNotice_ = QStringLiteral("只有项目类型设置为参与打折的才可以打折");
     void showMemberFields(bool on);
     void loadLines();
-    // The lines shown with these columns.
-    QList<QVariantMap> linesWith(const QStringList& fields) const;
     void showAmounts();  // total, discount, due, 实收 from calc_
     void showPayment();  // the tender field and the change from calc_
     void showChange();

@@ -16,6 +16,10 @@ inline constexpr const char* DateFormat = "yyyy-MM-dd";
 inline constexpr const char* TimeFormat = "hh:mm:ss";
 QString nowText();  // now() in DateTimeFormat
 QString todayText();
+// A date, a time, a date and time in those forms (empty when not valid).
+QString dateText(QDate d);
+QString timeText(QTime t);
+QString dateTimeText(const QDateTime& at);
 // A date, time or date-time value as the program's text; any other value unchanged.
 QVariant asText(const QVariant& v);
 // Milliseconds since the machine started, kept to 31 bits so it fits an integer column.

@@ -157,9 +157,17 @@ QVariant sqliteValue(sqlite3_stmt* st, int c, int fieldTypeId) {
     }
 }
 
+// A statement read through: finalized when it was made for this run, reset for the next when
+// the connection keeps it.
 struct SqliteStatement {
     sqlite3_stmt* st = nullptr;
-    ~SqliteStatement() { sqlite3_finalize(st); }
+    bool kept = false;
+    ~SqliteStatement() {
+        if (kept)
+            sqlite3_reset(st);
+        else
+            sqlite3_finalize(st);
+    }
 };
 
 DbError sqliteError(sqlite3* db, const char* driverText) {
@@ -237,17 +245,20 @@ TADOConnection::~TADOConnection() {
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
 
-QSqlDatabase TADOConnection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase TADOConnection::database() const { return db_; }
 
-bool TADOConnection::Connected() const { return database().isOpen(); }  // false when not added
+bool TADOConnection::Connected() const { return db_.isOpen(); }  // false when not added
 
 void TADOConnection::Close() {
+    dropReads();  // before the file closes: it stays open while a statement is not finalized
     statements_.clear();
+    direct_.reset();
     seenOnce_.clear();
     parsed_.clear();
+    db_ = QSqlDatabase();
     if (!QSqlDatabase::contains(name_)) return;
     {
-        QSqlDatabase db = database();
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen()) db.close();
     }
     depth_ = 0;
@@ -268,6 +279,7 @@ void TADOConnection::OpenSqlite(const QString& file) {
             Close();
             throw DbError(err);
         }
+        db_ = db;
     }
     // A file that is not a database opens without complaint: its first read tells.
     try {
@@ -308,25 +320,53 @@ void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QStri
             Close();
             throw DbError(err);
         }
+        db_ = db;
     }
     Execute(QStringLiteral("SET client_min_messages TO warning"));
 }
 
-QSqlQuery& TADOConnection::preparedStatement(const QString& sql) {
+TADOConnection::Prepared* TADOConnection::findPrepared(const QString& sql) {
     auto it = statements_.find(sql);
-    if (it != statements_.end()) return *it->second;
+    return it == statements_.end() ? nullptr : &it->second;
+}
+
+TADOConnection::Prepared& TADOConnection::preparedStatement(const QString& sql) {
+    if (Prepared* known = findPrepared(sql)) return *known;
     if (statements_.size() >= 128) statements_.clear();
-    auto q = std::make_unique<QSqlQuery>(database());
+    auto q = std::make_unique<QSqlQuery>(db_);
     q->setForwardOnly(true);
     if (dialect_->engine() == DbEngine::Postgres) q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q->prepare(sql)) throw DbError(errorText(q->lastError()));
-    return *statements_.emplace(sql, std::move(q)).first->second;
+    Prepared p;
+    p.query = std::move(q);
+    return statements_.emplace(sql, std::move(p)).first->second;
 }
 
 void TADOConnection::dropStatement(const QString& sql) { statements_.erase(sql); }
 
+sqlite3_stmt* TADOConnection::keptRead(const QString& sql) const {
+    const auto it = sqliteReads_.find(sql);
+    return it == sqliteReads_.end() ? nullptr : it->second;
+}
+
+void TADOConnection::keepRead(const QString& sql, sqlite3_stmt* st) {
+    if (sqliteReads_.size() >= 128) dropReads();
+    sqliteReads_.emplace(sql, st);
+}
+
+void TADOConnection::dropRead(const QString& sql) {
+    const auto it = sqliteReads_.find(sql);
+    if (it == sqliteReads_.end()) return;
+    sqlite3_finalize(it->second);
+    sqliteReads_.erase(it);
+}
+
+void TADOConnection::dropReads() {
+    for (auto& [sql, st] : sqliteReads_) sqlite3_finalize(st);
+    sqliteReads_.clear();
+}
+
 bool TADOConnection::preparesRepeated(const QString& sql) {
-    if (statements_.count(sql) > 0) return true;
     // Only a single query or change can be prepared (not a transaction statement, a setting or
     // a schema change).
     static const QLatin1String kinds[] = {QLatin1String("select"), QLatin1String("insert"), QLatin1String("update"),
@@ -367,14 +407,27 @@ void TADOConnection::RollbackTrans() {
     }
 }
 
-void TADOConnection::setStatement(TADOQuery& q, const QString& sql, const QVariantHash& params) {
+const ParsedSql& TADOConnection::parsed(const QString& sql) {
     auto known = parsed_.constFind(sql);
     if (known == parsed_.constEnd()) {
         if (parsed_.size() >= 256) parsed_.clear();
         known = parsed_.insert(sql, parseNamedParameters(sql));
     }
+    return *known;
+}
+
+QSqlQuery& TADOConnection::direct() {
+    if (!direct_) {
+        direct_ = std::make_unique<QSqlQuery>(db_);
+        direct_->setForwardOnly(true);
+        if (dialect_->engine() == DbEngine::Postgres) direct_->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
+    return *direct_;
+}
+
+void TADOConnection::setStatement(TADOQuery& q, const QString& sql, const QVariantHash& params) {
     q.sql_ = sql;
-    q.parsed_ = *known;
+    q.parsed_ = parsed(sql);
     q.params_ = params;  // binding reads the statement's names only
 }
 
@@ -410,7 +463,7 @@ TADOQuery::TADOQuery(TADOConnection* connection) : Connection(connection) {}
 void TADOQuery::setSQL(const QString& sql) {
     Close();
     sql_ = sql;
-    parsed_ = parseNamedParameters(sql);
+    parsed_ = Connection ? Connection->parsed(sql) : parseNamedParameters(sql);
     params_.clear();
 }
 
@@ -459,17 +512,16 @@ void TADOQuery::exec(bool forRows) {
     // values: on a server each preparation is a round trip of its own, and another to drop it.
     // One without parameters is prepared when it runs again (a fixed query a settle runs each
     // time is not parsed and planned anew; one run once costs no preparation).
-    const bool withParams = !parsed_.names.isEmpty();
-    const bool prepared = withParams || Connection->preparesRepeated(parsed_.sql);
-    std::optional<QSqlQuery> own;
+    TADOConnection::Prepared* p = Connection->findPrepared(parsed_.sql);
+    if (!p && (!parsed_.names.isEmpty() || Connection->preparesRepeated(parsed_.sql)))
+        p = &Connection->preparedStatement(parsed_.sql);
+    const bool prepared = p != nullptr;
     QSqlQuery* q = nullptr;
     if (prepared) {
-        q = &Connection->preparedStatement(parsed_.sql);
+        q = p->query.get();
         bindAll(*q, parsed_, params_, d);
     } else {
-        q = &own.emplace(Connection->database());
-        q->setForwardOnly(true);
-        if (d.engine() == DbEngine::Postgres) q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q = &Connection->direct();
     }
     if (!(prepared ? q->exec() : q->exec(parsed_.sql))) {
         const QString err = errorText(q->lastError());
@@ -479,18 +531,29 @@ void TADOQuery::exec(bool forRows) {
         throw DbError(err);
     }
     if (forRows && q->isSelect()) {
-        const QSqlRecord rec = q->record();
-        const int cols = rec.count();
-        std::vector<int> types(static_cast<size_t>(cols));
-        for (int c = 0; c < cols; ++c) {
-            fields_ << rec.fieldName(c);
-            fieldIndex_.insert(rec.fieldName(c).toLower(), c);
-            types[static_cast<size_t>(c)] = rec.field(c).metaType().id();
-            fieldTypes_ << types[static_cast<size_t>(c)];
+        if (p && p->described) {
+            fields_ = p->fields;
+            fieldTypes_ = p->types;
+            fieldIndex_ = p->index;
+        } else {
+            const QSqlRecord rec = q->record();
+            for (int c = 0; c < rec.count(); ++c) {
+                fields_ << rec.fieldName(c);
+                fieldIndex_.insert(fields_.last().toLower(), c);
+                fieldTypes_ << rec.field(c).metaType().id();
+            }
+            if (p) {
+                p->fields = fields_;
+                p->types = fieldTypes_;
+                p->index = fieldIndex_;
+                p->described = true;
+            }
         }
+        const int cols = fields_.size();
+        const int* types = fieldTypes_.constData();
         while (q->next()) {
             QVariant* row = newRow();
-            for (int c = 0; c < cols; ++c) row[c] = normalize(q->value(c), types[static_cast<size_t>(c)]);
+            for (int c = 0; c < cols; ++c) row[c] = normalize(q->value(c), types[c]);
         }
     } else {
         rowsAffected_ = q->numRowsAffected();
@@ -499,22 +562,41 @@ void TADOQuery::exec(bool forRows) {
 }
 
 void TADOQuery::readSqlite(sqlite3* handle, const SqlDialect& d) {
+    // Kept as the server's prepared statements are: with parameters from the first run, a
+    // fixed query from its second (reading the statement anew costs more than running it).
     SqliteStatement stmt;
-    const QByteArray sql = parsed_.sql.toUtf8();
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &stmt.st, &tail) != SQLITE_OK)
-        throw sqliteError(handle, "Unable to execute statement");
-    if (tail && !QByteArray(tail).trimmed().isEmpty())
-        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
-    if (!stmt.st) return;  // only a comment or white space
+    if (sqlite3_stmt* known = Connection->keptRead(parsed_.sql)) {
+        stmt.st = known;
+        stmt.kept = true;
+    } else {
+        const QByteArray sql = parsed_.sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &stmt.st, &tail) != SQLITE_OK)
+            throw sqliteError(handle, "Unable to execute statement");
+        if (tail && !QByteArray(tail).trimmed().isEmpty())
+            throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
+        if (!stmt.st) return;  // only a comment or white space
+        if (!parsed_.names.isEmpty() || Connection->preparesRepeated(parsed_.sql)) {
+            Connection->keepRead(parsed_.sql, stmt.st);
+            stmt.kept = true;
+        }
+    }
+    // A kept statement that fails is made anew next time.
+    auto fail = [&](DbError e) {
+        if (stmt.kept) {
+            stmt.st = nullptr;
+            Connection->dropRead(parsed_.sql);
+        }
+        return e;
+    };
     if (sqlite3_bind_parameter_count(stmt.st) != parsed_.names.size())
-        throw DbError(QStringLiteral("Parameter count mismatch"));
+        throw fail(DbError(QStringLiteral("Parameter count mismatch")));
     for (int i = 0; i < parsed_.names.size(); ++i)
         if (sqliteBind(stmt.st, i + 1, d.bindValue(params_.value(parsed_.names[i]))) != SQLITE_OK)
-            throw sqliteError(handle, "Unable to bind parameters");
+            throw fail(sqliteError(handle, "Unable to bind parameters"));
     const int cols = sqlite3_column_count(stmt.st);
     int rc = sqlite3_step(stmt.st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw sqliteError(handle, "Unable to fetch row");
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw fail(sqliteError(handle, "Unable to fetch row"));
     if (cols == 0) {  // a statement that returns no rows, run through Open
         rowsAffected_ = sqlite3_changes(handle);
         return;
@@ -536,7 +618,7 @@ void TADOQuery::readSqlite(sqlite3* handle, const SqlDialect& d) {
         const DbError e = sqliteError(handle, "Unable to fetch row");
         blocks_.clear();
         rows_ = 0;
-        throw e;
+        throw fail(e);
     }
 }
 
@@ -544,9 +626,11 @@ QVariant* TADOQuery::newRow() {
     const size_t cols = static_cast<size_t>(std::max<int>(1, fields_.size()));
     if (rows_ % kBlockRows == 0) {
         // Room for a whole block, its values made row by row: a query of one row builds and
-        // frees one row's values, not a block's.
+        // frees one row's values, not a block's. The first block starts with room for a few
+        // rows and grows to a block's: most queries read a handful of rows, and asking for a
+        // block's room at once costs the allocator a sweep of its free lists each time.
         blocks_.emplace_back();
-        blocks_.back().reserve(static_cast<size_t>(kBlockRows) * cols);
+        blocks_.back().reserve(static_cast<size_t>(rows_ == 0 ? kFirstRows : kBlockRows) * cols);
     }
     std::vector<QVariant>& block = blocks_.back();
     block.resize(block.size() + cols);
@@ -863,9 +947,11 @@ void TADOQuery::Post() {
     int r = rowIndex();
     if (!sets.isEmpty()) {
         // The same statement serves every later edit of the same columns.
-        QSqlQuery& u = Connection->preparedStatement(
-            QStringLiteral("UPDATE ") + quoteIdent(editTable_) + QStringLiteral(" SET ") + sets.join(u',') +
-            QStringLiteral(" WHERE ") + quoteIdent(keyField_) + QStringLiteral(" = ?"));
+        QSqlQuery& u = *Connection
+                            ->preparedStatement(QStringLiteral("UPDATE ") + quoteIdent(editTable_) +
+                                                QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
+                                                quoteIdent(keyField_) + QStringLiteral(" = ?"))
+                            .query;
         int i = 0;
         for (; i < values.size(); ++i) u.bindValue(i, values[i]);
         u.bindValue(i, cellAt(r, keyCol));

@@ -22,6 +22,7 @@
 class Currency;
 class TADOQuery;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // A database failure. Carries the database's own error text.
 class DbError : public std::runtime_error {
@@ -82,14 +83,39 @@ public:
 private:
     friend class TADOQuery;
     // Statements with parameters, prepared once and run again with new values. Dropped when
-    // the connection closes, and one by one when they fail.
-    QSqlQuery& preparedStatement(const QString& sql);  // throws DbError
+    // the connection closes, and one by one when they fail. The columns of a query's rows are
+    // read from its first result: they stay the same while it stays prepared (a table changed
+    // under it fails it, and it is prepared and read anew).
+    struct Prepared {
+        std::unique_ptr<QSqlQuery> query;
+        bool described = false;
+        QStringList fields;
+        QVector<int> types;
+        QHash<QString, int> index;  // lower-case name -> column
+    };
+    Prepared& preparedStatement(const QString& sql);  // throws DbError
+    Prepared* findPrepared(const QString& sql);       // null when not prepared
     void dropStatement(const QString& sql);
-    // Whether a statement without parameters runs prepared: from its second run on.
+    // SQLite reads kept prepared (see TADOQuery::readSqlite), finalized when the connection
+    // closes and one by one when they fail.
+    sqlite3_stmt* keptRead(const QString& sql) const;
+    void keepRead(const QString& sql, sqlite3_stmt* st);
+    void dropRead(const QString& sql);
+    void dropReads();
+    // Whether a statement without parameters, not prepared yet, runs prepared: from its second
+    // run on.
     bool preparesRepeated(const QString& sql);
     // Execute and Scalar: the statement (its parameters found once per text) and its values.
     void setStatement(TADOQuery& q, const QString& sql, const QVariantHash& params);
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    // The statement with its parameters found, once per text.
+    const ParsedSql& parsed(const QString& sql);
+    // The query that runs statements not prepared (a transaction's begin and end, a statement
+    // run once): one for the connection, each use reads its result whole and finishes it.
+    QSqlQuery& direct();
+    std::unordered_map<QString, Prepared> statements_;
+    std::unordered_map<QString, sqlite3_stmt*> sqliteReads_;
+    std::unique_ptr<QSqlQuery> direct_;
+    QSqlDatabase db_;  // the open connection; closed and dropped by Close
     QSet<QString> seenOnce_;
     QHash<QString, ParsedSql> parsed_;
     QString name_;
@@ -222,8 +248,9 @@ private:
     QVector<QVariant> rowValues(int storageRow) const;
     int rowIndex() const;  // storage index of the current row, -1
     // Rows live in blocks of kBlockRows (reserved whole, filled row by row), so reading many
-    // rows never moves the ones read.
+    // rows moves none of the ones read but the first block's while it grows from kFirstRows.
     static constexpr int kBlockRows = 1024;
+    static constexpr int kFirstRows = 8;
     QVariant* newRow();  // storage for one more row (rows_ grows by one)
     QVariant& cell(int storageRow, int column) {
         return blocks_[static_cast<size_t>(storageRow / kBlockRows)]
@@ -241,7 +268,7 @@ private:
     QStringList fields_;
     QVector<int> fieldTypes_;
     QHash<QString, int> fieldIndex_;             // lower-case name -> column
-    std::vector<std::vector<QVariant>> blocks_;  // row-major; a block never grows past its capacity
+    std::vector<std::vector<QVariant>> blocks_;  // row-major; a block never holds more than kBlockRows rows
     int rows_ = 0;
     std::vector<int> order_;  // storage rows in display order
     int rowsAffected_ = 0;

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
+
 namespace {
 
 QVariant commonBind(const QVariant& v, bool moneyAsText) {
@@ -152,18 +154,32 @@ const SqlDialect& SqlDialect::forEngine(DbEngine e) {
     return e == DbEngine::Sqlite ? static_cast<const SqlDialect&>(sqlite) : pg;
 }
 
+namespace {
+// "1,2,3": the engines' conditions put the brackets around it (a JSON array in SQLite, an
+// array literal in PostgreSQL).
+void appendId(QString& out, qint64 n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    if (!out.isEmpty()) out += u',';
+    out += QLatin1StringView(digits, end - digits);
+}
+}  // namespace
+
 QString SqlDialect::idListValue(const QVariantList& ids) {
-    // "1,2,3": the engines' conditions put the brackets around it (a JSON array in SQLite,
-    // an array literal in PostgreSQL).
     QString out;
     out.reserve(ids.size() * 8 + 2);
     for (const QVariant& id : ids) {
         bool ok = false;
         const qlonglong n = id.toLongLong(&ok);
-        if (!ok) continue;
-        if (!out.isEmpty()) out += u',';
-        out += QString::number(n);
+        if (ok) appendId(out, n);
     }
+    return out;
+}
+
+QString SqlDialect::idListValue(const QList<qint64>& ids) {
+    QString out;
+    out.reserve(ids.size() * 8 + 2);
+    for (qint64 id : ids) appendId(out, id);
     return out;
 }
 

@@ -61,6 +61,7 @@ public:
     // The bound value of an idIn parameter: the ids as whole numbers, "1,2,3" (anything that is
     // not a whole number is left out).
     static QString idListValue(const QVariantList& ids);
+    static QString idListValue(const QList<qint64>& ids);
     // A table of rows bound as ONE parameter `param` (its value from rowsValue), for a statement
     // that writes many rows each with values of its own: the text columns `columns` in that
     // order and `pos`, the row's place in the list. A parenthesised subquery: give it an alias.

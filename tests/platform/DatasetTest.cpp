@@ -1,5 +1,6 @@
 // The dataset layer on both engines: named parameters, money, dates, cursor, sort, Locate,
 // editable mode and transactions.
+#include "Clock.h"
 #include "Currency.h"
 #include "Dataset.h"
 #include "Harness.h"
@@ -16,6 +17,31 @@ TEST(NamedParameters, ParsesChineseNamesAndSkipsLiteralsCastsAndComments) {
               "select ':不是', \"a:b\", x::text from t -- :注释\n where 手牌号=? and d=? /* :c */ or 手牌号 = ?");
     EXPECT_EQ(parseNamedParameters("select 'it''s :x' , :y").names, QStringList{"y"});
     EXPECT_TRUE(parseNamedParameters("a := 1, ':'").names.isEmpty());
+}
+
+// The program's text forms of dates and times, written by hand, against Qt's own formatting,
+// at the edges of the four-digit year and of the day, and for values that are not valid.
+TEST(DateText, WrittenAsQtFormatsThem) {
+    const QDateTime cases[] = {
+        QDateTime(QDate(2026, 12, 17), QTime(18, 30, 5)),
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+        QDateTime(QDate(1, 2, 3), QTime(4, 5, 6)),
+        QDateTime(QDate(999, 10, 9), QTime(12, 0, 1)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(-5, 1, 1), QTime(0, 0, 0)),
+        QDateTime(),
+    };
+    for (const QDateTime& at : cases) {
+        SCOPED_TRACE(at.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(Clock::dateTimeText(at), at.toString(QLatin1String(Clock::DateTimeFormat)));
+        EXPECT_EQ(Clock::dateText(at.date()), at.date().toString(QLatin1String(Clock::DateFormat)));
+        EXPECT_EQ(Clock::asText(at.date()), at.date().toString(QLatin1String(Clock::DateFormat)));
+        EXPECT_EQ(Clock::asText(at.time()), at.time().toString(QLatin1String(Clock::TimeFormat)));
+    }
+    EXPECT_EQ(Clock::timeText(QTime()), QString());
+    EXPECT_EQ(Clock::asText(QVariant(5)), QVariant(5));
 }
 
 class Dataset : public ::testing::TestWithParam<DbEngine> {
