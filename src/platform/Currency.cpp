@@ -89,14 +89,15 @@ Currency Currency::fromString(const QString& text, Currency fallback) { return p
 
 Currency Currency::fromVariant(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return Currency();
-    if (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
+    if (v.metaType() == QMetaType::fromType<Currency>()) return *static_cast<const Currency*>(v.constData());
     switch (v.metaType().id()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::ULongLong:
             return fromRaw(v.toLongLong() * Scale);
-        case QMetaType::Double:
+        case QMetaType::Double:  // the dataset layer's numbers: read in place
+            return fromDouble(*static_cast<const double*>(v.constData()));
         case QMetaType::Float:
             return fromDouble(v.toDouble());
         default:
