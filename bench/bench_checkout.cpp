@@ -116,6 +116,14 @@ struct Program {
 
 std::unique_ptr<Program> current;
 
+// The checkout of A1 made and shown (its lines read), as the program opens it.
+std::unique_ptr<Tjiezhang> shownCheckout() {
+    auto w = std::make_unique<Tjiezhang>();
+    w->TagNo = QStringLiteral("A1");
+    w->FormShow();
+    return w;
+}
+
 Program* program(DbEngine e) {
     if (!current || current->engine != e) {
         current.reset();
@@ -123,10 +131,7 @@ Program* program(DbEngine e) {
         current = std::make_unique<Program>(e);
         // One settle before timing: a fresh database's first statements are slow on a server.
         current->openBill(5);
-        Tjiezhang w;
-        w.TagNo = QStringLiteral("A1");
-        w.FormShow();
-        w.Button1Click();
+        shownCheckout()->Button1Click();
     }
     return current.get();
 }
@@ -141,9 +146,7 @@ void checkoutSettle(benchmark::State& state, DbEngine e) {
         p->openBill(lines);
         // The window is made, shown (its lines read) and destroyed outside the timing: the
         // settle is the click.
-        auto w = std::make_unique<Tjiezhang>();
-        w->TagNo = QStringLiteral("A1");
-        w->FormShow();
+        auto w = shownCheckout();
         const qint64 before = p->db().StatementCount();
         state.ResumeTiming();
         w->Button1Click();
@@ -304,12 +307,7 @@ void plainStatements(benchmark::State& state, DbEngine e) {
     for (auto _ : state) {
         state.PauseTiming();
         p->openBill(lines);
-        {
-            // The window opened and closed as on the program's side (untimed).
-            Tjiezhang w;
-            w.TagNo = QStringLiteral("A1");
-            w.FormShow();
-        }
+        shownCheckout();  // the window opened and closed as on the program's side (untimed)
         const QStringList shown = plain.shownLines();
         state.ResumeTiming();
         plain.settle(++bill, shown);

@@ -366,7 +366,9 @@ void TADOConnection::dropReads() {
     sqliteReads_.clear();
 }
 
-bool TADOConnection::preparesRepeated(const QString& sql) {
+bool TADOConnection::keepsPrepared(const ParsedSql& statement) {
+    if (!statement.names.isEmpty()) return true;
+    const QString& sql = statement.sql;
     // Only a single query or change can be prepared (not a transaction statement, a setting or
     // a schema change).
     static const QLatin1String kinds[] = {QLatin1String("select"), QLatin1String("insert"), QLatin1String("update"),
@@ -513,8 +515,7 @@ void TADOQuery::exec(bool forRows) {
     // One without parameters is prepared when it runs again (a fixed query a settle runs each
     // time is not parsed and planned anew; one run once costs no preparation).
     TADOConnection::Prepared* p = Connection->findPrepared(parsed_.sql);
-    if (!p && (!parsed_.names.isEmpty() || Connection->preparesRepeated(parsed_.sql)))
-        p = &Connection->preparedStatement(parsed_.sql);
+    if (!p && Connection->keepsPrepared(parsed_)) p = &Connection->preparedStatement(parsed_.sql);
     const bool prepared = p != nullptr;
     QSqlQuery* q = nullptr;
     if (prepared) {
@@ -576,7 +577,7 @@ void TADOQuery::readSqlite(sqlite3* handle, const SqlDialect& d) {
         if (tail && !QByteArray(tail).trimmed().isEmpty())
             throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
         if (!stmt.st) return;  // only a comment or white space
-        if (!parsed_.names.isEmpty() || Connection->preparesRepeated(parsed_.sql)) {
+        if (Connection->keepsPrepared(parsed_)) {
             Connection->keepRead(parsed_.sql, stmt.st);
             stmt.kept = true;
         }

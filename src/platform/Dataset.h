@@ -102,9 +102,10 @@ private:
     void keepRead(const QString& sql, sqlite3_stmt* st);
     void dropRead(const QString& sql);
     void dropReads();
-    // Whether a statement without parameters, not prepared yet, runs prepared: from its second
-    // run on.
-    bool preparesRepeated(const QString& sql);
+    // Whether a statement not prepared yet is prepared and kept: one with parameters from its
+    // first run, one without from its second (the same rule for the server's statements and for
+    // SQLite's reads).
+    bool keepsPrepared(const ParsedSql& statement);
     // Execute and Scalar: the statement (its parameters found once per text) and its values.
     void setStatement(TADOQuery& q, const QString& sql, const QVariantHash& params);
     // The statement with its parameters found, once per text.
