@@ -29,7 +29,7 @@ QStringList DialogRecorder::texts() const {
 }
 
 bool DialogRecorder::ask(Dialogs::Kind kind, const QString& caption, const QString& text) {
-    entries_.push_back({kind, caption, text});
+    entries_.push_back({kind, caption, text, QString()});
     if (kind != Dialogs::Kind::Confirm && kind != Dialogs::Kind::Question) return true;
     if (answers_.empty()) return defaultAnswer;
     bool a = answers_.front();
@@ -37,8 +37,8 @@ bool DialogRecorder::ask(Dialogs::Kind kind, const QString& caption, const QStri
     return a;
 }
 
-QString DialogRecorder::pick(Dialogs::Kind kind, const QString& caption, const QString&, const QString&) {
-    entries_.push_back({kind, caption, QString()});
+QString DialogRecorder::pick(Dialogs::Kind kind, const QString& caption, const QString& start, const QString&) {
+    entries_.push_back({kind, caption, QString(), start});
     if (paths_.empty()) return QString();
     QString p = paths_.front();
     paths_.pop_front();

@@ -40,6 +40,7 @@ public:
         Dialogs::Kind kind;
         QString caption;
         QString text;
+        QString start;  // pickers: where the picker starts
     };
     DialogRecorder();
     ~DialogRecorder() override;
