@@ -57,6 +57,11 @@ QString runFileDialog(Dialogs::Kind kind, const QString& caption, const QString&
             dialog.setOption(QFileDialog::ShowDirsOnly, true);
             break;
     }
+    // Wide enough for the names, sizes and dates of the files listed.
+    QSize size(800, 500);
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    dialog.resize(size);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
