@@ -46,7 +46,8 @@ QList<TagRow> GroupOf(const QList<TagRow>& rows, const QString& mainTag);
 QList<qint64> LockLines(TADOConnection& db, const QString& where, const QVariantHash& params);
 
 // What the operator reads when another workstation kept the action from finishing twice.
-inline const QString kContentionMessage = QStringLiteral("其他工作站正在同时修改相同的数据，本次操作没有完成，请稍后重试！！");
+inline const QString kContentionMessage =
+    QStringLiteral("其他工作站正在同时修改相同的数据，本次操作没有完成，请稍后重试！！");
 
 // The server gave the transaction up because of another one: a serialization failure (40001)
 // or a deadlock (40P01).

@@ -227,8 +227,7 @@ SettleResult SettleSuspendedBill(const SuspendedBillSettle& s) {
             try {
                 QVariantHash params = s.columns;
                 QStringList sets;
-                for (const QString& column : sortedKeys(s.columns))
-                    sets << column + QStringLiteral(" = :") + column;
+                for (const QString& column : sortedKeys(s.columns)) sets << column + QStringLiteral(" = :") + column;
                 params.insert(QStringLiteral("单号"), s.billNo);
                 params.insert(QStringLiteral("挂单"), QStringLiteral("%挂单%"));
                 if (db.Execute(QStringLiteral("update 消费主表 set ") + sets.join(QStringLiteral(", ")) +

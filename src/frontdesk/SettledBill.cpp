@@ -322,26 +322,27 @@ void SettledBillEdit::save(TADOConnection& db, const Target& t, const QList<QVar
             }
 
             // 4. The bill itself.
-            db.Execute(QStringLiteral("update 消费主表 set 类型 = :类型, 优惠 = :优惠, 消费金额 = :消费金额, 应收 = :应收, "
-                                      "实收 = :实收, 抹零 = :抹零, 找零 = :找零, 收现金 = :收现金, 现金收取 = :现金收取, "
-                                      "会员卡收取 = :会员卡收取, 会员卡号 = :会员卡号, 代金卷收取 = :代金卷, "
-                                      "信用卡收取 = :信用卡, 支票支付 = :支票, 打折比率 = :比率 where id = :id"),
-                       {{QStringLiteral("类型"), kind(t.storedKind, t.tag, suspended, free)},
-                        {QStringLiteral("优惠"), money(discount)},
-                        {QStringLiteral("消费金额"), money(total)},
-                        {QStringLiteral("应收"), money(due)},
-                        {QStringLiteral("实收"), money(received)},
-                        {QStringLiteral("抹零"), money(writeOff)},
-                        {QStringLiteral("找零"), money(change)},
-                        {QStringLiteral("收现金"), money(cash)},
-                        {QStringLiteral("现金收取"), money(cash - change)},
-                        {QStringLiteral("会员卡收取"), money(card)},
-                        {QStringLiteral("会员卡号"), t.cardNo},
-                        {QStringLiteral("代金卷"), money(voucher)},
-                        {QStringLiteral("信用卡"), money(credit)},
-                        {QStringLiteral("支票"), money(cheque)},
-                        {QStringLiteral("比率"), t.discountRate},
-                        {QStringLiteral("id"), t.billId}});
+            db.Execute(
+                QStringLiteral("update 消费主表 set 类型 = :类型, 优惠 = :优惠, 消费金额 = :消费金额, 应收 = :应收, "
+                               "实收 = :实收, 抹零 = :抹零, 找零 = :找零, 收现金 = :收现金, 现金收取 = :现金收取, "
+                               "会员卡收取 = :会员卡收取, 会员卡号 = :会员卡号, 代金卷收取 = :代金卷, "
+                               "信用卡收取 = :信用卡, 支票支付 = :支票, 打折比率 = :比率 where id = :id"),
+                {{QStringLiteral("类型"), kind(t.storedKind, t.tag, suspended, free)},
+                 {QStringLiteral("优惠"), money(discount)},
+                 {QStringLiteral("消费金额"), money(total)},
+                 {QStringLiteral("应收"), money(due)},
+                 {QStringLiteral("实收"), money(received)},
+                 {QStringLiteral("抹零"), money(writeOff)},
+                 {QStringLiteral("找零"), money(change)},
+                 {QStringLiteral("收现金"), money(cash)},
+                 {QStringLiteral("现金收取"), money(cash - change)},
+                 {QStringLiteral("会员卡收取"), money(card)},
+                 {QStringLiteral("会员卡号"), t.cardNo},
+                 {QStringLiteral("代金卷"), money(voucher)},
+                 {QStringLiteral("信用卡"), money(credit)},
+                 {QStringLiteral("支票"), money(cheque)},
+                 {QStringLiteral("比率"), t.discountRate},
+                 {QStringLiteral("id"), t.billId}});
 
             db.CommitTrans();
         } catch (...) {

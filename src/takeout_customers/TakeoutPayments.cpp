@@ -145,13 +145,13 @@ QStringList PayTakeoutBatch(TADOConnection& db, const QList<BatchOrder>& orders)
                 if (q.FieldByName(QStringLiteral("应收")).AsCurrency() == shown.value(no)) matching << no;
             }
             if (!matching.isEmpty())
-                db.Execute(
-                    QStringLiteral("update 消费主表 set 类型 = '外卖结账', 交款完毕 = :付, 实收 = 应收, 现金收取 = 应收, "
-                                   "交班完毕 = '否' where 交款完毕 = :未付 and ") +
-                        d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")),
-                    {{QStringLiteral("未付"), false},
-                     {QStringLiteral("付"), true},
-                     {QStringLiteral("单号"), SqlDialect::textListValue(matching)}});
+                db.Execute(QStringLiteral(
+                               "update 消费主表 set 类型 = '外卖结账', 交款完毕 = :付, 实收 = 应收, 现金收取 = 应收, "
+                               "交班完毕 = '否' where 交款完毕 = :未付 and ") +
+                               d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")),
+                           {{QStringLiteral("未付"), false},
+                            {QStringLiteral("付"), true},
+                            {QStringLiteral("单号"), SqlDialect::textListValue(matching)}});
             for (const QString& no : matching) paid.insert(no);
             db.CommitTrans();
         } catch (...) {
@@ -170,9 +170,9 @@ bool DeleteTakeoutOrder(TADOConnection& db, const QString& orderNo) {
     const QString lines = sharedColumns(db, QStringLiteral("消费详细"), QStringLiteral("订单删除明细表")).join(u',');
     db.BeginTrans();
     try {
-        const QVariant id = db.Scalar(QStringLiteral("select id from 消费主表 where 流水号 = :流水号") +
-                                          db.dialect().forUpdate(),
-                                      {{QStringLiteral("流水号"), orderNo}});
+        const QVariant id =
+            db.Scalar(QStringLiteral("select id from 消费主表 where 流水号 = :流水号") + db.dialect().forUpdate(),
+                      {{QStringLiteral("流水号"), orderNo}});
         if (!id.isValid() || id.isNull()) {
             db.RollbackTrans();
             return false;
