@@ -253,10 +253,12 @@ QString checkBackupFile(const QString& path) {
     f.close();
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return refusal(QStringLiteral("不是数据库文件"));
-    // Opened immutable, SQLite reads the main file only: transactions still in a WAL file beside
-    // it would be lost.
-    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
-        return refusal(QStringLiteral("旁边有未合并的日志文件") + QFileInfo(path).fileName() + QStringLiteral("-wal"));
+    // Opened immutable, SQLite reads the main file only: a WAL file beside it would lose its
+    // transactions, a rollback journal would leave one half-undone.
+    for (const char* suffix : {"-wal", "-journal"})
+        if (QFileInfo(path + QLatin1String(suffix)).size() > 0)
+            return refusal(QStringLiteral("旁边有未合并的日志文件") + QFileInfo(path).fileName() +
+                           QLatin1String(suffix));
     FileConnection db(path, true);
     if (!db.isOpen()) return refusal(QStringLiteral("无法打开"), db.error());
     const QVariant pageSize = db.value(QStringLiteral("PRAGMA page_size"));
