@@ -179,6 +179,11 @@ Prepared prepare(const Document& document, const Data& data);
 // Length of the first page for that many rows (the growth rule), in millimetres.
 double pageLengthMm(const Page& page, const Data& data, int rows);
 
+// The part of the page a placed text covers when drawn, in millimetres: its widest line at its
+// alignment (a line longer than its item runs past the item's edge), from the first line's
+// characters to the last's. Empty for a line, a picture or an empty text.
+QRectF textExtentMm(const Placed& item);
+
 // Draws `copies` times all pages on the device (sets its page size: the paper above, portrait
 // for roll paper; a sheet wider than long is the same size turned to landscape). False and *error when
 // the device cannot be painted on.
