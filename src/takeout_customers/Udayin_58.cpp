@@ -54,7 +54,10 @@ Report::Document TFdayin_58::BuildLayout() {
     for (const QString& field :
          {QStringLiteral("口味"), QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("应付货款")}) {
         Report::Item& cell = doc.addText(BandKind::Detail, x, half, quarter, half, u'[' + field + u']', HAlign::Right);
-        if (x == 0) cell.wrapBytes = WrapBytesFor(quarter * Report::PixelMm, doc.font.sizePt);
+        if (x == 0) {  // the taste, under the name
+            cell.wrapBytes = WrapBytesFor(quarter * Report::PixelMm, doc.font.sizePt);
+            cell.align = HAlign::Left;
+        }
         x += quarter;
     }
     doc.band(BandKind::Detail).height = DetailHeight;
