@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Currency.h"
 #include "Gbk.h"
+#include "ShownText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -255,23 +256,7 @@ QStringList Document::placeholders() const {
 
 // ---- Filling ------------------------------------------------------------------------------
 
-QString valueText(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return QString();
-    if (value.metaType() == QMetaType::fromType<Currency>()) return value.value<Currency>().toString();
-    switch (value.metaType().id()) {
-        case QMetaType::QDateTime:
-            return value.toDateTime().toString(QString::fromLatin1(Clock::DateTimeFormat));
-        case QMetaType::QDate:
-            return value.toDate().toString(QString::fromLatin1(Clock::DateFormat));
-        case QMetaType::QTime:
-            return value.toTime().toString(QString::fromLatin1(Clock::TimeFormat));
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return QString::number(value.toDouble(), 'g', 15);
-        default:
-            return value.toString();
-    }
-}
+QString valueText(const QVariant& value) { return ShownText(value); }
 
 namespace {
 

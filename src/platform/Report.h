@@ -119,7 +119,7 @@ struct Data {
     void set(const QString& name, const QVariant& value) { values.insert(name, value); }
 };
 
-// Text of a value: Currency shortest exact text, dates in the program's fixed forms.
+// Text of a value, as the grids show it (ShownText.h).
 QString valueText(const QVariant& value);
 // Replaces the placeholders of `text` (see the top of this file). `row` may be null.
 QString expand(const QString& text, const Data& data, const Row* row = nullptr);
