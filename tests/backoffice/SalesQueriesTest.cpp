@@ -24,6 +24,9 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
+#include <cmath>
+#include <memory>
+
 using namespace testing_support;
 
 namespace {
@@ -384,6 +387,8 @@ TEST_P(SalesQueriesTest, ItemFiltersAndTheEmptyReturnedItemsExport) {
         shown << summary->ADOQuery1.valueAt(row, 0).toString();
     EXPECT_EQ(Charts::BarsOf(summary->DBChart1).labels, shown);
     EXPECT_EQ(shown.first(), "鱼香肉丝");
+    // Portions sold are counted on a whole-number axis.
+    for (double tick : Charts::BarsOf(summary->DBChart1).axisTicks) EXPECT_EQ(tick, std::floor(tick)) << tick;
 
     auto returns = window<TFtuicai_chaxun>();
     anyDays(returns->Days, QDate(2026, 1, 1), QDate(2026, 1, 2));
@@ -469,5 +474,35 @@ TEST_P(SalesQueriesTest, ReturnedItemsExportWritesNumbersAndDates) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesQueriesTest, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          [](const auto& info) { return engineName(info.param); });
+
+TEST(BarCharts, WholeNumberValuesGetAWholeNumberAxis) {
+    struct Case {
+        QList<double> values;
+        QList<double> ticks;  // empty: not checked, only that they are not all whole
+        bool whole;
+    } cases[] = {
+        {{}, {0, 1}, true},
+        {{3, 1, 2}, {0, 1, 2, 3, 4}, true},
+        {{5}, {0, 1, 2, 3, 4, 5, 6}, true},
+        {{17, 4}, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20}, true},
+        {{230, 10}, {0, 50, 100, 150, 200, 250, 300}, true},
+        {{-3, 2}, {-4, -3, -2, -1, 0, 1, 2, 3}, true},
+        {{2.5, 1}, {}, false},  // half portions, amounts: the axis as the chart library sets it
+    };
+    std::unique_ptr<QWidget> chart(Charts::NewBarChart(nullptr, QStringLiteral("销售量图")));
+    for (const Case& c : cases) {
+        QStringList labels;
+        for (int i = 0; i < c.values.size(); ++i) labels << QString::number(i);
+        Charts::FillBars(chart.get(), labels, c.values);
+        const Charts::Bars bars = Charts::BarsOf(chart.get());
+        EXPECT_EQ(bars.values, c.values);
+        if (c.whole) {
+            EXPECT_EQ(bars.axisTicks, c.ticks) << c.values.size();
+            EXPECT_EQ(bars.axisFormat, "%.0f");
+        } else {
+            EXPECT_NE(bars.axisFormat, "%.0f");
+        }
+    }
+}
 
 }  // namespace
