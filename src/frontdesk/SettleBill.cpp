@@ -82,6 +82,12 @@ QString errorText(const std::exception& e) {
     return dbError ? dbError->message() : QString::fromUtf8(e.what());
 }
 
+// For the error log: also the database's own text, which the operator's message may leave out.
+QString logText(const std::exception& e) {
+    const auto* dbError = dynamic_cast<const DbError*>(&e);
+    return dbError ? dbError->logText() : QString::fromUtf8(e.what());
+}
+
 // After the commit: the bill is paid, and printing never undoes it.
 void finish(const std::function<bool()>& print, const QString& serial) {
     const bool printed = !print || print();
@@ -185,7 +191,7 @@ bool SettleOpenBill(const OpenBillSettle& s) {
     } catch (const std::exception& e) {
         db.RollbackTrans();
         const QString message = errorText(e);
-        LogErrorText(message);
+        LogErrorText(logText(e));
         Dialogs::error(s.errorWithText ? QStringLiteral("结帐信息错误：") + message
                                        : QStringLiteral("结帐信息错误！！"));
         return false;
@@ -221,7 +227,7 @@ SettleResult SettleSuspendedBill(const SuspendedBillSettle& s) {
         return SettleResult::Refused;
     } catch (const std::exception& e) {
         db.RollbackTrans();
-        LogErrorText(errorText(e));
+        LogErrorText(logText(e));
         Dialogs::error(QStringLiteral("结帐信息错误！！"));
         return SettleResult::Failed;
     }

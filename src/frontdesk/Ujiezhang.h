@@ -97,6 +97,9 @@ public:
     QString rateText() const;                            // the rate field, "10" when empty
     Currency invoiceAmount() const;                      // 发票金额, 0 when empty
     const QString& arrival() const { return arrival_; }  // 进店时间 as read
+    // Whether the bill was read when the window showed; false after a failed read, which must
+    // not pass for a bill changed meanwhile. Shows why when it was not.
+    bool billRead() const;
     // Whether 库存减少模式 is "结帐"; in that mode also checks that stock covers the lines
     // shown. `ok` false after a message (stock too low, or the rule could not be read).
     bool deductsAtCheckout(bool& ok) const;
@@ -133,6 +136,7 @@ protected:
     Settlement calc_;
     QList<QLabel*> memberCaptions_;
     QString arrival_;  // 进店时间 as read
+    bool read_ = false;
     bool cardLocked_ = false;
 };
 
