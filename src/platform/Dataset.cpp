@@ -178,7 +178,8 @@ struct SqliteStatement {
 };
 
 DbError sqliteError(sqlite3* db, const char* driverText) {
-    const QString text = QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + QLatin1String(driverText) + u')';
+    const QString text =
+        QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + QLatin1String(driverText) + u')';
     const QString code = QString::number(sqlite3_extended_errcode(db));
     return DbError(ClassifyDbError(DbEngine::Sqlite, code, text), text, code);
 }
@@ -245,12 +246,18 @@ ServerWatchdog& watchdog() {
     return w;
 }
 
+// A connection that went while the server may have been saving (a commit, or a statement
+// outside a transaction): whether it saved cannot be told.
+const QString kOutcomeUnknown =
+    QStringLiteral("与服务器的连接在保存时中断，无法确定本次操作是否已经保存，请查询后再继续。");
+
 // How much later than the server's own limit the workstation gives up on a silent server.
 constexpr int kWatchdogGraceSeconds = 5;
 
 PGconn* pgHandle(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return nullptr;
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }
 
@@ -305,7 +312,8 @@ QString DbErrorKindText(DbErrorKind kind) {
             return QStringLiteral("与服务器的连接已断开，本次操作没有保存，请重试。");
         case DbErrorKind::Timeout:
             return QStringLiteral(
-                "服务器在规定的时间内没有完成本次操作（服务器忙、数据被锁住或网络不通），本次操作没有保存，请稍后重试。");
+                "服务器在规定的时间内没有完成本次操作（服务器忙、数据被锁住或网络不通），本次操作没有保存，请稍后重试"
+                "。");
         case DbErrorKind::Other:
             break;
     }
@@ -538,8 +546,7 @@ void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QStri
             // A server that cannot be reached (or is still starting or stopping) is a lost
             // connection; one that answered and refused (login, database) is not.
             const QString t = err.toLower();
-            const bool refused = t.contains(QLatin1String("fatal:")) &&
-                                 !t.contains(QLatin1String("starting up")) &&
+            const bool refused = t.contains(QLatin1String("fatal:")) && !t.contains(QLatin1String("starting up")) &&
                                  !t.contains(QLatin1String("shutting down")) &&
                                  !t.contains(QLatin1String("recovery mode"));
             throw DbError(refused ? DbErrorKind::Other : DbErrorKind::ConnectionLost, err);
@@ -628,9 +635,7 @@ void TADOConnection::CommitTrans() {
         Execute(QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
         // The server may have committed before the line went: the operator must look.
-        if (e.kind() == DbErrorKind::ConnectionLost)
-            throw DbError(DbErrorKind::ConnectionLost, e.detail(), e.code(),
-                          QStringLiteral("与服务器的连接在保存时断开，无法确定本次操作是否已经保存，请查询后再继续。"));
+        if (e.kind() == DbErrorKind::ConnectionLost) throw DbError(e.kind(), e.detail(), e.code(), kOutcomeUnknown);
         throw;
     }
 }
@@ -836,7 +841,10 @@ void TADOQuery::execOnce(bool forRows, const SqlDialect& d) {
         if (TADOConnection::LogFault) TADOConnection::LogFault(Connection->lostDetail_);
     }
     if (!ok) {
-        const DbError err = cut ? DbError(DbErrorKind::Timeout, errorText(q->lastError()))
+        // Cut inside a transaction, the statement cannot have been saved (the server rolls the
+        // transaction back when it finds the line gone); a commit or a statement of its own may.
+        const DbError err = cut ? DbError(DbErrorKind::Timeout, errorText(q->lastError()), QString(),
+                                          Connection->depth_ > 0 ? QString() : kOutcomeUnknown)
                                 : Connection->fault(q->lastError());
         q->finish();
         // Prepared again next time (a table changed since it was prepared, a lost connection).
