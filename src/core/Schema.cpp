@@ -180,13 +180,16 @@ QString columnDefinition(const SqlDialect& d, const Column& c) {
     return def;
 }
 
+QString indexName(const Table& t, const Index& ix) {
+    return QStringLiteral("ix_") + t.name + u'_' + ix.columns.join(u'_');
+}
+
 QString indexSql(const SqlDialect& d, const Table& t, const Index& ix) {
     QStringList cols;
     for (const QString& c : ix.columns) cols << ident(d, c);
     QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                      .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                           ident(d, QStringLiteral("ix_") + t.name + u'_' + ix.columns.join(u'_')), ident(d, t.name),
-                           cols.join(QStringLiteral(", ")));
+                      .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ident(d, indexName(t, ix)),
+                           ident(d, t.name), cols.join(QStringLiteral(", ")));
     if (ix.nonEmpty) sql += QStringLiteral(" WHERE ") + cols.first() + QStringLiteral(" <> ''");
     return sql;
 }
@@ -250,6 +253,19 @@ QSet<QString> existingTables(TADOConnection& conn) {
     return names;
 }
 
+// The indexes in place. Creating one that exists ("if not exists") still locks its table against
+// writers on a server, so a workstation starting while others settle creates only missing ones.
+QSet<QString> existingIndexes(TADOConnection& conn) {
+    TADOQuery q(&conn);
+    q.setSQL(conn.engine() == DbEngine::Sqlite
+                 ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                 : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    q.Open();
+    QSet<QString> names;
+    for (int r = 0; r < q.RecordCount(); ++r) names.insert(q.valueAt(r, 0).toString().toLower());
+    return names;
+}
+
 // Adds the columns an existing table lacks (a database made before they were described).
 // A missing key cannot be added to a table that holds rows, and is left alone.
 void addMissingColumns(TADOConnection& conn, const Table& t) {
@@ -296,6 +312,7 @@ void ensure(TADOConnection& conn, Database which) {
         const QString lock = d.serialLock(SchemaLockKey);
         if (!lock.isEmpty()) conn.Execute(lock);
         const QSet<QString> present = existingTables(conn);
+        const QSet<QString> indexes = existingIndexes(conn);
         for (const Table& t : tables) {
             const bool exists = present.contains(t.name.toLower());
             if (exists) {
@@ -306,7 +323,8 @@ void ensure(TADOConnection& conn, Database which) {
                 conn.Execute(QStringLiteral("CREATE TABLE ") + ident(d, t.name) + QStringLiteral(" (") +
                              defs.join(QStringLiteral(", ")) + u')');
             }
-            for (const Index& ix : t.indexes) conn.Execute(indexSql(d, t, ix));
+            for (const Index& ix : t.indexes)
+                if (!indexes.contains(indexName(t, ix).toLower())) conn.Execute(indexSql(d, t, ix));
             if (!exists) insertRows(conn, t);
         }
         if (sqlite) conn.Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(expected));

@@ -368,11 +368,21 @@ DbErrorKind ClassifyDbError(DbEngine engine, const QString& code, const QString&
     return DbErrorKind::Other;
 }
 
-DbError::DbError(DbErrorKind kind, const QString& detail, const QString& code, const QString& shown)
-    : std::runtime_error(detail.toStdString()), detail_(detail), code_(code), kind_(kind) {
-    message_ = shown.isEmpty() ? DbErrorKindText(kind) : shown;
+namespace {
+QString shownText(DbErrorKind kind, const QString& detail, const QString& shown) {
+    QString text = shown.isEmpty() ? DbErrorKindText(kind) : shown;
     if (kind != DbErrorKind::ConnectionLost && kind != DbErrorKind::Timeout && !detail.isEmpty())
-        message_ += QStringLiteral("\n\n详细信息：") + detail;
+        text += QStringLiteral("\n\n详细信息：") + detail;
+    return text;
+}
+}  // namespace
+
+DbError::DbError(DbErrorKind kind, const QString& detail, const QString& code, const QString& shown)
+    : DbError(shownText(kind, detail, shown)) {
+    detail_ = detail;
+    code_ = code;
+    kind_ = kind;
+    ours_ = false;
 }
 
 QString DbError::logText() const {
