@@ -93,15 +93,10 @@ void checkIntegrity(TADOConnection& conn) {
 // The driver's own text of a failure (our own text when there is none).
 QString detailOf(const DbError& e) { return e.detail().isEmpty() ? e.message() : e.detail(); }
 
-// Why the server was not opened, in the operator's words, before the settings program starts.
-QString serverFailure(const QString& server, const DbError& e) {
-    const QString detail = detailOf(e);
-    if (e.kind() == DbErrorKind::ConnectionLost)
-        return QStringLiteral("连接失败：无法连接到数据库服务器“") + server +
-               QStringLiteral("”（服务器没有运行或还在启动，或者服务器地址、网络不通）。\n\n详细信息：") + detail +
-               QStringLiteral("\n\n请您先进行数据库设置！！");
-    return QStringLiteral("连接失败：数据库服务器拒绝了登录（用户名、密码或数据库名不对，或没有访问权限）。\n\n原因：") +
-           detail + QStringLiteral("\n\n请您先进行数据库设置！！");
+// Why the server was not opened (not reached, or refused the login, with the reason), before the
+// settings program starts.
+QString serverFailure(const DbError& e) {
+    return QStringLiteral("连接失败：") + e.message() + QStringLiteral("\n\n请您先进行数据库设置！！");
 }
 
 }  // namespace
@@ -166,7 +161,7 @@ bool TDM::DataModuleCreate() {
                     QThread::msleep(2000);
                     continue;
                 }
-                Dialogs::information(serverFailure(server, e));
+                Dialogs::information(serverFailure(e));
                 StartProgram(ProgramFolder::file(QStringLiteral("quorvex")));
                 return false;
             }

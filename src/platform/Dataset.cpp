@@ -559,7 +559,14 @@ void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QStri
             const bool refused = t.contains(QLatin1String("fatal:")) && !t.contains(QLatin1String("starting up")) &&
                                  !t.contains(QLatin1String("shutting down")) &&
                                  !t.contains(QLatin1String("recovery mode"));
-            throw DbError(refused ? DbErrorKind::Other : DbErrorKind::ConnectionLost, err);
+            if (refused)
+                throw DbError(
+                    DbErrorKind::Other, err, QString(),
+                    QStringLiteral("数据库服务器拒绝了登录（用户名、密码或数据库名不对，或者没有访问权限）。"));
+            throw DbError(
+                DbErrorKind::ConnectionLost, err, QString(),
+                QStringLiteral("无法连接到数据库服务器“") + hostSpec +
+                    QStringLiteral("”（服务器没有运行或还在启动，或者服务器地址、网络不通）。\n\n详细信息：") + err);
         }
         db_ = db;
     }
