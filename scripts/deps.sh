@@ -8,7 +8,7 @@ PKGS=(
   qt6-serialport-dev qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libxkbcommon-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgl-dev libopengl-dev libegl-dev qt6-qpa-plugins
-  libsodium-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev zlib1g-dev
+  libsodium-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev libpq-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   postgresql postgresql-client

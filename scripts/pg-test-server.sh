@@ -2,9 +2,10 @@
 # A private PostgreSQL cluster on loopback for the network-edition tests.
 #   pg-test-server.sh start DIR   -> initdb into DIR, start on a free port, print "PORT=<n>"
 #   pg-test-server.sh stop DIR
+#   pg-test-server.sh restart DIR [fast|immediate]   -> the same cluster on the same port again
 # PostgreSQL refuses to run as root, so as root the cluster belongs to the user "nobody".
 set -euo pipefail
-cmd=${1:?start|stop}
+cmd=${1:?start|stop|restart}
 dir=${2:?folder}
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bindir/initdb" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
@@ -24,6 +25,9 @@ start)
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200" start >/dev/null
   echo "PORT=$port"
+  ;;
+restart)
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m "${3:-fast}" -w -t 60 restart >/dev/null
   ;;
 stop)
   [ -d "$dir/data" ] && as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true

@@ -85,6 +85,8 @@ void ConnectOpeners() {
     Open.logError = [](const QString& text) {
         if (mainForm) mainForm->LogError(text);
     };
+    // A lost server connection and its reopening are noted in the error log.
+    TADOConnection::LogFault = [](const QString& text) { LogErrorText(text); };
 }
 
 void EndProgram() {
@@ -115,6 +117,8 @@ int MainBlock(bool runLoop) {
     Translations::install();
 
     DM = new TDM;
+    // A damaged main file found at the start is offered the restore of the backup menu.
+    TDM::RestoreAtStart = [] { ShowBackupWindow(false); };
     if (!DM->DataModuleCreate()) return 0;
 
     mainForm = new Tmain;

@@ -28,6 +28,7 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -682,11 +683,24 @@ void Tmain::shuaxindange(const QString& tag, const QString& state) {
 // ---- Error log ------------------------------------------------------------------------------------
 
 void Tmain::LogError(const QString& text) {
-    Memobugrz->appendPlainText(Clock::nowText() + QStringLiteral("：") + text);
-    QString all = Memobugrz->toPlainText();
-    all.replace(u'\n', QStringLiteral("\r\n"));
-    QFile f(ProgramFolder::file(QStringLiteral("bug.txt")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(Gbk::encode(all + QStringLiteral("\r\n")));
+    const QString entry = Clock::nowText() + QStringLiteral("：") + text;
+    Memobugrz->appendPlainText(entry);
+    AppendErrorLog(ProgramFolder::file(QStringLiteral("bug.txt")), entry);
+}
+
+void AppendErrorLog(const QString& path, const QString& entry, qint64 rotateAt) {
+    // Only the new entry is written: a full disk or a crash loses at most that entry, never the
+    // ones before it. A log grown past its size moves aside whole (one older log is kept).
+    const QFileInfo log(path);
+    if (log.exists() && log.size() >= rotateAt) {
+        const QString older = log.absolutePath() + u'/' + log.completeBaseName() + QStringLiteral(".1.") + log.suffix();
+        QFile::remove(older);
+        QFile::rename(path, older);
+    }
+    QString text = entry;
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(Gbk::encode(text + QStringLiteral("\r\n")));
 }
 
 FloorHost Tmain::floorHost() {

@@ -181,7 +181,7 @@ public:
     FloorHost floorHost();
 
     // ---- Error log -----------------------------------------------------------------------------
-    // Appends "date time：text" to the log and saves it as bug.txt beside the program.
+    // Appends "date time：text" to the log and to bug.txt beside the program.
     void LogError(const QString& text);
 
     // ---- Seams for the units that plug in later ------------------------------------------------
@@ -218,3 +218,7 @@ private:
 };
 
 extern Tmain* mainForm;
+
+// Appends one entry of the error log (GBK, CRLF) to the file; a file of `rotateAt` bytes or more
+// is first renamed to "<name>.1.<suffix>", replacing the one before.
+void AppendErrorLog(const QString& path, const QString& entry, qint64 rotateAt = 1024 * 1024);

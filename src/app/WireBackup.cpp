@@ -14,7 +14,6 @@
 #include <memory>
 #include <new>
 
-namespace {
 // A new backup window for one use, with only the one button the menu item is for.
 void ShowBackupWindow(bool backup) {
     std::unique_ptr<Tshujv_guanli> w;
@@ -28,7 +27,6 @@ void ShowBackupWindow(bool backup) {
     w->Button2->setEnabled(!backup);
     w->ShowModal();
 }
-}  // namespace
 
 void WireBackup() {
     Fshujv_chushihua = TForm::Create<TFshujv_chushihua>();

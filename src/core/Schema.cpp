@@ -264,6 +264,19 @@ QSet<QString> existingTables(TADOConnection& conn) {
     return names;
 }
 
+// The indexes in place. Creating one that exists ("if not exists") still locks its table against
+// writers on a server, so a workstation starting while others settle creates only missing ones.
+QSet<QString> existingIndexes(TADOConnection& conn) {
+    TADOQuery q(&conn);
+    q.setSQL(conn.engine() == DbEngine::Sqlite
+                 ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                 : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    q.Open();
+    QSet<QString> names;
+    for (int r = 0; r < q.RecordCount(); ++r) names.insert(q.valueAt(r, 0).toString().toLower());
+    return names;
+}
+
 // Adds the columns an existing table lacks (a database made before they were described).
 // A missing key cannot be added to a table that holds rows, and is left alone.
 void addMissingColumns(TADOConnection& conn, const Table& t) {
@@ -309,6 +322,7 @@ void ensure(TADOConnection& conn, Database which) {
         const QString lock = d.serialLock(SchemaLockKey);
         if (!lock.isEmpty()) conn.Execute(lock);
         const QSet<QString> present = existingTables(conn);
+        const QSet<QString> indexes = existingIndexes(conn);
         for (const Table& t : tables) {
             const bool exists = present.contains(t.name.toLower());
             if (exists) {
@@ -316,7 +330,8 @@ void ensure(TADOConnection& conn, Database which) {
             } else {
                 conn.Execute(createTableSql(d, t));
             }
-            for (const Index& ix : t.indexes) conn.Execute(indexSql(d, t, ix));
+            for (const Index& ix : t.indexes)
+                if (!indexes.contains(indexName(t, ix).toLower())) conn.Execute(indexSql(d, t, ix));
             if (!exists) insertRows(conn, t);
         }
         if (sqlite) conn.Execute(QStringLiteral("PRAGMA user_version = ") + QString::number(expected));

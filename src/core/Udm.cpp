@@ -10,8 +10,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
+#include <QThread>
+
+#include <unistd.h>
 
 TDM* DM = nullptr;
 
@@ -31,6 +36,67 @@ QString readSetting(const IniFile& ini, const QString& section, const QString& v
 
 QString readConnectionValue(const IniFile& ini, const QString& section) {
     return ini.readString(section, QStringLiteral("值"));
+}
+
+// A whole number of seconds of sz.ini, or its built-in default (also for a value that is not one).
+int readSeconds(const IniFile& ini, const QString& section, int builtIn) {
+    bool ok = false;
+    const int v = readSetting(ini, section, QStringLiteral("类型"), QString::number(builtIn)).trimmed().toInt(&ok);
+    return ok && v >= 0 ? v : builtIn;
+}
+
+// Below this much free room on the program folder's disk the start warns.
+constexpr qint64 kLowDiskBytes = 20LL * 1024 * 1024;
+
+bool writable(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+// Whether the files of the program folder can be written; false after the reason was shown. Low
+// room on the disk is only said: reading still works, and room may be made while the program runs.
+bool checkProgramFolder(const QStringList& files) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(ProgramFolder::path()).absoluteFilePath());
+    if (!writable(ProgramFolder::path())) {
+        Dialogs::error(QStringLiteral("程序文件夹“") + folder +
+                       QStringLiteral("”不能写入（只读或没有写入权限），程序无法保存数据。\n"
+                                      "请取消该文件夹的只读属性或给予写入权限，然后重新启动程序。"));
+        return false;
+    }
+    for (const QString& name : files) {
+        const QString path = ProgramFolder::file(name);
+        if (QFileInfo::exists(path) && !writable(path)) {
+            Dialogs::error(QStringLiteral("数据文件“") + name + QStringLiteral("”是只读的（文件夹：") + folder +
+                           QStringLiteral("），程序无法保存数据。\n"
+                                          "请取消该文件的只读属性或给予写入权限，然后重新启动程序。"));
+            return false;
+        }
+    }
+    const QStorageInfo disk(ProgramFolder::path());
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < kLowDiskBytes)
+        Dialogs::information(QStringLiteral("程序文件夹所在的磁盘剩余空间不足（只剩 ") +
+                             QString::number(disk.bytesAvailable() / (1024 * 1024)) +
+                             QStringLiteral(" MB），帐单和其他数据可能无法保存。\n"
+                                            "请尽快删除不需要的文件，腾出磁盘空间。"));
+    return true;
+}
+
+// Reads the whole main file's structure once (not every row): a file damaged in its middle is
+// found at the start, not at the first bill. Throws DbError.
+void checkIntegrity(TADOConnection& conn) {
+    TADOQuery q(&conn);
+    q.setSQL(QStringLiteral("PRAGMA quick_check"));
+    q.Open();
+    QStringList problems;
+    for (q.First(); !q.Eof() && problems.size() < 5; q.Next()) problems << q.Fields(0).AsString();
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw DbError(DbErrorKind::Damaged, problems.join(QStringLiteral("; ")));
+}
+
+// The driver's own text of a failure (our own text when there is none).
+QString detailOf(const DbError& e) { return e.detail().isEmpty() ? e.message() : e.detail(); }
+
+// Why the server was not opened (not reached, or refused the login, with the reason), before the
+// settings program starts.
+QString serverFailure(const DbError& e) {
+    return QStringLiteral("连接失败：") + e.message() + QStringLiteral("\n\n请您先进行数据库设置！！");
 }
 
 }  // namespace
@@ -67,23 +133,46 @@ bool TDM::DataModuleCreate() {
     const QString jet = kf.readString(QStringLiteral("数据库密码"), QStringLiteral("值"));
     if (jet != QStringLiteral("default")) JetPassword = jet;
 
-    if (RunMode == QStringLiteral("网络版")) {
+    const bool network = RunMode == QStringLiteral("网络版");
+    QStringList ownFiles{QStringLiteral("bendi.mdb")};
+    if (!network) ownFiles.prepend(MainDatabaseFile(VenueType));
+    if (!checkProgramFolder(ownFiles)) return false;
+
+    if (network) {
         const QString server = readConnectionValue(kf, QStringLiteral("服务器"));
         const QString user = readConnectionValue(kf, QStringLiteral("用户名"));
         const QString password = DecodeText(readConnectionValue(kf, QStringLiteral("密码")));
         NetworkDatabaseName = readConnectionValue(kf, QStringLiteral("数据库名"));
-        try {
-            ADOConnection1.OpenPostgres(server, 0, user, password, NetworkDatabaseName);
-        } catch (const DbError&) {
-            Dialogs::information(QStringLiteral("连接失败，请您先进行数据库设置！！"));
-            StartProgram(ProgramFolder::file(QStringLiteral("quorvex")));
-            return false;
+        TADOConnection::ServerLimits limits;
+        limits.statementSeconds = readSeconds(sz, QStringLiteral("语句超时"), limits.statementSeconds);
+        limits.keepaliveSeconds = readSeconds(sz, QStringLiteral("连接保活"), limits.keepaliveSeconds);
+        ADOConnection1.setServerLimits(limits);
+        // A server that cannot be reached yet (still starting, like the workstations after a power
+        // cut) is tried again for a while; one that refuses the login is not.
+        const int waitSeconds = readSeconds(sz, QStringLiteral("启动等待"), 15);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            try {
+                ADOConnection1.OpenPostgres(server, 0, user, password, NetworkDatabaseName);
+                break;
+            } catch (const DbError& e) {
+                if (e.kind() == DbErrorKind::ConnectionLost && waited.elapsed() + 2000 <= waitSeconds * 1000LL) {
+                    QThread::msleep(2000);
+                    continue;
+                }
+                Dialogs::information(serverFailure(e));
+                StartProgram(ProgramFolder::file(QStringLiteral("quorvex")));
+                return false;
+            }
         }
-    } else if (!openDatabaseFile(ADOConnection1, MainDatabaseFile(VenueType), Schema::Database::Main)) {
-        return false;
     }
+    // The local files first: a restore of a damaged main file at the start brings it up to
+    // date with the patch file, as a restore later does.
     if (!openDatabaseFile(ADObendi, QStringLiteral("bendi.mdb"), Schema::Database::Local) ||
         !openDatabaseFile(ADObuding, QStringLiteral("buding.mdb"), Schema::Database::Patch))
+        return false;
+    if (!network && !openDatabaseFile(ADOConnection1, MainDatabaseFile(VenueType), Schema::Database::Main))
         return false;
     try {
         if (RunMode == QStringLiteral("网络版")) Schema::ensure(ADOConnection1, Schema::Database::Main);
@@ -99,14 +188,24 @@ bool TDM::openDatabaseFile(TADOConnection& conn, const QString& name, Schema::Da
     // The local files stay beside the program, also in the network edition. A file that cannot
     // be opened or read is left as it is.
     const QString path = ProgramFolder::file(name);
-    try {
-        conn.OpenSqlite(path);
-        Schema::ensure(conn, which);
-    } catch (const DbError& e) {
-        Dialogs::error(DatabaseFileError(path, e.message()));
-        return false;
+    for (;;) {
+        try {
+            conn.OpenSqlite(path);
+            if (which == Schema::Database::Main) checkIntegrity(conn);
+            Schema::ensure(conn, which);
+            return true;
+        } catch (const DbError& e) {
+            const QString text = DatabaseFileError(path, detailOf(e));
+            // A damaged main file is never worked on: restored from a backup, or the program ends.
+            if (e.kind() != DbErrorKind::Damaged || which != Schema::Database::Main || !RestoreAtStart) {
+                Dialogs::error(text);
+                return false;
+            }
+            if (!Dialogs::question(text + QStringLiteral("\n\n现在用备份的数据文件恢复吗？选“否”退出程序。")))
+                return false;
+            RestoreAtStart();
+        }
     }
-    return true;
 }
 
 bool TDM::ReopenMainDatabase() {
@@ -117,7 +216,7 @@ bool TDM::ReopenMainDatabase() {
         Schema::ensure(ADOConnection1, Schema::Database::Main);
         PatchUp();
     } catch (const DbError& e) {
-        Dialogs::error(DatabaseFileError(path, e.message()));
+        Dialogs::error(DatabaseFileError(path, detailOf(e)));
         return false;
     }
     return true;

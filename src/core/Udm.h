@@ -54,6 +54,9 @@ public:
 
     // Starts another program of the program folder; replaced by tests.
     static std::function<bool(const QString& program)> StartProgram;
+    // Shows the restore window of the backup menu at the start, when the main file is damaged;
+    // unset: the damage is only reported.
+    static inline std::function<void()> RestoreAtStart;
 
 private:
     // Opens a database file of the program folder and builds what it lacks; false after the

@@ -81,14 +81,12 @@ QList<qint64> LockLines(TADOConnection& db, const QString& where, const QVariant
 }
 
 bool IsContention(const DbError& e) {
-    // The server's state code closes its text ("ERROR:  deadlock detected ... (40P01)").
-    const QString& m = e.message();
-    return m.contains(QLatin1String("(40P01)")) || m.contains(QLatin1String("(40001)")) ||
-           m.contains(QLatin1String("deadlock detected")) || m.contains(QLatin1String("could not serialize access"));
+    // The server's state: 40P01 a deadlock, 40001 a serialization failure.
+    return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
 }
 
 void GiveUp(const DbError& serverError) {
-    LogErrorText(kContentionMessage + QStringLiteral("（") + serverError.message() + QStringLiteral("）"));
+    LogErrorText(kContentionMessage + QStringLiteral("（") + serverError.logText() + QStringLiteral("）"));
     throw ContentionError();
 }
 

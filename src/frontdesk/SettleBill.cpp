@@ -83,6 +83,12 @@ QString errorText(const std::exception& e) {
     return dbError ? dbError->message() : QString::fromUtf8(e.what());
 }
 
+// For the error log: also the database's own text, which the operator's message may leave out.
+QString logText(const std::exception& e) {
+    const auto* dbError = dynamic_cast<const DbError*>(&e);
+    return dbError ? dbError->logText() : QString::fromUtf8(e.what());
+}
+
 // After the commit: the bill is paid, and printing never undoes it.
 void finish(const std::function<bool()>& print, const QString& serial) {
     const bool printed = !print || print();
@@ -206,7 +212,7 @@ bool SettleOpenBill(const OpenBillSettle& s) {
         return false;
     } catch (const std::exception& e) {
         const QString message = errorText(e);
-        if (!dynamic_cast<const WriteLocks::ContentionError*>(&e)) LogErrorText(message);  // logged with its detail
+        if (!dynamic_cast<const WriteLocks::ContentionError*>(&e)) LogErrorText(logText(e));  // else logged already
         Dialogs::error(s.errorWithText ? QStringLiteral("结帐信息错误：") + message
                                        : QStringLiteral("结帐信息错误！！"));
         return false;
@@ -248,7 +254,7 @@ SettleResult SettleSuspendedBill(const SuspendedBillSettle& s) {
         Dialogs::information(r.message());
         return SettleResult::Refused;
     } catch (const std::exception& e) {
-        LogErrorText(errorText(e));
+        if (!dynamic_cast<const WriteLocks::ContentionError*>(&e)) LogErrorText(logText(e));  // else logged already
         Dialogs::error(QStringLiteral("结帐信息错误！！"));
         return SettleResult::Failed;
     }

@@ -217,6 +217,7 @@ void Tjiezhang::FormShow() {
     calc_.roundingMode = RoundingMode;
     setQuiet(Edit8, QStringLiteral("0"));
     Edit7->setText(QStringLiteral("0"));
+    read_ = false;
     try {
         TADOConnection& db = DM->ADOConnection1;
         TADOQuery q(&db);
@@ -243,6 +244,7 @@ void Tjiezhang::FormShow() {
         auto* technicians = static_cast<TechnicianDelegate*>(DBGridEh1->itemDelegateForColumn(5));
         technicians->names.clear();
         for (q.First(); !q.Eof(); q.Next()) technicians->names << q.FieldByName(QStringLiteral("姓名")).AsString();
+        read_ = true;
     } catch (const DbError& e) {
         Dialogs::error(e.message());
     }
@@ -550,8 +552,15 @@ GuestBillRequest Tjiezhang::billRequest(const Settlement& c, const QString& seri
     return r;
 }
 
+bool Tjiezhang::billRead() const {
+    if (!read_)
+        Dialogs::information(QStringLiteral("结帐窗口打开时没有读出该帐单，不能结帐，请关闭结帐窗口后重新打开！！"));
+    return read_;
+}
+
 bool Tjiezhang::deductsAtCheckout(bool& ok) const {
     ok = false;
+    if (!billRead()) return false;
     try {
         TADOConnection& db = DM->ADOConnection1;
         const bool atCheckout = ReadStockRule(db).deductsAtCheckout();

@@ -99,6 +99,9 @@ public:
     const QString& arrival() const { return arrival_; }  // 进店时间 as read
     // The group's tags with their deposits as read at showing, in 手牌号 order.
     const QList<ShownTag>& shownGroup() const { return group_; }
+    // Whether the bill was read when the window showed; false after a failed read, which must
+    // not pass for a bill changed meanwhile. Shows why when it was not.
+    bool billRead() const;
     // Whether 库存减少模式 is "结帐"; in that mode also checks that stock covers the lines
     // shown. `ok` false after a message (stock too low, or the rule could not be read).
     bool deductsAtCheckout(bool& ok) const;
@@ -136,6 +139,7 @@ protected:
     QList<QLabel*> memberCaptions_;
     QList<ShownTag> group_;
     QString arrival_;  // 进店时间 as read
+    bool read_ = false;
     bool cardLocked_ = false;
 };
 

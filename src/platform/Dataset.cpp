@@ -11,10 +11,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 // ---------------------------------------------------------------------------------------------
 // Named parameters
@@ -171,10 +178,219 @@ struct SqliteStatement {
 };
 
 DbError sqliteError(sqlite3* db, const char* driverText) {
-    return DbError(QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + QLatin1String(driverText) + u')');
+    const QString text =
+        QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + QLatin1String(driverText) + u')';
+    const QString code = QString::number(sqlite3_extended_errcode(db));
+    return DbError(ClassifyDbError(DbEngine::Sqlite, code, text), text, code);
 }
 
+std::atomic<int> g_sqliteBusyMs{10000};
+
+// Cuts a server connection that has not answered a statement in time: the server's own statement
+// timeout cannot help when the server (or the line to it) does not run at all. One thread for the
+// program, armed around each statement sent to a server.
+class ServerWatchdog {
+public:
+    ~ServerWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    void arm(int socket, int seconds) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        socket_ = socket;
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        fired_ = false;
+        armed_ = true;
+        cv_.notify_all();
+    }
+    // Whether the connection was cut meanwhile.
+    bool disarm() {
+        std::lock_guard<std::mutex> lock(m_);
+        armed_ = false;
+        return fired_;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_);
+        while (!stop_) {
+            if (!armed_) {
+                cv_.wait(lock);
+                continue;
+            }
+            if (cv_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
+                std::chrono::steady_clock::now() >= deadline_) {
+                ::shutdown(socket_, SHUT_RDWR);  // the blocked statement returns with a lost connection
+                fired_ = true;
+                armed_ = false;
+            }
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::thread thread_;
+    std::chrono::steady_clock::time_point deadline_;
+    int socket_ = -1;
+    bool armed_ = false;
+    bool fired_ = false;
+    bool stop_ = false;
+};
+
+ServerWatchdog& watchdog() {
+    static ServerWatchdog w;
+    return w;
+}
+
+// A connection that went while the server may have been saving (a commit, or a statement
+// outside a transaction): whether it saved cannot be told.
+const QString kOutcomeUnknown =
+    QStringLiteral("与服务器的连接在保存时中断，无法确定本次操作是否已经保存，请查询后再继续。");
+
+// How much later than the server's own limit the workstation gives up on a silent server.
+constexpr int kWatchdogGraceSeconds = 5;
+
+PGconn* pgHandle(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+// Arms the watchdog for one statement on a server connection; disarmed when it ends.
+class StatementGuard {
+public:
+    StatementGuard(const QSqlDatabase& db, int statementSeconds) {
+        if (statementSeconds <= 0) return;
+        PGconn* c = pgHandle(db);
+        const int socket = c ? PQsocket(c) : -1;
+        if (socket < 0) return;
+        watchdog().arm(socket, statementSeconds + kWatchdogGraceSeconds);
+        armed_ = true;
+    }
+    StatementGuard(const StatementGuard&) = delete;
+    StatementGuard& operator=(const StatementGuard&) = delete;
+    ~StatementGuard() { cut(); }
+    // Ends the watch; whether the watchdog cut the connection.
+    bool cut() {
+        if (armed_) fired_ = watchdog().disarm();
+        armed_ = false;
+        return fired_;
+    }
+
+private:
+    bool armed_ = false;
+    bool fired_ = false;
+};
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+QString DbErrorKindText(DbErrorKind kind) {
+    switch (kind) {
+        case DbErrorKind::DiskFull:
+            return QStringLiteral("磁盘空间不足（或磁盘出错），数据没有保存。请腾出磁盘空间或检查磁盘后重试。");
+        case DbErrorKind::ReadOnly:
+            return QStringLiteral(
+                "数据文件或它所在的文件夹不能写入（只读），数据没有保存。请检查该文件和文件夹的权限后重试。");
+        case DbErrorKind::Busy:
+            return QStringLiteral("数据正被其他程序或工作站占用（已锁定），本次操作没有完成，请稍后重试。");
+        case DbErrorKind::Damaged:
+            return QStringLiteral(
+                "数据文件已损坏，本次操作没有完成。请退出程序，用备份的数据文件恢复（系统设置菜单的“手工数据还原”）。");
+        case DbErrorKind::FileGone:
+            return QStringLiteral(
+                "数据文件在程序运行时被删除或移走，本次操作没有保存。请退出程序：本地数据文件 bendi.mdb "
+                "会在重新启动时重新建立；主数据文件请先用备份恢复。");
+        case DbErrorKind::ConnectionLost:
+            return QStringLiteral("与服务器的连接已断开，本次操作没有保存，请重试。");
+        case DbErrorKind::Timeout:
+            return QStringLiteral(
+                "服务器在规定的时间内没有完成本次操作（服务器忙、数据被锁住或网络不通），本次操作没有保存，请稍后重试"
+                "。");
+        case DbErrorKind::Other:
+            break;
+    }
+    return QStringLiteral("数据库操作失败，本次操作没有完成。");
+}
+
+DbErrorKind ClassifyDbError(DbEngine engine, const QString& code, const QString& text) {
+    const QString t = text.toLower();
+    auto says = [&](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&](const char* w) { return t.contains(QLatin1String(w)); });
+    };
+    if (engine == DbEngine::Sqlite) {
+        bool ok = false;
+        const int extended = code.toInt(&ok);
+        if (ok && extended != 0) {
+            if (extended == SQLITE_READONLY_DBMOVED) return DbErrorKind::FileGone;
+            switch (extended & 0xff) {
+                case SQLITE_FULL:
+                case SQLITE_IOERR:
+                    return DbErrorKind::DiskFull;
+                case SQLITE_READONLY:
+                    return DbErrorKind::ReadOnly;
+                case SQLITE_BUSY:
+                case SQLITE_LOCKED:
+                    return DbErrorKind::Busy;
+                case SQLITE_CORRUPT:
+                case SQLITE_NOTADB:
+                    return DbErrorKind::Damaged;
+                default:
+                    break;
+            }
+        }
+        if (says({"database or disk is full", "disk i/o error"})) return DbErrorKind::DiskFull;
+        if (says({"readonly database"})) return DbErrorKind::ReadOnly;
+        if (says({"database is locked", "database table is locked"})) return DbErrorKind::Busy;
+        if (says({"malformed", "not a database"})) return DbErrorKind::Damaged;
+        return DbErrorKind::Other;
+    }
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+        code == QLatin1String("57P03"))
+        return DbErrorKind::ConnectionLost;
+    if (code == QLatin1String("57014")) return DbErrorKind::Timeout;
+    if (code == QLatin1String("55P03")) return DbErrorKind::Busy;
+    if (code == QLatin1String("53100")) return DbErrorKind::DiskFull;
+    if (code == QLatin1String("25006")) return DbErrorKind::ReadOnly;
+    if (code == QLatin1String("XX001") || code == QLatin1String("XX002")) return DbErrorKind::Damaged;
+    if (code.isEmpty() &&
+        says({"server closed the connection", "no connection to the server", "terminating connection",
+              "could not receive data", "could not send data", "connection to server", "connection refused",
+              "ssl connection has been closed", "timeout expired", "broken pipe", "connection reset"}))
+        return DbErrorKind::ConnectionLost;
+    return DbErrorKind::Other;
+}
+
+namespace {
+QString shownText(DbErrorKind kind, const QString& detail, const QString& shown) {
+    QString text = shown.isEmpty() ? DbErrorKindText(kind) : shown;
+    if (kind != DbErrorKind::ConnectionLost && kind != DbErrorKind::Timeout && !detail.isEmpty())
+        text += QStringLiteral("\n\n详细信息：") + detail;
+    return text;
+}
+}  // namespace
+
+DbError::DbError(DbErrorKind kind, const QString& detail, const QString& code, const QString& shown)
+    : DbError(shownText(kind, detail, shown)) {
+    detail_ = detail;
+    code_ = code;
+    kind_ = kind;
+    ours_ = false;
+}
+
+QString DbError::logText() const {
+    if (ours_ || detail_.isEmpty() || message_.contains(detail_)) return message_;
+    return message_ + QStringLiteral("（") + detail_ + QStringLiteral("）");
+}
+
+void TADOConnection::setSqliteBusyTimeout(int milliseconds) { g_sqliteBusyMs = milliseconds; }
 
 ParsedSql parseNamedParameters(const QString& sql) {
     ParsedSql out;
@@ -262,6 +478,7 @@ void TADOConnection::Close() {
         if (db.isOpen()) db.close();
     }
     depth_ = 0;
+    lost_ = false;
     QSqlDatabase::removeDatabase(name_);
 }
 
@@ -272,15 +489,18 @@ void TADOConnection::OpenSqlite(const QString& file) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(g_sqliteBusyMs.load()));
         if (!db.open()) {
-            QString err = errorText(db.lastError());
+            const QSqlError e = db.lastError();
             db = QSqlDatabase();
             Close();
-            throw DbError(err);
+            const QString text = errorText(e);
+            throw DbError(ClassifyDbError(DbEngine::Sqlite, e.nativeErrorCode(), text), text, e.nativeErrorCode());
         }
         db_ = db;
     }
+    // Failures name their exact cause (a file deleted while open, not only "read-only").
+    if (sqlite3* handle = sqliteHandle(db_)) sqlite3_extended_result_codes(handle, 1);
     // A file that is not a database opens without complaint: its first read tells.
     try {
         Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -296,6 +516,7 @@ void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QStri
     Close();
     dialect_ = &SqlDialect::forEngine(DbEngine::Postgres);
     file_.clear();
+    login_ = {hostSpec, user, password, databaseName, port};
     QString host = hostSpec;
     int colon = host.lastIndexOf(u':');
     if (colon > 0) {
@@ -313,12 +534,39 @@ void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QStri
         db.setUserName(user);
         db.setPassword(password);
         db.setDatabaseName(databaseName);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // A server or line that stops answering ends the statement instead of freezing the window:
+        // the server cancels a statement past its limit, and the workstation probes a silent line
+        // and gives it up when the probes (or data sent) go unanswered.
+        QStringList options{QStringLiteral("connect_timeout=") + QString::number(std::max(2, limits_.connectSeconds))};
+        if (limits_.keepaliveSeconds > 0) {
+            const int k = limits_.keepaliveSeconds;
+            options << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=") + QString::number(k)
+                    << QStringLiteral("keepalives_interval=") + QString::number(std::max(1, k / 2))
+                    << QStringLiteral("keepalives_count=3")
+                    << QStringLiteral("tcp_user_timeout=") + QString::number(k * 3 * 1000);
+        }
+        if (limits_.statementSeconds > 0)
+            options << QStringLiteral("options='-c statement_timeout=") +
+                           QString::number(limits_.statementSeconds * 1000) + u'\'';
+        db.setConnectOptions(options.join(u';'));
         if (!db.open()) {
-            QString err = errorText(db.lastError());
+            const QString err = errorText(db.lastError());
             db = QSqlDatabase();
             Close();
-            throw DbError(err);
+            // A server that cannot be reached (or is still starting or stopping) is a lost
+            // connection; one that answered and refused (login, database) is not.
+            const QString t = err.toLower();
+            const bool refused = t.contains(QLatin1String("fatal:")) && !t.contains(QLatin1String("starting up")) &&
+                                 !t.contains(QLatin1String("shutting down")) &&
+                                 !t.contains(QLatin1String("recovery mode"));
+            if (refused)
+                throw DbError(
+                    DbErrorKind::Other, err, QString(),
+                    QStringLiteral("数据库服务器拒绝了登录（用户名、密码或数据库名不对，或者没有访问权限）。"));
+            throw DbError(
+                DbErrorKind::ConnectionLost, err, QString(),
+                QStringLiteral("无法连接到数据库服务器“") + hostSpec +
+                    QStringLiteral("”（服务器没有运行或还在启动，或者服务器地址、网络不通）。\n\n详细信息：") + err);
         }
         db_ = db;
     }
@@ -336,7 +584,7 @@ TADOConnection::Prepared& TADOConnection::preparedStatement(const QString& sql) 
     auto q = std::make_unique<QSqlQuery>(db_);
     q->setForwardOnly(true);
     if (dialect_->engine() == DbEngine::Postgres) q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q->prepare(sql)) throw DbError(errorText(q->lastError()));
+    if (!q->prepare(sql)) throw fault(q->lastError());
     Prepared p;
     p.query = std::move(q);
     return statements_.emplace(sql, std::move(p)).first->second;
@@ -385,28 +633,77 @@ bool TADOConnection::keepsPrepared(const ParsedSql& statement) {
 
 void TADOConnection::BeginTrans() {
     if (depth_++ > 0) return;
+    // Nothing of the transaction has run yet: a connection found lost here is opened again.
+    beginning_ = true;
     try {
         Execute(dialect_->beginTransaction());
     } catch (...) {
         depth_ = 0;
+        beginning_ = false;
         throw;
     }
+    beginning_ = false;
 }
 
 void TADOConnection::CommitTrans() {
     if (depth_ <= 0) throw DbError(QStringLiteral("没有进行中的事务"));
     if (--depth_ > 0) return;
-    Execute(QStringLiteral("COMMIT"));
+    try {
+        Execute(QStringLiteral("COMMIT"));
+    } catch (const DbError& e) {
+        // The server may have committed before the line went: the operator must look.
+        if (e.kind() == DbErrorKind::ConnectionLost) throw DbError(e.kind(), e.detail(), e.code(), kOutcomeUnknown);
+        throw;
+    }
 }
 
 void TADOConnection::RollbackTrans() {
     if (depth_ <= 0) return;
     depth_ = 0;
+    // A lost connection took its transaction with it; it is opened again for the next action.
+    if (lost_) return;
     try {
         Execute(QStringLiteral("ROLLBACK"));
     } catch (const DbError&) {
         // A failed rollback leaves nothing to undo (the engine already ended the transaction).
     }
+}
+
+bool TADOConnection::serverGone() const {
+    PGconn* c = pgHandle(db_);
+    return c && PQstatus(c) == CONNECTION_BAD;
+}
+
+DbError TADOConnection::fault(const QSqlError& e) {
+    const QString text = errorText(e);
+    const QString code = e.nativeErrorCode();
+    DbErrorKind kind = ClassifyDbError(engine(), code, text);
+    if (engine() == DbEngine::Postgres && kind != DbErrorKind::ConnectionLost && serverGone())
+        kind = DbErrorKind::ConnectionLost;
+    if (kind == DbErrorKind::ConnectionLost && engine() == DbEngine::Postgres) {
+        if (!lost_ && LogFault) LogFault(QStringLiteral("与服务器的连接已断开：") + text);
+        lost_ = true;
+        lostDetail_ = text;
+    }
+    return DbError(kind, text, code);
+}
+
+void TADOConnection::reviveIfLost() {
+    if (!lost_) return;
+    // Statements of the transaction already ran on the lost connection: the action fails whole.
+    if (!retriesAfterLoss()) throw DbError(DbErrorKind::ConnectionLost, lostDetail_);
+    const int depth = depth_;
+    const ServerLogin login = login_;
+    try {
+        OpenPostgres(login.host, login.port, login.user, login.password, login.database);
+    } catch (const DbError& e) {
+        lost_ = true;  // tried again at the next action
+        lostDetail_ = e.detail().isEmpty() ? e.message() : e.detail();
+        throw DbError(DbErrorKind::ConnectionLost, lostDetail_);
+    }
+    depth_ = depth;
+    ++reconnects_;
+    if (LogFault) LogFault(QStringLiteral("已重新连接服务器"));
 }
 
 const ParsedSql& TADOConnection::parsed(const QString& sql) {
@@ -492,24 +789,46 @@ QStringList TADOQuery::ParameterNames() const {
 }
 
 void TADOQuery::requireConnection() const {
-    if (!Connection || !Connection->Connected()) throw DbError(QStringLiteral("数据库连接没有打开"));
+    // A lost server connection is opened again by the statement.
+    if (!Connection || (!Connection->Connected() && !Connection->lost_))
+        throw DbError(QStringLiteral("数据库连接没有打开"));
 }
 
 void TADOQuery::exec(bool forRows) {
     requireConnection();
     const SqlDialect& d = Connection->dialect();
+    ++Connection->statementCount_;
+    if (forRows && d.engine() == DbEngine::Sqlite) {
+        if (sqlite3* handle = sqliteHandle(Connection->database())) {
+            clearRows();
+            readSqlite(handle, d);
+            return;
+        }
+    }
+    // A server connection found lost is opened again and the statement sent once more, unless
+    // statements of a transaction already ran on the lost one (the action then fails whole).
+    for (int attempt = 0;; ++attempt) {
+        Connection->reviveIfLost();
+        const bool again = attempt == 0 && Connection->retriesAfterLoss();
+        try {
+            execOnce(forRows, d);
+            return;
+        } catch (const DbError& e) {
+            if (!again || e.kind() != DbErrorKind::ConnectionLost || !Connection->lost_) throw;
+        }
+    }
+}
+
+void TADOQuery::clearRows() {
     blocks_.clear();
     fields_.clear();
     fieldTypes_.clear();
     fieldIndex_.clear();
     rows_ = 0;
-    ++Connection->statementCount_;
-    if (forRows && d.engine() == DbEngine::Sqlite) {
-        if (sqlite3* handle = sqliteHandle(Connection->database())) {
-            readSqlite(handle, d);
-            return;
-        }
-    }
+}
+
+void TADOQuery::execOnce(bool forRows, const SqlDialect& d) {
+    clearRows();
     // A statement with parameters is prepared once per connection and run again with new
     // values: on a server each preparation is a round trip of its own, and another to drop it.
     // One without parameters is prepared when it runs again (a fixed query a settle runs each
@@ -524,12 +843,30 @@ void TADOQuery::exec(bool forRows) {
     } else {
         q = &Connection->direct();
     }
-    if (!(prepared ? q->exec() : q->exec(parsed_.sql))) {
-        const QString err = errorText(q->lastError());
+    bool ok = false;
+    bool cut = false;
+    {
+        StatementGuard watch(Connection->database(),
+                             d.engine() == DbEngine::Postgres ? Connection->limits_.statementSeconds : 0);
+        ok = prepared ? q->exec() : q->exec(parsed_.sql);
+        cut = watch.cut();
+    }
+    if (cut) {
+        // The server did not answer in time and its connection was cut: opened again next time.
+        Connection->lost_ = true;
+        Connection->lostDetail_ = QStringLiteral("服务器没有应答，连接已切断");
+        if (TADOConnection::LogFault) TADOConnection::LogFault(Connection->lostDetail_);
+    }
+    if (!ok) {
+        // Cut inside a transaction, the statement cannot have been saved (the server rolls the
+        // transaction back when it finds the line gone); a commit or a statement of its own may.
+        const DbError err = cut ? DbError(DbErrorKind::Timeout, errorText(q->lastError()), QString(),
+                                          Connection->depth_ > 0 ? QString() : kOutcomeUnknown)
+                                : Connection->fault(q->lastError());
         q->finish();
         // Prepared again next time (a table changed since it was prepared, a lost connection).
         if (prepared) Connection->dropStatement(parsed_.sql);
-        throw DbError(err);
+        throw err;
     }
     if (forRows && q->isSelect()) {
         if (p && p->described) {
@@ -892,6 +1229,7 @@ QString quoteIdent(const QString& name) {
 void TADOQuery::Post() {
     if (state_ == State::Browse) return;
     requireConnection();
+    Connection->reviveIfLost();
     const SqlDialect& d = Connection->dialect();
     const int keyCol = FieldIndex(keyField_);
     if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
@@ -911,9 +1249,9 @@ void TADOQuery::Post() {
                                       : QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") +
                                             marks.join(u',') + u')');
         sql = d.insertReturning(sql, keyField_);
-        if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
+        if (!q.prepare(sql)) throw Connection->fault(q.lastError());
         for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (!q.exec()) throw DbError(errorText(q.lastError()));
+        if (!q.exec()) throw Connection->fault(q.lastError());
         QVariant id = d.insertReturnsRow() ? (q.next() ? q.value(0) : QVariant()) : q.lastInsertId();
         buffer_[keyCol] = id.toLongLong();
         // Read the row back so defaults filled by the database show.
@@ -957,9 +1295,9 @@ void TADOQuery::Post() {
         for (; i < values.size(); ++i) u.bindValue(i, values[i]);
         u.bindValue(i, cellAt(r, keyCol));
         const bool ok = u.exec();
-        const QString err = ok ? QString() : errorText(u.lastError());
+        const std::optional<DbError> err = ok ? std::nullopt : std::optional<DbError>(Connection->fault(u.lastError()));
         u.finish();
-        if (!ok) throw DbError(err);
+        if (err) throw *err;
     }
     QVector<QVariant> before = rowValues(r);
     for (int c = 0; c < fields_.size(); ++c) cell(r, c) = stored(buffer_[c]);
@@ -986,6 +1324,7 @@ void TADOQuery::notifyRow(RowChange change, int row, const QVector<QVariant>& be
 void TADOQuery::Delete() {
     if (editTable_.isEmpty()) throw DbError(QStringLiteral("数据集不可编辑"));
     requireConnection();
+    Connection->reviveIfLost();
     int r = rowIndex();
     if (r < 0) return;
     const int keyCol = FieldIndex(keyField_);
@@ -995,7 +1334,7 @@ void TADOQuery::Delete() {
     q.prepare(QStringLiteral("DELETE FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") +
               quoteIdent(keyField_) + QStringLiteral(" = ?"));
     q.bindValue(0, cellAt(r, keyCol));
-    if (!q.exec()) throw DbError(errorText(q.lastError()));
+    if (!q.exec()) throw Connection->fault(q.lastError());
     const int removed = cursor_;
     const QVector<QVariant> before = rowValues(r);
     order_.erase(order_.begin() + cursor_);

@@ -24,14 +24,46 @@ class TADOQuery;
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A database failure. Carries the database's own error text.
+// The kinds of database failure the operator is told about, each in our own words.
+enum class DbErrorKind {
+    Other,           // any other failure the database reported
+    DiskFull,        // no room left on the disk (or the disk failed while writing)
+    ReadOnly,        // the file or its folder cannot be written
+    Busy,            // locked by another program or workstation longer than the wait
+    Damaged,         // the file is not a sound database
+    FileGone,        // the file was deleted or moved while open
+    ConnectionLost,  // the server ended the connection or cannot be reached
+    Timeout,         // the server did not finish within the time limit
+};
+
+// The operator's text for a kind of failure (the one place every window's message comes from).
+QString DbErrorKindText(DbErrorKind kind);
+// The kind of a failure from the engine's code (SQLite result code, PostgreSQL SQLSTATE) and its
+// text (for failures that carry no code).
+DbErrorKind ClassifyDbError(DbEngine engine, const QString& code, const QString& text);
+
+// A database failure. message() is what the operator reads: our own text as it stands, or, for a
+// failure the database reported, the text of its kind with the database's own text as the detail
+// (a lost connection and a time limit without it: that goes to the error log).
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit DbError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message), kind_(DbErrorKind::Other), ours_(true) {}
+    // A failure the database reported; `shown` replaces the kind's text when given.
+    DbError(DbErrorKind kind, const QString& detail, const QString& code = QString(), const QString& shown = QString());
     const QString& message() const { return message_; }
+    DbErrorKind kind() const { return kind_; }
+    const QString& detail() const { return detail_; }  // the database's own text
+    const QString& code() const { return code_; }      // SQLite result code or SQLSTATE
+    // For the error log: the message, and the database's own text when the message leaves it out.
+    QString logText() const;
 
 private:
     QString message_;
+    QString detail_;
+    QString code_;
+    DbErrorKind kind_;
+    bool ours_ = false;
 };
 
 // Named parameters (":手牌号") rewritten to positional ones. A colon inside a quoted literal,
@@ -55,6 +87,25 @@ public:
     // Opens a PostgreSQL database. `host` may carry ":port". Throws DbError.
     void OpenPostgres(const QString& host, int port, const QString& user, const QString& password,
                       const QString& database);
+    // Time limits toward the server, in seconds (0: none), taken by the next OpenPostgres: how
+    // long a statement may run (the server cancels it; a server that does not answer at all is
+    // cut off a little later by the workstation), and how long the line may stay silent before
+    // the workstation probes it (TCP keepalives; a peer that stops answering is given up soon
+    // after).
+    struct ServerLimits {
+        int statementSeconds = 30;
+        int keepaliveSeconds = 10;
+        int connectSeconds = 10;
+    };
+    void setServerLimits(const ServerLimits& limits) { limits_ = limits; }
+    const ServerLimits& serverLimits() const { return limits_; }
+    // How long a SQLite statement waits for a lock held by another connection, in milliseconds.
+    static void setSqliteBusyTimeout(int milliseconds);
+    // Where the connection notes a lost server connection and its reopening (the error log);
+    // unset: nowhere.
+    static inline std::function<void(const QString& text)> LogFault;
+    // How often a lost server connection was opened again (tests and measurements).
+    int Reconnects() const { return reconnects_; }
     void Close();
     bool Connected() const;
 
@@ -115,7 +166,23 @@ private:
     QSqlQuery& direct();
     std::unordered_map<QString, Prepared> statements_;
     std::unordered_map<QString, sqlite3_stmt*> sqliteReads_;
+    // The server connection: a failure classified (and noted as a lost connection when it is
+    // one), and the connection opened again when it was lost (outside a transaction, or for the
+    // transaction's first statement). Throws DbError.
+    DbError fault(const QSqlError& e);
+    void reviveIfLost();
+    bool retriesAfterLoss() const { return depth_ == 0 || beginning_; }
+    bool serverGone() const;
     std::unique_ptr<QSqlQuery> direct_;
+    struct ServerLogin {
+        QString host, user, password, database;
+        int port = 0;
+    } login_;
+    ServerLimits limits_;
+    bool lost_ = false;       // the server connection is gone; reopened before the next statement
+    bool beginning_ = false;  // BeginTrans is sending its statement
+    QString lostDetail_;
+    int reconnects_ = 0;
     QSqlDatabase db_;  // the open connection; closed and dropped by Close
     QSet<QString> seenOnce_;
     QHash<QString, ParsedSql> parsed_;
@@ -240,6 +307,8 @@ private:
     friend class TADOConnection;
     void requireConnection() const;
     void exec(bool forRows);
+    void execOnce(bool forRows, const SqlDialect& d);
+    void clearRows();
     void readSqlite(sqlite3* handle, const SqlDialect& d);
     void updateFlags();
     void notify() {

@@ -165,6 +165,7 @@ TEST(DataModuleCreate, NetworkFailureShowsTheMessageAndStartsTheSettingsProgram)
               {"密码", EncodeText("pw")},
               {"数据库名", "db"}},
              "值");
+    writeIni(dir.file("sz.ini"), {{"启动等待", "0"}}, "类型");  // no server to wait for
     QStringList started;
     auto saved = TDM::StartProgram;
     TDM::StartProgram = [&](const QString& p) {
@@ -175,7 +176,9 @@ TEST(DataModuleCreate, NetworkFailureShowsTheMessageAndStartsTheSettingsProgram)
     DataModule dm;
     EXPECT_FALSE(dm.dm.DataModuleCreate());
     TDM::StartProgram = saved;
-    EXPECT_EQ(dialogs.texts(), QStringList{"连接失败，请您先进行数据库设置！！"});
+    ASSERT_EQ(dialogs.entries().size(), 1u);
+    EXPECT_TRUE(dialogs.lastText().startsWith("连接失败：") && dialogs.lastText().endsWith("请您先进行数据库设置！！"))
+        << dialogs.lastText().toStdString();
     EXPECT_EQ(started, QStringList{dir.file("quorvex")});
     EXPECT_FALSE(QFile::exists(dir.file("bendi.mdb")));  // nothing further was attempted
 }

@@ -1,0 +1,235 @@
+// Faults of the environment under the dataset layer: a server connection ended between and
+// inside actions, the server restarted, a statement held past its time limit, a server that does
+// not answer, and SQLite files locked or deleted under a running program.
+#include "Harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <signal.h>
+
+using testing_support::PgDatabase;
+using testing_support::TempProgramFolder;
+
+namespace {
+
+// Ends a connection's server process from outside (as an administrator or a crash does) and waits
+// until it is gone.
+void terminateBackend(TADOConnection& victim, TADOConnection& admin) {
+    const QVariant pid = victim.Scalar("select pg_backend_pid()");
+    ASSERT_TRUE(admin.Scalar("select pg_terminate_backend(:p::int, 10000)", {{"p", pid}}).toBool());
+}
+
+// Notes of the connections (the program's error log) while the test runs.
+struct FaultLog {
+    FaultLog() {
+        TADOConnection::LogFault = [this](const QString& t) { texts << t; };
+    }
+    ~FaultLog() { TADOConnection::LogFault = nullptr; }
+    QStringList texts;
+};
+
+class ServerConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pg = PgDatabase::create();
+        if (!pg) GTEST_SKIP() << "no PostgreSQL server";
+        ws = pg->connect("workstation");
+        admin = pg->connect("admin");
+        ws->Execute("create table t (id serial primary key, v int)");
+    }
+    int rows() { return admin->Scalar("select count(*) from t").toInt(); }
+    std::unique_ptr<PgDatabase> pg;
+    std::unique_ptr<TADOConnection> ws;
+    std::unique_ptr<TADOConnection> admin;
+    FaultLog log;
+};
+
+TEST_F(ServerConnection, EndedBetweenTwoActionsTheNextOneRunsOnANewConnection) {
+    TADOQuery q(ws.get());
+    q.setSQL("select count(*) from t where v = :v");  // prepared on the first connection
+    q.ParamByName("v") = 1;
+    q.Open();
+    terminateBackend(*ws, *admin);
+
+    q.ParamByName("v") = 1;
+    ASSERT_NO_THROW(q.Open());  // prepared again on the new connection
+    EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+    EXPECT_EQ(ws->Reconnects(), 1);
+    ASSERT_TRUE(log.texts.join('|').contains("terminating connection")) << log.texts.join('|').toStdString();
+
+    // A transaction whose first statement finds the connection gone also runs.
+    terminateBackend(*ws, *admin);
+    ASSERT_NO_THROW({
+        ws->BeginTrans();
+        ws->Execute("insert into t (v) values (1)");
+        ws->CommitTrans();
+    });
+    EXPECT_EQ(ws->Reconnects(), 2);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(ws->InTransaction());
+}
+
+TEST_F(ServerConnection, EndedInsideATransactionTheActionFailsWholeAndTheNextOneWorks) {
+    ws->BeginTrans();
+    ws->Execute("insert into t (v) values (1)");
+    terminateBackend(*ws, *admin);
+    for (int i = 0; i < 2; ++i) {  // never carried on silently on a new connection
+        try {
+            ws->Execute("insert into t (v) values (2)");
+            FAIL() << "the statement ran";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::ConnectionLost);
+            EXPECT_EQ(e.message(), DbErrorKindText(DbErrorKind::ConnectionLost));  // the server's text: log only
+            EXPECT_TRUE(e.logText().contains("terminating connection")) << e.logText().toStdString();
+        }
+    }
+    ws->RollbackTrans();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(ws->Scalar("select count(*) from t").toInt(), 0);
+    ws->BeginTrans();
+    ws->Execute("insert into t (v) values (3)");
+    ws->CommitTrans();
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(ServerConnection, AStatementHeldByALockPastTheLimitEndsWithTheTimeoutMessage) {
+    TADOConnection limited("limited");
+    limited.setServerLimits({1, 10, 10});
+    limited.OpenPostgres(pg->host(), pg->port(), pg->user(), {}, pg->name());
+    admin->BeginTrans();
+    admin->Execute("lock table t in access exclusive mode");
+    try {
+        limited.Execute("insert into t (v) values (1)");
+        FAIL() << "the statement ran";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Timeout);
+        EXPECT_EQ(e.message(), DbErrorKindText(DbErrorKind::Timeout));
+    }
+    admin->RollbackTrans();
+    EXPECT_EQ(limited.Scalar("select count(*) from t").toInt(), 0);
+    EXPECT_EQ(limited.Reconnects(), 0);  // the server ended the statement; the connection stays
+}
+
+// A server of the test's own, to restart or freeze (the shared test server serves other tests
+// meanwhile: a frozen server process would hold up their databases' removal).
+class PrivateServer {
+public:
+    PrivateServer() {
+        if (!PgDatabase::available() || !dir_.isValid()) return;
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                               QFileDevice::ExeGroup);
+        const auto m = QRegularExpression("PORT=(\\d+)").match(script({"start", cluster()}).value_or(QString()));
+        if (m.hasMatch()) port_ = m.captured(1).toInt();
+    }
+    ~PrivateServer() {
+        if (port_ > 0) script({"stop", cluster()});
+    }
+    bool running() const { return port_ > 0; }
+    bool restart(const QString& mode) { return script({"restart", cluster(), mode}).has_value(); }
+    void open(TADOConnection& c) { c.OpenPostgres("127.0.0.1", port_, "postgres", {}, "postgres"); }
+
+private:
+    QString cluster() const { return dir_.path() + "/pg"; }
+    static std::optional<QString> script(const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start("bash", QStringList{TAVORA_PG_SCRIPT} + args);
+        p.waitForFinished(120000);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QTemporaryDir dir_;
+    int port_ = 0;
+};
+
+TEST(PrivateServerFaults, TheNextActionAfterARestartSucceeds) {
+    PrivateServer server;
+    if (!server.running()) GTEST_SKIP() << "no private server could be started";
+    FaultLog log;
+    TADOConnection ws("restarted");
+    server.open(ws);
+    ws.Execute("create table t (id serial primary key, v int)");
+    int reconnects = 0;
+    for (const char* mode : {"fast", "immediate"}) {
+        ASSERT_TRUE(server.restart(mode)) << mode;
+        ASSERT_NO_THROW(ws.Execute("insert into t (v) values (1)")) << mode;
+        EXPECT_EQ(ws.Reconnects(), ++reconnects) << mode;
+    }
+    EXPECT_EQ(ws.Scalar("select count(*) from t").toInt(), 2);  // each once
+}
+
+TEST(PrivateServerFaults, AServerThatDoesNotAnswerIsCutOffAndReachedAgainLater) {
+    PrivateServer server;
+    if (!server.running()) GTEST_SKIP() << "no private server could be started";
+    TADOConnection limited("limited");
+    limited.setServerLimits({1, 10, 10});
+    server.open(limited);
+    limited.Execute("create table t (id serial primary key, v int)");
+    const int pid = limited.Scalar("select pg_backend_pid()").toInt();
+    limited.BeginTrans();
+    if (::kill(pid, SIGSTOP) != 0) GTEST_SKIP() << "the server's processes cannot be stopped from here";
+    struct Resume {
+        int pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    try {
+        limited.Execute("insert into t (v) values (1)");
+        FAIL() << "the statement ran";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Timeout);
+        EXPECT_EQ(e.message(), DbErrorKindText(DbErrorKind::Timeout));
+    }
+    limited.RollbackTrans();
+    ::kill(pid, SIGCONT);
+    EXPECT_EQ(limited.Scalar("select count(*) from t").toInt(), 0);
+    EXPECT_EQ(limited.Reconnects(), 1);
+}
+
+// ---- SQLite files ------------------------------------------------------------------------------
+
+TEST(SqliteFaults, ALockHeldByAnotherProgramIsBusyWithTheDriversTextAsDetail) {
+    TempProgramFolder dir;
+    TADOConnection::setSqliteBusyTimeout(100);
+    TADOConnection holder("holder"), ws("ws");
+    holder.OpenSqlite(dir.file("a.db"));
+    holder.Execute("create table t (v int)");
+    ws.OpenSqlite(dir.file("a.db"));
+    TADOConnection::setSqliteBusyTimeout(10000);
+    holder.Execute("begin exclusive");
+    try {
+        ws.Scalar("select count(*) from t");
+        FAIL() << "read through an exclusive lock";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Busy);
+        EXPECT_TRUE(e.message().startsWith(DbErrorKindText(DbErrorKind::Busy))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("详细信息：") && e.message().contains("locked")) << e.message().toStdString();
+    }
+    holder.Execute("rollback");
+    EXPECT_EQ(ws.Scalar("select count(*) from t").toInt(), 0);
+}
+
+TEST(SqliteFaults, AFileDeletedWhileOpenSaysSoOnTheNextWrite) {
+    TempProgramFolder dir;
+    TADOConnection local("local");
+    local.OpenSqlite(dir.file("bendi.mdb"));
+    local.Execute("create table t (v int)");
+    ASSERT_TRUE(QFile::remove(dir.file("bendi.mdb")));
+    try {
+        local.Execute("insert into t (v) values (1)");
+        FAIL() << "wrote to a deleted file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::FileGone);
+        EXPECT_TRUE(e.message().startsWith(DbErrorKindText(DbErrorKind::FileGone))) << e.message().toStdString();
+    }
+}
+
+}  // namespace
