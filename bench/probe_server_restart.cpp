@@ -85,6 +85,10 @@ int worker(const QString& folder, int ws, int seconds) {
             s.tagNo = s.mainTag = tag;
             s.arrival = QStringLiteral("2026-12-17 18:00:00");
             TADOQuery q(&dm.ADOConnection1);
+            q.setSQL(QStringLiteral("select 手牌号, 押金 from 手牌表 where 主牌 = :主牌 order by 手牌号"));
+            q.ParamByName(QStringLiteral("主牌")) = tag;
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) s.group.push_back({q.Fields(0).AsString(), q.Fields(1).AsCurrency()});
             q.setSQL(QStringLiteral("select id, 消费项目, 消费数量 from 店内消费记录 where 主牌 = :主牌 order by id"));
             q.ParamByName(QStringLiteral("主牌")) = tag;
             q.Open();

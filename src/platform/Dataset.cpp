@@ -689,6 +689,23 @@ DbError TADOConnection::fault(const QSqlError& e) {
 }
 
 void TADOConnection::reviveIfLost() {
+    if (!lost_ && retriesAfterLoss() && engine() == DbEngine::Postgres) {
+        // Before an action's first statement: a session the server ended while this workstation
+        // was idle (a restart, a terminated backend) has left its farewell and the closed socket
+        // behind. Reading them without waiting finds the loss before anything is sent, so the
+        // statement runs on a new connection and cannot have run on the old one.
+        // The first read takes the farewell, the second meets the end of the stream.
+        PGconn* c = pgHandle(db_);
+        bool gone = false;
+        for (int read = 0; c && read < 2 && !gone; ++read)
+            gone = PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD;
+        if (gone) {
+            const QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+            if (LogFault) LogFault(QStringLiteral("与服务器的连接已断开：") + text);
+            lost_ = true;
+            lostDetail_ = text;
+        }
+    }
     if (!lost_) return;
     // Statements of the transaction already ran on the lost connection: the action fails whole.
     if (!retriesAfterLoss()) throw DbError(DbErrorKind::ConnectionLost, lostDetail_);
@@ -815,8 +832,21 @@ void TADOQuery::exec(bool forRows) {
             return;
         } catch (const DbError& e) {
             if (!again || e.kind() != DbErrorKind::ConnectionLost || !Connection->lost_) throw;
+            // A write whose line broke while the server worked on it may have been saved: sent
+            // again it could be saved twice, so the operator is asked to look instead.
+            if (!notRunOnLoss(e)) throw DbError(e.kind(), e.detail(), e.code(), kOutcomeUnknown);
         }
     }
+}
+
+bool TADOQuery::notRunOnLoss(const DbError& e) const {
+    // The server's own word that it ended the session (shut down, terminated, starting) comes
+    // instead of the statement's result: the statement was not run. A read or the start of a
+    // transaction changes nothing, so running it again is harmless whatever happened.
+    if (e.code().startsWith(QLatin1String("57P")) || Connection->beginning_) return true;
+    const QString sql = parsed_.sql.trimmed();
+    return sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
+           !sql.contains(QLatin1String("nextval"), Qt::CaseInsensitive);
 }
 
 void TADOQuery::clearRows() {

@@ -307,6 +307,7 @@ private:
     friend class TADOConnection;
     void requireConnection() const;
     void exec(bool forRows);
+    bool notRunOnLoss(const DbError& e) const;  // a statement met by a lost connection surely did not run
     void execOnce(bool forRows, const SqlDialect& d);
     void clearRows();
     void readSqlite(sqlite3* handle, const SqlDialect& d);

@@ -63,7 +63,9 @@ TEST_F(ServerConnection, EndedBetweenTwoActionsTheNextOneRunsOnANewConnection) {
     ASSERT_NO_THROW(q.Open());  // prepared again on the new connection
     EXPECT_EQ(q.Fields(0).AsInteger(), 0);
     EXPECT_EQ(ws->Reconnects(), 1);
-    ASSERT_TRUE(log.texts.join('|').contains("terminating connection")) << log.texts.join('|').toStdString();
+    // Found lost before the statement went (the server's farewell was waiting on the line), and
+    // logged with the client library's text.
+    ASSERT_TRUE(log.texts.join('|').contains("与服务器的连接已断开")) << log.texts.join('|').toStdString();
 
     // A transaction whose first statement finds the connection gone also runs.
     terminateBackend(*ws, *admin);
