@@ -8,13 +8,16 @@
 #include "Program.h"
 #include "TForm.h"
 #include "Udm.h"
+#include "Ukaidan.h"
 #include "Ulogin.h"
 #include "Umain.h"
+#include "Uxiaoshou2.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -145,6 +148,9 @@ TEST_F(WindowLayout, EveryWindowShowsItsColumnsWhole) {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* f = qobject_cast<TForm*>(top); f && f != loginForm) windows << f;
     ASSERT_GT(windows.size(), 80);
+    // A phone-order window is made for each call.
+    std::unique_ptr<Txiaoshou2> phoneOrder(TForm::Create<Txiaoshou2>());
+    windows << phoneOrder.get();
     int grids = 0;
     for (QWidget* w : windows) {
         if (auto* f = qobject_cast<TForm*>(w)) f->ensureBuilt();
@@ -154,8 +160,18 @@ TEST_F(WindowLayout, EveryWindowShowsItsColumnsWhole) {
         const QString where = nameOf(w);
         // Nothing of the window is cut: its layout has the room it asks for.
         const QSize least = w->minimumSizeHint();
-        EXPECT_GE(w->width(), std::min(least.width(), 1024)) << where.toStdString();
-        EXPECT_GE(w->height(), std::min(least.height(), 768)) << where.toStdString();
+        const QSize screen = w->screen()->availableGeometry().size() - (w->frameGeometry().size() - w->size());
+        EXPECT_GE(w->width(), std::min(least.width(), screen.width())) << where.toStdString();
+        EXPECT_GE(w->height(), std::min(least.height(), screen.height())) << where.toStdString();
+        // Nor is its title.
+        if (qobject_cast<TForm*>(w)) {
+            EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(w->windowTitle()) + TForm::TitleButtonsWidth)
+                << "title cut: " << where.toStdString();
+        }
+        // A dialog sized to its fields has no empty space below them.
+        if (w->layout() && w->layout()->sizeConstraint() == QLayout::SetFixedSize) {
+            EXPECT_EQ(w->size(), w->sizeHint()) << where.toStdString();
+        }
         for (TDBGridEh* grid : w->findChildren<TDBGridEh*>()) {
             if (grid->Columns.isEmpty()) continue;
             bringForward(grid, w);
@@ -198,4 +214,17 @@ TEST_F(WindowLayout, EveryWindowShowsItsColumnsWhole) {
         w->hide();
     }
     EXPECT_GT(grids, 40);
+    // The table-opening dialog fits its fields, from the floor and from the quick picker alike.
+    kaidan->show();
+    settle();
+    EXPECT_LE(kaidan->height(), kaidan->sizeHint().height()) << "开单 has empty space";
+    kaidan->hide();
+    // The phone-order window shows the order being taken, eight lines of it and more.
+    phoneOrder->show();
+    phoneOrder->PageControl1->setCurrentWidget(phoneOrder->TabSheet4);
+    settle();
+    TDBGridEh* cart = phoneOrder->DBGridEh1;
+    const int lines = cart->viewport()->height() / cart->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(lines, 8) << "phone order's cart " << cart->viewport()->height() << " in " << phoneOrder->height();
+    EXPECT_GE(phoneOrder->ListView2->height(), 8 * cart->verticalHeader()->defaultSectionSize());
 }
