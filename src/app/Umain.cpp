@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
@@ -321,7 +322,13 @@ void Tmain::buildCentralArea() {
     DBGridEh2->setColumns(
         {column(u"消费项目"), column(u"口味"), column(u"单价"), column(u"消费数量"), column(u"金额"), column(u"技师")});
     lines->addWidget(DBGridEh2);
-    lowerRow->addWidget(GroupBox4, 1);
+    // The tile's details scroll where the screen is too low for all of them, so the window
+    // keeps to a 768-pixel screen.
+    auto* infoScroll = new QScrollArea(lower);
+    infoScroll->setWidgetResizable(true);
+    infoScroll->setFrameShape(QFrame::NoFrame);
+    infoScroll->setWidget(GroupBox4);
+    lowerRow->addWidget(infoScroll, 1);
     lowerRow->addWidget(GroupBox5, 3);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);

@@ -427,7 +427,7 @@ void TDBGridEh::fitColumns(bool all, int first, int last) {
     const int asked = std::min(columnsWidth(), MaxAskedWidth) + 2 * frameWidth() +
                       (verticalHeader()->isVisible() ? verticalHeader()->width() : 0) +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (asked > minimumWidth()) {
+    if (window() != this && asked > minimumWidth()) {
         if (maximumWidth() < asked) setMaximumWidth(asked);
         setMinimumWidth(asked);
     }
