@@ -13,7 +13,7 @@ PKGS=(
   clang clang-format libclang-rt-14-dev
   postgresql postgresql-client
   cups printer-driver-cups-pdf libcups2-dev poppler-utils
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 missing=()
 for p in "${PKGS[@]}"; do

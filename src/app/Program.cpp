@@ -7,6 +7,7 @@
 #include "Openers.h"
 #include "SingleInstance.h"
 #include "TForm.h"
+#include "Translations.h"
 #include "Udayin_bb.h"
 #include "Udiancai_dayin.h"
 #include "Udm.h"
@@ -111,6 +112,7 @@ int MainBlock(bool runLoop) {
     }
     QApplication::setApplicationName(QStringLiteral("餐饮管理系统"));
     InstallAppStyle();
+    Translations::install();
 
     DM = new TDM;
     if (!DM->DataModuleCreate()) return 0;

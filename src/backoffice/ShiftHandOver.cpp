@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "SalesQueries.h"
+#include "WriteLocks.h"
 
 namespace ShiftHandOver {
 
@@ -37,7 +38,13 @@ Currency HandedOn(Currency carried, Currency takings, Currency handedUp, Currenc
     return carried + takings + handedDown - handedUp;
 }
 
-Snapshot Take(TADOConnection& db) {
+namespace {
+
+// The latest hand-over and the open rows; `lock`: the rows counted are locked until the end of
+// the caller's transaction, so every writer of their amounts or of 交班完毕 (a payment, the
+// settlement of a suspended bill, a bill edit or delete) either went before and is counted, or
+// waits and writes after the marking.
+Snapshot take(TADOConnection& db, bool lock) {
     Snapshot s;
     TADOQuery latest(&db);
     latest.setSQL(QStringLiteral("select 交班时间, 交接金额 from 交班管理 order by 编号 desc") + db.dialect().limit(1));
@@ -49,7 +56,9 @@ Snapshot Take(TADOConnection& db) {
         s.carried = latest.FieldByName(QStringLiteral("交接金额")).AsCurrency();
     }
     TADOQuery rows;
-    SalesQueries::open(rows, db, SalesQueries::shiftRows());
+    SalesQueries::Statement counted = SalesQueries::shiftRows();
+    if (lock) counted.sql += db.dialect().forUpdate();
+    SalesQueries::open(rows, db, counted);
     const QString suspended = QStringLiteral("挂单");
     for (rows.First(); !rows.Eof(); rows.Next()) {
         const Currency deposit = money(rows, "押金");
@@ -64,12 +73,14 @@ Snapshot Take(TADOConnection& db) {
     return s;
 }
 
-Outcome Confirm(TADOConnection& db, const Confirmation& c) {
+Outcome confirmOnce(TADOConnection& db, const Confirmation& c) {
     db.BeginTrans();
     try {
+        // Hand-overs wait for each other; then the open rows, counted and marked under their
+        // row locks.
         const QString lock = db.dialect().serialLock(QStringLiteral("交班管理"));
         if (!lock.isEmpty()) db.Execute(lock);
-        const Snapshot now = Take(db);
+        const Snapshot now = take(db, true);
         if (now.periodStart != c.shown.periodStart || now.carried != c.shown.carried ||
             !now.sums.sameAmounts(c.shown.sums)) {
             db.RollbackTrans();
@@ -104,6 +115,14 @@ Outcome Confirm(TADOConnection& db, const Confirmation& c) {
         throw;
     }
     return Outcome::Recorded;
+}
+
+}  // namespace
+
+Snapshot Take(TADOConnection& db) { return take(db, false); }
+
+Outcome Confirm(TADOConnection& db, const Confirmation& c) {
+    return WriteLocks::RetryOnContention(db, [&] { return confirmOnce(db, c); });
 }
 
 }  // namespace ShiftHandOver

@@ -60,9 +60,12 @@ struct Confirmation {
 
 enum class Outcome { Recorded, Changed };
 
-// In one transaction under the hand-over lock: recounts; when the carried balance, the period
-// start or any sum differs from what was shown, rolls back and answers Changed. Otherwise
-// inserts the record and marks exactly the counted rows as handed over. Throws DbError.
+// In one transaction under the hand-over lock: recounts the open rows with each row locked
+// (every writer of a row's amounts or 交班完毕 takes that row's lock before it writes, so a row is
+// counted here with the amounts it keeps, or written after the marking and left open); when the
+// carried balance, the period start or any sum differs from what was shown, rolls back and
+// answers Changed. Otherwise inserts the record and marks exactly the counted rows as handed
+// over. Contention with another workstation is retried once. Throws DbError.
 Outcome Confirm(TADOConnection& db, const Confirmation& c);
 
 }  // namespace ShiftHandOver

@@ -46,5 +46,11 @@ void TFtuicai_chaxun::Button1Click() {
 
 void TFtuicai_chaxun::Button2Click() {
     if (!ADOQuery1.Active()) return;
-    Xlsx::exportDataset(ADOQuery1, QStringLiteral("客户资料"));
+    // The grid's columns under the grid's titles: 消费日期 holds the time of the return.
+    QStringList fields, titles;
+    for (const TColumnEh& c : DBGridEh1->Columns) {
+        fields << c.FieldName;
+        titles << (c.Title.isEmpty() ? c.FieldName : c.Title);
+    }
+    Xlsx::exportDataset(ADOQuery1, QStringLiteral("退菜明细"), fields, titles);
 }

@@ -1,14 +1,21 @@
 #include "DatabaseBackup.h"
 
 #include "Dataset.h"
+#include "Schema.h"
+#include "SqlDialect.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStorageInfo>
+#include <QUrl>
 #include <QUuid>
 
 #include <filesystem>
@@ -48,45 +55,278 @@ bool dumpPostgres(TADOConnection& conn, const QString& target, QString* error) {
     return true;
 }
 
-// Checks a copied backup, opened read-only on its own connection: empty when it may replace the
-// active database, else the reason.
-QString checkBackupFile(const QString& path) {
-    const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString reason;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            reason = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
-                reason = q.lastError().text();
-            } else if (q.value(0).toString() != QStringLiteral("ok")) {
-                reason = QStringLiteral("数据文件已损坏：") + q.value(0).toString();
-            } else {
-                const QStringList core{QStringLiteral("版本号"), QStringLiteral("服务项目"), QStringLiteral("消费主表"),
-                                       QStringLiteral("手牌表")};
-                QSqlQuery t(db);
-                t.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
-                for (const QString& table : core) {
-                    t.bindValue(0, table);
-                    if (!t.exec() || !t.next() || t.value(0).toInt() != 1) {
-                        reason = QStringLiteral("不是本系统的数据文件：缺少数据表") + table;
-                        break;
-                    }
-                }
-            }
-        }
-        db.close();
+// The copy itself, written straight into `file`; a failed copy removes it.
+bool writeCopy(TADOConnection& conn, const QString& file, QString* error) {
+    if (conn.engine() == DbEngine::Postgres) return dumpPostgres(conn, file, error);
+    try {
+        // The file name is a bound value: no text of it reaches the statement.
+        conn.Execute(QStringLiteral("VACUUM INTO :文件"), {{QStringLiteral("文件"), file}});
+    } catch (const DbError& e) {
+        QFile::remove(file);
+        return fail(error, e.message());
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!reason.isEmpty() && reason.trimmed().isEmpty()) reason = QStringLiteral("不是数据文件");
-    return reason;
+    return true;
+}
+
+// Room a restore needs on the disk beyond the size of the backup.
+constexpr qint64 kSpareBytes = 16 << 20;
+
+// A connection of its own to a SQLite file, removed with this object.
+class FileConnection {
+public:
+    // Read-only and immutable: SQLite neither locks nor writes the file, makes no -wal or -shm
+    // beside it (a backup in WAL mode included) and reads only the main file.
+    static QString readOnlyUri(const QString& path) {
+        return QStringLiteral("file:") +
+               QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")) +
+               QStringLiteral("?mode=ro&immutable=1");
+    }
+    FileConnection(const QString& path, bool readOnly)
+        : name_(QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(readOnly ? readOnlyUri(path) : path);
+        if (readOnly) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        if (!db.open()) error_ = db.lastError().text();
+    }
+    ~FileConnection() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    FileConnection(const FileConnection&) = delete;
+    FileConnection& operator=(const FileConnection&) = delete;
+
+    bool isOpen() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    // The rows of `sql`, each a list of its values; false with the driver's text in error().
+    bool rows(const QString& sql, QList<QVariantList>* out) {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            error_ = q.lastError().text();
+            return false;
+        }
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
+            *out << row;
+        }
+        return true;
+    }
+    QVariant value(const QString& sql) {
+        QList<QVariantList> r;
+        return rows(sql, &r) && !r.isEmpty() && !r.first().isEmpty() ? r.first().first() : QVariant();
+    }
+
+private:
+    QString name_;
+    QString error_;
+};
+
+// The words and marks of an SQL text: a quoted name becomes one mark ("), a string literal
+// another ('), a number 0, a word its upper case, anything else its own character.
+QStringList sqlTokens(const QString& sql) {
+    QStringList out;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'"' || c == u'\'') {
+            qsizetype j = i + 1;
+            for (; j < sql.size(); ++j) {
+                if (sql[j] != c) continue;
+                if (j + 1 < sql.size() && sql[j + 1] == c) {
+                    ++j;  // a doubled quote inside
+                    continue;
+                }
+                break;
+            }
+            out << QString(c);
+            i = j + 1;
+        } else if (c.isDigit()) {
+            while (i < sql.size() && (sql[i].isDigit() || sql[i] == u'.')) ++i;
+            out << QStringLiteral("0");
+        } else if (c.unicode() < 128 && (c.isLetter() || c == u'_')) {
+            const qsizetype from = i;
+            while (i < sql.size() && sql[i].unicode() < 128 && (sql[i].isLetterOrNumber() || sql[i] == u'_')) ++i;
+            out << sql.mid(from, i - from).toUpper();
+        } else {
+            out << QString(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// What the schema step creates in a stand-alone main database.
+struct OurSchema {
+    QSet<QString> tables;             // lower case
+    QHash<QString, QString> indexes;  // lower-case name -> lower-case table
+    QSet<QString> tokens;             // every word and mark its statements use
+
+    static const OurSchema& get() {
+        static const OurSchema s = [] {
+            OurSchema o;
+            for (const QString& t : Schema::tables(Schema::Database::Main)) o.tables.insert(t.toLower());
+            const QHash<QString, QString> ix = Schema::indexes(Schema::Database::Main);
+            for (auto it = ix.begin(); it != ix.end(); ++it) o.indexes.insert(it.key().toLower(), it.value().toLower());
+            for (const QString& sql :
+                 Schema::statements(Schema::Database::Main, SqlDialect::forEngine(DbEngine::Sqlite)))
+                for (const QString& t : sqlTokens(sql)) o.tokens.insert(t);
+            return o;
+        }();
+        return s;
+    }
+    bool plainDefinition(const QString& sql) const {
+        for (const QString& t : sqlTokens(sql))
+            if (!tokens.contains(t)) return false;
+        return true;
+    }
+};
+
+// The tables the program cannot work without: a backup must hold them with every column the
+// schema gives them. Whatever else an older backup lacks, the start-up's schema step adds.
+const char* const kRequiredTables[] = {"版本号",   "登陆",         "酒店设置", "手牌表",   "服务项目",
+                                       "美容类别", "店内消费记录", "消费主表", "消费详细", "会员卡表"};
+
+const QString kNotOurs = QStringLiteral("不是本系统的数据文件：");
+
+QString refusal(const QString& why, const QString& detail = QString()) {
+    return kNotOurs + why +
+           (detail.trimmed().isEmpty() ? QString() : QStringLiteral("\n（") + detail.trimmed() + u'）');
+}
+
+// The schema objects of the file: only what our schema creates, with plain definitions.
+QString checkSchemaObjects(FileConnection& db) {
+    QList<QVariantList> objects;
+    if (!db.rows(QStringLiteral("select type, name, tbl_name, sql from sqlite_master"), &objects))
+        return refusal(QStringLiteral("无法读取其中的数据结构"), db.error());
+    const OurSchema& ours = OurSchema::get();
+    for (const QVariantList& o : std::as_const(objects)) {
+        const QString type = o[0].toString(), name = o[1].toString(), table = o[2].toString();
+        const QString sql = o[3].toString();
+        const QString lower = name.toLower();
+        if (type == u"trigger") return refusal(QStringLiteral("含有触发器“%1”").arg(name));
+        if (type == u"view") return refusal(QStringLiteral("含有视图“%1”").arg(name));
+        if (type == u"table") {
+            if (lower == u"sqlite_sequence") continue;
+            if (!ours.tables.contains(lower)) return refusal(QStringLiteral("含有本系统没有的数据表“%1”").arg(name));
+            if (!ours.plainDefinition(sql))
+                return refusal(QStringLiteral("数据表“%1”的定义含有本系统不用的内容").arg(name));
+        } else if (type == u"index") {
+            // An index SQLite makes for a key of a table has no statement of its own.
+            if (sql.isEmpty() && lower.startsWith(QStringLiteral("sqlite_autoindex_"))) continue;
+            if (ours.indexes.value(lower) != table.toLower() || !ours.plainDefinition(sql))
+                return refusal(QStringLiteral("含有本系统没有的索引“%1”").arg(name));
+        } else {
+            return refusal(QStringLiteral("含有本系统没有的数据库对象“%1”").arg(name));
+        }
+    }
+    return {};
+}
+
+QString checkRequiredTables(FileConnection& db) {
+    for (const char* t : kRequiredTables) {
+        const QString table = QString::fromUtf8(t);
+        QList<QVariantList> info;
+        if (!db.rows(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), &info))
+            return refusal(QStringLiteral("无法读取数据表“%1”").arg(table), db.error());
+        if (info.isEmpty()) return refusal(QStringLiteral("缺少数据表“%1”").arg(table));
+        QSet<QString> present;
+        for (const QVariantList& c : std::as_const(info)) present.insert(c[1].toString().toLower());
+        for (const QString& column : Schema::columns(Schema::Database::Main, table))
+            if (!present.contains(column.toLower()))
+                return refusal(QStringLiteral("数据表“%1”缺少列“%2”").arg(table, column));
+    }
+    return {};
+}
+
+// Checks the SQLite file `path` where it lies, without writing to it or beside it: empty when
+// it may replace the active database, else the reason in Chinese (the driver's text as detail).
+QString checkBackupFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return refusal(QStringLiteral("无法读取"), f.errorString());
+    const qint64 size = f.size();
+    const QByteArray header = f.read(100);
+    f.close();
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return refusal(QStringLiteral("不是数据库文件"));
+    // Opened immutable, SQLite reads the main file only: a WAL file beside it would lose its
+    // transactions, a rollback journal would leave one half-undone.
+    for (const char* suffix : {"-wal", "-journal"})
+        if (QFileInfo(path + QLatin1String(suffix)).size() > 0)
+            return refusal(QStringLiteral("旁边有未合并的日志文件") + QFileInfo(path).fileName() +
+                           QLatin1String(suffix));
+    FileConnection db(path, true);
+    if (!db.isOpen()) return refusal(QStringLiteral("无法打开"), db.error());
+    const QVariant pageSize = db.value(QStringLiteral("PRAGMA page_size"));
+    const QVariant pages = db.value(QStringLiteral("PRAGMA page_count"));
+    if (!pageSize.isValid() || !pages.isValid()) return refusal(QStringLiteral("无法读取"), db.error());
+    // A file longer than the pages it declares (padding, a sparse tail) is not a copy we made.
+    const qint64 used = pageSize.toLongLong() * pages.toLongLong();
+    if (used != size)
+        return refusal(QStringLiteral("文件大小（%1 字节）与其中的数据（%2 字节）不符").arg(size).arg(used));
+    QString reason = checkSchemaObjects(db);
+    if (reason.isEmpty()) reason = checkRequiredTables(db);
+    if (!reason.isEmpty()) return reason;
+    QList<QVariantList> integrity;
+    if (!db.rows(QStringLiteral("PRAGMA integrity_check(1)"), &integrity))
+        return refusal(QStringLiteral("数据文件已损坏"), db.error());
+    if (integrity.isEmpty() || integrity.first().value(0).toString() != u"ok")
+        return refusal(QStringLiteral("数据文件已损坏"),
+                       integrity.isEmpty() ? QString() : integrity.first().value(0).toString());
+    return {};
+}
+
+// Prepares the copy beside the active file: out of WAL mode (so nothing but the file itself is
+// left), and with its schema mark cleared, so the start-up's schema step looks at it whole.
+QString prepareCopy(const QString& copy) {
+    QString error;
+    {
+        FileConnection db(copy, false);
+        QList<QVariantList> r;
+        if (!db.isOpen() || !db.rows(QStringLiteral("PRAGMA journal_mode = DELETE"), &r) ||
+            !db.rows(QStringLiteral("PRAGMA user_version = 0"), &r))
+            error = db.error();
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(copy + QLatin1String(suffix)) && error.isEmpty())
+            error = QStringLiteral("日志文件未能合并");
+    return error;
+}
+
+void removeWithJournals(const QString& file) {
+    QFile::remove(file);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(file + QLatin1String(suffix));
+}
+
+bool renameOver(const QString& from, const QString& to, QString* error) {
+    std::error_code ec;
+    // rename() replaces the target in one step: never a half-written file under its name.
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (!ec) return true;
+    QFile::remove(from);
+    return fail(error, QString::fromLocal8Bit(ec.message().c_str()));
+}
+
+// Writes a copy of the database to a free name beside `target` and renames it to `target` once
+// it is complete; with `replace` false an existing `target` is never replaced.
+bool copyThenRename(TADOConnection& conn, const QString& target, bool replace, QString* error) {
+    const QFileInfo fi(target);
+    const QString part = freeTarget(fi.absolutePath(), fi.fileName() + QStringLiteral(".part"));
+    if (!writeCopy(conn, part, error)) return false;
+    if (replace) return renameOver(part, target, error);
+    // QFile::rename refuses a target that exists meanwhile.
+    if (QFile::rename(part, target)) return true;
+    QFile::remove(part);
+    return fail(error, target + QStringLiteral(" 已经存在"));
 }
 
 }  // namespace
+
+QString checkBackup(const QString& file) { return checkBackupFile(file); }
 
 bool restoreFrom(TADOConnection& conn, const QString& file, QString* error) {
     if (conn.engine() != DbEngine::Sqlite || conn.fileName().isEmpty())
@@ -95,45 +335,42 @@ bool restoreFrom(TADOConnection& conn, const QString& file, QString* error) {
     if (!QFileInfo(file).isFile()) return fail(error, file + QStringLiteral(" 不存在"));
     if (QFileInfo(file).canonicalFilePath() == QFileInfo(active).canonicalFilePath())
         return fail(error, QStringLiteral("不能用正在使用的数据文件恢复"));
-    const QString temporary =
-        freeTarget(QFileInfo(active).absolutePath(), QFileInfo(active).fileName() + QStringLiteral(".restore"));
+    // 1. The file where it lies: nothing is copied before it passes.
+    if (const QString reason = checkBackupFile(file); !reason.isEmpty()) return fail(error, reason);
+    const QString folder = QFileInfo(active).absolutePath();
+    const qint64 size = QFileInfo(file).size();
+    const QStorageInfo volume(folder);
+    if (volume.isValid() && volume.bytesAvailable() < size + kSpareBytes)
+        return fail(error, QStringLiteral("磁盘空间不足：恢复需要 %1 MB").arg((size + kSpareBytes) >> 20));
+    // 2. A copy beside the active file, prepared and checked again.
+    const QString temporary = freeTarget(folder, QFileInfo(active).fileName() + QStringLiteral(".restore"));
     if (!QFile::copy(file, temporary)) {
-        QFile::remove(temporary);
+        removeWithJournals(temporary);
         return fail(error, QStringLiteral("无法复制 ") + file);
     }
-    const QString reason = checkBackupFile(temporary);
+    QString reason = prepareCopy(temporary);
+    if (reason.isEmpty()) reason = checkBackupFile(temporary);
     if (!reason.isEmpty()) {
-        QFile::remove(temporary);
+        removeWithJournals(temporary);
         return fail(error, reason);
     }
+    // 3. Swapped in whole.
     conn.Close();
-    std::error_code ec;
-    // rename() replaces the active file in one step: never a half-written database.
-    std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(active).toStdString(), ec);
-    if (ec) QFile::remove(temporary);
+    const bool swapped = renameOver(temporary, active, error);
     // The journal files of the replaced database do not belong to the new one.
-    if (!ec)
+    if (swapped)
         for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(active + QLatin1String(suffix));
     try {
         conn.OpenSqlite(active);
     } catch (const DbError& e) {
         return fail(error, e.message());
     }
-    if (ec) return fail(error, QString::fromLocal8Bit(ec.message().c_str()));
-    return true;
+    return swapped;
 }
 
 bool dumpOver(TADOConnection& conn, const QString& target, QString* error) {
-    const QFileInfo fi(target);
-    const QString part = freeTarget(fi.absolutePath(), fi.fileName() + QStringLiteral(".part"));
-    if (!copyTo(conn, part, error)) return false;
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), ec);
-    if (ec) {
-        QFile::remove(part);
-        return fail(error, QString::fromLocal8Bit(ec.message().c_str()));
-    }
-    return true;
+    if (!conn.Connected()) return fail(error, QStringLiteral("数据库未连接"));
+    return copyThenRename(conn, target, true, error);
 }
 
 QString automaticName(const QDateTime& at) {
@@ -155,15 +392,7 @@ QString freeTarget(const QString& folder, const QString& name) {
 bool copyTo(TADOConnection& conn, const QString& target, QString* error) {
     if (!conn.Connected()) return fail(error, QStringLiteral("数据库未连接"));
     if (QFileInfo::exists(target)) return fail(error, target + QStringLiteral(" 已经存在"));
-    if (conn.engine() == DbEngine::Postgres) return dumpPostgres(conn, target, error);
-    try {
-        // The file name is a bound value: no text of it reaches the statement.
-        conn.Execute(QStringLiteral("VACUUM INTO :文件"), {{QStringLiteral("文件"), target}});
-    } catch (const DbError& e) {
-        QFile::remove(target);
-        return fail(error, e.message());
-    }
-    return true;
+    return copyThenRename(conn, target, false, error);
 }
 
 }  // namespace DatabaseBackup

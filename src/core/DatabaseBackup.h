@@ -8,15 +8,31 @@ class TADOConnection;
 
 namespace DatabaseBackup {
 
-// Copies the database open on `conn` to the file `target`, which must not exist yet.
-// False on failure, with the reason in *error.
+// Copies the database open on `conn` to the file `target`, which must not exist yet. The copy
+// is written under a free name beside `target` and renamed to it only once complete, so a
+// backup that fails or is killed halfway leaves nothing under the name. False on failure, with
+// the reason in *error.
 bool copyTo(TADOConnection& conn, const QString& target, QString* error = nullptr);
 
+// Checks a backup file where it lies, read-only, writing nothing to it or beside it; empty when
+// it may replace the active database, else why not, in Chinese ("不是本系统的数据文件：…", the
+// driver's text only as detail). The checks, cheapest first:
+// - a SQLite file (its header), whose size is exactly the pages it declares;
+// - only schema objects our schema creates: no trigger, no view, no table or index of another
+//   name, and table and index definitions in the words our schema's statements use (no CHECK,
+//   ON CONFLICT, generated column, function call, ...);
+// - the tables the program cannot work without, each with every column our schema gives it
+//   (by name);
+// - SQLite's integrity check.
+QString checkBackup(const QString& file);
+
 // Replaces the SQLite database open on `conn` by the backup `file`, whole or not at all: the
-// backup is copied beside the active file and checked there (a SQLite file that passes its
-// integrity check and holds the core tables) before the connection is closed and the copy
-// renamed over the active file. The connection is open on the active file afterwards, in either
-// case. False with the reason in *error; the database is then as it was.
+// file is checked where it lies (checkBackup) and there must be room for it; then it is copied
+// beside the active file, taken out of WAL mode with its schema mark cleared (so the start-up's
+// schema step looks at it), checked again, and renamed over the active file after the
+// connection is closed. No -wal or -shm file is left. The connection is open on the active
+// file afterwards, in either case. False with the reason in *error; the database is then as it
+// was.
 bool restoreFrom(TADOConnection& conn, const QString& file, QString* error = nullptr);
 
 // The network edition's backup: pg_dump into a free name beside `target`, renamed over

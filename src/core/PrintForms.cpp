@@ -18,6 +18,11 @@ void AddColumns(Report::Document& doc, const std::vector<LayoutColumn>& columns,
     doc.band(Report::BandKind::Detail).height = rowHeight;
 }
 
+int WrapBytesFor(double widthMm, double sizePt) {
+    const double byteMm = sizePt * 25.4 / 72.0 * 0.56;
+    return std::max(2, static_cast<int>((widthMm - 1.0) / byteMm));
+}
+
 int CopiesSetting(const QString& text, int most) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);

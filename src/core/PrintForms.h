@@ -21,6 +21,11 @@ struct LayoutColumn {
 void AddColumns(Report::Document& doc, const std::vector<LayoutColumn>& columns, double rowHeight, bool headings,
                 unsigned borders);
 
+// How many GBK bytes of text in `sizePt` fit on one line of a cell `widthMm` wide (inside its
+// rules): a double-byte character takes one em, a single byte a little over half of one
+// (digits and Latin letters are wider than half a Chinese character in most fonts).
+int WrapBytesFor(double widthMm, double sizePt);
+
 // A copy count setting ("1" to `most`): a value that is not a whole number of at least 1
 // counts as 1, a larger one as `most`.
 int CopiesSetting(const QString& text, int most);

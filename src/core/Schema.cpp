@@ -180,13 +180,27 @@ QString columnDefinition(const SqlDialect& d, const Column& c) {
     return def;
 }
 
+QString createTableSql(const SqlDialect& d, const Table& t) {
+    QStringList defs;
+    for (const Column& c : t.columns) defs << columnDefinition(d, c);
+    return QStringLiteral("CREATE TABLE ") + ident(d, t.name) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) +
+           u')';
+}
+
+QString addColumnSql(const SqlDialect& d, const Table& t, const Column& c) {
+    return QStringLiteral("ALTER TABLE ") + ident(d, t.name) + QStringLiteral(" ADD COLUMN ") + columnDefinition(d, c);
+}
+
+QString indexName(const Table& t, const Index& ix) {
+    return QStringLiteral("ix_") + t.name + u'_' + ix.columns.join(u'_');
+}
+
 QString indexSql(const SqlDialect& d, const Table& t, const Index& ix) {
     QStringList cols;
     for (const QString& c : ix.columns) cols << ident(d, c);
     QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                      .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                           ident(d, QStringLiteral("ix_") + t.name + u'_' + ix.columns.join(u'_')), ident(d, t.name),
-                           cols.join(QStringLiteral(", ")));
+                      .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ident(d, indexName(t, ix)),
+                           ident(d, t.name), cols.join(QStringLiteral(", ")));
     if (ix.nonEmpty) sql += QStringLiteral(" WHERE ") + cols.first() + QStringLiteral(" <> ''");
     return sql;
 }
@@ -259,8 +273,7 @@ void addMissingColumns(TADOConnection& conn, const Table& t) {
     q.Open();
     for (const Column& c : t.columns) {
         if (c.kind == ColumnKind::AutoId || q.HasField(c.name)) continue;
-        conn.Execute(QStringLiteral("ALTER TABLE ") + ident(d, t.name) + QStringLiteral(" ADD COLUMN ") +
-                     columnDefinition(d, c));
+        conn.Execute(addColumnSql(d, t, c));
     }
 }
 
@@ -301,10 +314,7 @@ void ensure(TADOConnection& conn, Database which) {
             if (exists) {
                 addMissingColumns(conn, t);
             } else {
-                QStringList defs;
-                for (const Column& c : t.columns) defs << columnDefinition(d, c);
-                conn.Execute(QStringLiteral("CREATE TABLE ") + ident(d, t.name) + QStringLiteral(" (") +
-                             defs.join(QStringLiteral(", ")) + u')');
+                conn.Execute(createTableSql(d, t));
             }
             for (const Index& ix : t.indexes) conn.Execute(indexSql(d, t, ix));
             if (!exists) insertRows(conn, t);
@@ -321,6 +331,31 @@ QStringList tables(Database which) {
     QStringList names;
     for (const Table& t : description(which)) names << t.name;
     return names;
+}
+
+QStringList columns(Database which, const QString& table) {
+    QStringList names;
+    for (const Table& t : description(which))
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            for (const Column& c : t.columns) names << c.name;
+    return names;
+}
+
+QHash<QString, QString> indexes(Database which) {
+    QHash<QString, QString> names;
+    for (const Table& t : description(which))
+        for (const Index& ix : t.indexes) names.insert(indexName(t, ix), t.name);
+    return names;
+}
+
+QStringList statements(Database which, const SqlDialect& d) {
+    QStringList out;
+    for (const Table& t : description(which)) {
+        out << createTableSql(d, t);
+        for (const Column& c : t.columns) out << addColumnSql(d, t, c);
+        for (const Index& ix : t.indexes) out << indexSql(d, t, ix);
+    }
+    return out;
 }
 
 QString initialOperatorName() { return settingOr(QStringLiteral("初始操作员"), QStringLiteral("admin")); }

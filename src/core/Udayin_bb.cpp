@@ -18,15 +18,17 @@ struct BillPaper {
     int titleHeight;  // the bill title's height, layout pixels
     double fontPt;
     int slotsPerRow;
-    bool invoiceAndCard;  // the layout has the "发票：" and "卡号：" slots
-    bool barStaff;        // the layout has "吧台员："
+    double nameShare, qtyShare, priceShare;  // of the width; the amount takes the rest
+    bool invoiceAndCard;                     // the layout has the "发票：" and "卡号：" slots
+    bool barStaff;                           // the layout has "吧台员："
 };
 
 constexpr BillPaper kPapers[] = {
-    {"120", 140.23, 86.25, 10, 10, 10, 10, 331, 21, 9, 3, false, false},
-    {"76", 96.04, 90.49, 3, 10, 6, 10, 346, 19, 9, 2, true, true},
-    {"58", 58.0, 95.25, 5, 10, 3, 3, 375, 19, 8, 1, true, false},
-    {"100", 100.0, 95.25, 5, 10, 10, 10, 375, 19, 9, 2, true, false},
+    {"120", 140.23, 86.25, 10, 10, 10, 10, 331, 21, 9, 3, 0.40, 0.18, 0.21, false, false},
+    {"76", 96.04, 90.49, 3, 10, 6, 10, 346, 19, 9, 2, 0.40, 0.18, 0.21, true, true},
+    // The narrow bill gives the money columns room for five-digit amounts.
+    {"58", 58.0, 95.25, 5, 10, 3, 3, 375, 19, 8, 1, 0.36, 0.14, 0.24, true, false},
+    {"100", 100.0, 95.25, 5, 10, 10, 10, 375, 19, 9, 2, 0.40, 0.18, 0.21, true, false},
 };
 
 const BillPaper* paper(const QString& width) {
@@ -113,14 +115,13 @@ Report::Document TFdayin_bb::BuildLayout(const QString& paperWidth) {
     doc.band(BandKind::Title).height = tagY + row + 2;
 
     // Column header and detail: ruled cells.
-    const double bytesPerPixel = p->fontPt / 9.0 * 6.0;  // one GBK byte is about half a Chinese character
-    const double nameWidth = std::floor(width * 0.40);
-    const double qtyWidth = std::floor(width * 0.18);
-    const double priceWidth = std::floor(width * 0.21);
+    const double nameWidth = std::floor(width * p->nameShare);
+    const double qtyWidth = std::floor(width * p->qtyShare);
+    const double priceWidth = std::floor(width * p->priceShare);
     const double amountWidth = width - nameWidth - qtyWidth - priceWidth;
     AddColumns(doc,
                {{QStringLiteral("项目名称"), QStringLiteral("消费项目"), nameWidth, HAlign::Left,
-                 static_cast<int>(nameWidth / bytesPerPixel)},
+                 WrapBytesFor(nameWidth * Report::PixelMm, p->fontPt)},
                 {QStringLiteral("数量"), QStringLiteral("消费数量"), qtyWidth, HAlign::Right, 0},
                 {QStringLiteral("单价"), QStringLiteral("单价"), priceWidth, HAlign::Right, 0},
                 {QStringLiteral("合计"), QStringLiteral("金额"), amountWidth, HAlign::Right, 0}},

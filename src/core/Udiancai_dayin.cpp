@@ -54,7 +54,10 @@ Report::Document TFdiancai_dayin::BuildLayout(const QString& paperWidth) {
     page.growPerRow = DetailHeight;
     const double width = std::floor((page.widthMm - 2 * kMarginMm) / Report::PixelMm);
     const double row = DetailHeight;
-    const int nameBytes = static_cast<int>(width * 0.55 / 6.5);
+    // Long names and tastes wrap in their columns; the row grows.
+    const auto wrap = [&doc](double columnWidth) {
+        return WrapBytesFor(columnWidth * Report::PixelMm, doc.font.sizePt);
+    };
 
     if (is58) {
         namedText(doc, 0, 0, width, 22, QStringLiteral("餐台：[餐台]"), QStringLiteral("餐台"), 13, true);
@@ -63,9 +66,10 @@ Report::Document TFdiancai_dayin::BuildLayout(const QString& paperWidth) {
         doc.band(BandKind::Title).height = 42 + row + 2;
         const double name = std::floor(width * 0.55), qty = std::floor(width * 0.18);
         AddColumns(doc,
-                   {{QStringLiteral("项目名称"), QStringLiteral("消费项目"), name, HAlign::Left, nameBytes},
+                   {{QStringLiteral("项目名称"), QStringLiteral("消费项目"), name, HAlign::Left, wrap(name)},
                     {QStringLiteral("数量"), QStringLiteral("消费数量"), qty, HAlign::Right, 0},
-                    {QStringLiteral("口味"), QStringLiteral("口味"), width - name - qty, HAlign::Left, 0}},
+                    {QStringLiteral("口味"), QStringLiteral("口味"), width - name - qty, HAlign::Left,
+                     wrap(width - name - qty)}},
                    row, true, Report::Border::All);
     } else {
         const double tagWidth = std::floor(width * 0.6);
@@ -76,8 +80,9 @@ Report::Document TFdiancai_dayin::BuildLayout(const QString& paperWidth) {
         const double qty = std::floor(width * 0.18), name = std::floor(width * 0.55);
         AddColumns(doc,
                    {{QStringLiteral("数量"), QStringLiteral("消费数量"), qty, HAlign::Left, 0},
-                    {QStringLiteral("项目名称"), QStringLiteral("消费项目"), name, HAlign::Left, nameBytes},
-                    {QStringLiteral("口味"), QStringLiteral("口味"), width - name - qty, HAlign::Left, 0}},
+                    {QStringLiteral("项目名称"), QStringLiteral("消费项目"), name, HAlign::Left, wrap(name)},
+                    {QStringLiteral("口味"), QStringLiteral("口味"), width - name - qty, HAlign::Left,
+                     wrap(width - name - qty)}},
                    row, false, Report::Border::None);
     }
     return doc;

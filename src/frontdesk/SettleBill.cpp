@@ -7,6 +7,7 @@
 #include "Openers.h"
 #include "Stock.h"
 #include "Udm.h"
+#include "WriteLocks.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -110,82 +111,102 @@ bool StockCoversLines(TADOConnection& db, const QList<ShownLine>& lines) {
 bool SettleOpenBill(const OpenBillSettle& s) {
     TADOConnection& db = DM->ADOConnection1;
     BillNumbers numbers;
-    try {
+    const QString changed = QStringLiteral("该帐单在结帐窗口打开后已被结帐或更改，请重新打开结帐窗口！！");
+    auto body = [&] {
         db.BeginTrans();
-        // The bill must still be the one shown: the tag occupied by the same main tag since
-        // the same arrival.
-        TADOQuery tag(&db);
-        tag.setSQL(QStringLiteral("select 使用状态, 主牌, 进店时间 from 手牌表 where 手牌号 = :手牌号"));
-        tag.ParamByName(QStringLiteral("手牌号")) = s.tagNo;
-        tag.Open();
-        const QString changed = QStringLiteral("该帐单在结帐窗口打开后已被结帐或更改，请重新打开结帐窗口！！");
-        if (s.mainTag.isEmpty() || tag.IsEmpty() || tag.FieldByName(QStringLiteral("使用状态")).AsString() != kBusy ||
-            tag.FieldByName(QStringLiteral("主牌")).AsString() != s.mainTag ||
-            tag.FieldByName(QStringLiteral("进店时间")).AsString() != s.arrival)
-            throw SettleRefused(changed);
+        try {
+            // 1. The group's tags, locked: still the group shown, with the deposits shown, and the
+            // settled tag occupied by the same main tag since the same arrival.
+            QStringList shownTags;
+            for (const ShownTag& t : s.group) shownTags << t.tag;
+            const QList<WriteLocks::TagRow> rows =
+                WriteLocks::LockTags(db, shownTags + QStringList{s.tagNo}, {s.mainTag});
+            const WriteLocks::TagRow* settled = WriteLocks::Find(rows, s.tagNo);
+            if (s.mainTag.isEmpty() || !settled || settled->state != kBusy || settled->mainTag != s.mainTag ||
+                settled->arrival != s.arrival)
+                throw SettleRefused(changed);
+            const QList<WriteLocks::TagRow> group = WriteLocks::GroupOf(rows, s.mainTag);
+            Currency deposit;
+            bool asShown = group.size() == s.group.size();
+            for (int i = 0; asShown && i < group.size(); ++i)
+                asShown = group[i].tag == s.group[i].tag && group[i].deposit == s.group[i].deposit;
+            if (!asShown) throw SettleRefused(changed);
+            for (const WriteLocks::TagRow& t : group) deposit += t.deposit;
 
-        numbers = NextBillNumbers(db, BillKind::DineIn);
-        // The time and the settle date of one moment (also at midnight).
-        const QDateTime at = Clock::now();
-        const QString now = Clock::dateTimeText(at);
-        QVariantHash row = s.columns;
-        row.insert(QStringLiteral("流水号"), numbers.serial);
-        row.insert(QStringLiteral("总流水号"), numbers.running);
-        row.insert(QStringLiteral("时间"), now);
-        row.insert(QStringLiteral("结帐日期"), Clock::dateText(at.date()));
-        db.Execute(masterInsert(row), row);
+            // 2. The lines shown, locked; a line that went elsewhere meanwhile stops the settle.
+            QList<qint64> ids;
+            ids.reserve(s.lines.size());
+            for (const ShownLine& line : s.lines) ids << line.id;
+            const SqlDialect& d = db.dialect();
+            const QVariantHash byIds{{QStringLiteral("ids"), SqlDialect::idListValue(ids)},
+                                     {QStringLiteral("主牌"), s.mainTag}};
+            const QString shown =
+                d.idIn(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and 主牌 = :主牌");
+            if (WriteLocks::LockLines(db, shown, byIds).size() != ids.size()) throw SettleRefused(changed);
 
-        // The lines shown are copied and deleted by their ids, one statement each whatever
-        // their number; a line that went elsewhere meanwhile stops the settle.
-        QList<qint64> ids;
-        ids.reserve(s.lines.size());
-        for (const ShownLine& line : s.lines) ids << line.id;
-        const SqlDialect& d = db.dialect();
-        const QVariantHash byIds{{QStringLiteral("ids"), SqlDialect::idListValue(ids)},
-                                 {QStringLiteral("主牌"), s.mainTag}};
-        const QString shown = d.idIn(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and 主牌 = :主牌");
-        QVariantHash copy = byIds;
-        copy.insert(QStringLiteral("流水号"), numbers.serial);
-        copy.insert(QStringLiteral("总流水号"), numbers.running);
-        copy.insert(QStringLiteral("日期"), now);
-        const int copied = db.Execute(
-            QStringLiteral(
-                "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, "
-                "参与打折, 退菜, 退菜原因, 库存金额, 消费日期) select :流水号, :总流水号, coalesce(手牌号, ''), "
-                "coalesce(消费项目, ''), coalesce(单价, 0), coalesce(消费数量, 0), coalesce(金额, 0), "
-                "coalesce(技师, ''), coalesce(提成, 0), coalesce(参与打折, ''), coalesce(退菜, ''), "
-                "coalesce(退菜原因, ''), coalesce(库存金额, 0), coalesce(消费时间, :日期) from 店内消费记录 "
-                "where ") +
-                shown + QStringLiteral(" order by id"),
-            copy);
-        if (copied != ids.size() ||
-            db.Execute(QStringLiteral("delete from 店内消费记录 where ") + shown, byIds) != ids.size())
-            throw SettleRefused(changed);
-        if (s.deductStock) {
-            QList<StockQuantity> sold;
-            for (const ShownLine& line : s.lines) sold.push_back({line.item, line.quantity});
-            DeductStock(db, sold, IngredientDeductionMode);
+            // 3. The bill.
+            numbers = NextBillNumbers(db, BillKind::DineIn);
+            // The time and the settle date of one moment (also at midnight).
+            const QDateTime at = Clock::now();
+            const QString now = Clock::dateTimeText(at);
+            QVariantHash row = s.columns;
+            row.insert(QStringLiteral("流水号"), numbers.serial);
+            row.insert(QStringLiteral("总流水号"), numbers.running);
+            row.insert(QStringLiteral("时间"), now);
+            row.insert(QStringLiteral("结帐日期"), Clock::dateText(at.date()));
+            row.insert(QStringLiteral("押金"), QVariant::fromValue(deposit));
+            db.Execute(masterInsert(row), row);
+
+            // The lines shown are copied and deleted by their ids, one statement each whatever
+            // their number.
+            QVariantHash copy = byIds;
+            copy.insert(QStringLiteral("流水号"), numbers.serial);
+            copy.insert(QStringLiteral("总流水号"), numbers.running);
+            copy.insert(QStringLiteral("日期"), now);
+            const int copied = db.Execute(
+                QStringLiteral(
+                    "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, "
+                    "参与打折, 退菜, 退菜原因, 库存金额, 消费日期) select :流水号, :总流水号, coalesce(手牌号, ''), "
+                    "coalesce(消费项目, ''), coalesce(单价, 0), coalesce(消费数量, 0), coalesce(金额, 0), "
+                    "coalesce(技师, ''), coalesce(提成, 0), coalesce(参与打折, ''), coalesce(退菜, ''), "
+                    "coalesce(退菜原因, ''), coalesce(库存金额, 0), coalesce(消费时间, :日期) from 店内消费记录 "
+                    "where ") +
+                    shown + QStringLiteral(" order by id"),
+                copy);
+            if (copied != ids.size() ||
+                db.Execute(QStringLiteral("delete from 店内消费记录 where ") + shown, byIds) != ids.size())
+                throw SettleRefused(changed);
+
+            // A line ordered after the window opened is not on this bill: its tags stay occupied so
+            // that it is settled next. The deposit belongs to this bill either way. One statement
+            // decides and frees the tags locked above.
+            const QString linesLeft = QStringLiteral("exists (select 1 from 店内消费记录 where 主牌 = :主牌)");
+            db.Execute(QStringLiteral("update 手牌表 set 押金 = 0, 使用状态 = case when ") + linesLeft +
+                           QStringLiteral(" then 使用状态 else '空闲' end, 人数 = case when ") + linesLeft +
+                           QStringLiteral(" then 人数 else 0 end, 主牌 = case when ") + linesLeft +
+                           QStringLiteral(" then 主牌 else '' end where 主牌 = :主牌"),
+                       {{QStringLiteral("主牌"), s.mainTag}});
+            // 4. The card, then stock.
+            chargeCard(db, s.card);
+            if (s.deductStock) {
+                QList<StockQuantity> sold;
+                for (const ShownLine& line : s.lines) sold.push_back({line.item, line.quantity});
+                DeductStock(db, sold, IngredientDeductionMode);
+            }
+            db.CommitTrans();
+        } catch (...) {
+            db.RollbackTrans();
+            throw;
         }
-
-        // A line ordered after the window opened is not on this bill: its tags stay occupied so
-        // that it is settled next. The deposit belongs to this bill either way. One statement
-        // decides and frees.
-        const QString linesLeft = QStringLiteral("exists (select 1 from 店内消费记录 where 主牌 = :主牌)");
-        db.Execute(QStringLiteral("update 手牌表 set 押金 = 0, 使用状态 = case when ") + linesLeft +
-                       QStringLiteral(" then 使用状态 else '空闲' end, 人数 = case when ") + linesLeft +
-                       QStringLiteral(" then 人数 else 0 end, 主牌 = case when ") + linesLeft +
-                       QStringLiteral(" then 主牌 else '' end where 主牌 = :主牌"),
-                   {{QStringLiteral("主牌"), s.mainTag}});
-        chargeCard(db, s.card);
-        db.CommitTrans();
+    };
+    try {
+        WriteLocks::RetryOnContention(db, body);
     } catch (const SettleRefused& r) {
-        db.RollbackTrans();
         Dialogs::information(r.message());
         return false;
     } catch (const std::exception& e) {
-        db.RollbackTrans();
         const QString message = errorText(e);
-        LogErrorText(message);
+        if (!dynamic_cast<const WriteLocks::ContentionError*>(&e)) LogErrorText(message);  // logged with its detail
         Dialogs::error(s.errorWithText ? QStringLiteral("结帐信息错误：") + message
                                        : QStringLiteral("结帐信息错误！！"));
         return false;
@@ -199,28 +220,34 @@ bool SettleOpenBill(const OpenBillSettle& s) {
 SettleResult SettleSuspendedBill(const SuspendedBillSettle& s) {
     TADOConnection& db = DM->ADOConnection1;
     try {
-        db.BeginTrans();
-        QVariantHash params = s.columns;
-        QStringList sets;
-        for (const QString& column : sortedKeys(s.columns)) sets << column + QStringLiteral(" = :") + column;
-        params.insert(QStringLiteral("单号"), s.billNo);
-        params.insert(QStringLiteral("挂单"), QStringLiteral("%挂单%"));
-        if (db.Execute(QStringLiteral("update 消费主表 set ") + sets.join(QStringLiteral(", ")) +
-                           QStringLiteral(" where 流水号 = :单号 and 类型 like :挂单"),
-                       params) != 1)
-            throw BillGone(QStringLiteral("该挂单已经结帐，请重新查询！！"));
-        chargeCard(db, s.card);
-        db.CommitTrans();
+        // The bill row first (its update holds it: a hand-over counting it waits, or has
+        // marked it and this rewrite opens it again), then the card.
+        WriteLocks::RetryOnContention(db, [&] {
+            db.BeginTrans();
+            try {
+                QVariantHash params = s.columns;
+                QStringList sets;
+                for (const QString& column : sortedKeys(s.columns)) sets << column + QStringLiteral(" = :") + column;
+                params.insert(QStringLiteral("单号"), s.billNo);
+                params.insert(QStringLiteral("挂单"), QStringLiteral("%挂单%"));
+                if (db.Execute(QStringLiteral("update 消费主表 set ") + sets.join(QStringLiteral(", ")) +
+                                   QStringLiteral(" where 流水号 = :单号 and 类型 like :挂单"),
+                               params) != 1)
+                    throw BillGone(QStringLiteral("该挂单已经结帐，请重新查询！！"));
+                chargeCard(db, s.card);
+                db.CommitTrans();
+            } catch (...) {
+                db.RollbackTrans();
+                throw;
+            }
+        });
     } catch (const BillGone& g) {
-        db.RollbackTrans();
         Dialogs::information(g.message());
         return SettleResult::Gone;
     } catch (const SettleRefused& r) {
-        db.RollbackTrans();
         Dialogs::information(r.message());
         return SettleResult::Refused;
     } catch (const std::exception& e) {
-        db.RollbackTrans();
         LogErrorText(errorText(e));
         Dialogs::error(QStringLiteral("结帐信息错误！！"));
         return SettleResult::Failed;

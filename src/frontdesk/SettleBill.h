@@ -35,13 +35,20 @@ struct ShownLine {
     Currency quantity;  // 消费数量
 };
 
+// One tag of the group as the checkout shows it.
+struct ShownTag {
+    QString tag;       // 手牌号
+    Currency deposit;  // 押金
+};
+
 // The open bill of a tag group as the checkout shows it, and what its settlement writes.
 struct OpenBillSettle {
     QString tagNo;
     QString mainTag;
     QString arrival;         // 进店时间 as read when the window opened
+    QList<ShownTag> group;   // the group's tags with their deposits, in 手牌号 order
     QList<ShownLine> lines;  // the open lines shown
-    // The 消费主表 columns besides 流水号, 总流水号, 时间 and 结帐日期 (filled here).
+    // The 消费主表 columns besides 流水号, 总流水号, 时间, 结帐日期 and 押金 (filled here).
     QVariantHash columns;
     bool deductStock = false;  // 库存减少模式 "结帐": every line leaves stock
     CardCharge card;
@@ -51,12 +58,16 @@ struct OpenBillSettle {
     bool errorWithText = true;
 };
 
-// Settles the bill: re-checks the tag (still "占用" by the same main tag since the same
-// arrival), numbers the bill, writes the row and the lines, deducts stock in mode "结帐",
-// deletes exactly the lines shown, frees the tags (deposit 0; tags with lines ordered
-// meanwhile stay occupied) and charges the card, in one transaction; then prints, refreshes
-// the floor view and shows "结帐完毕！！" (and a notice when printing failed). A refusal or an
-// error rolls everything back and is shown (errors are logged). True when settled.
+// Settles the bill, in one transaction taking its locks in the order of WriteLocks.h: the
+// group's tags, re-read under lock, must be the group shown (the same tags with the same
+// deposits, the settled tag still "占用" by the same main tag since the same arrival), and the
+// lines shown must still be open in it; then it numbers the bill, writes the row (押金: the
+// deposits of every tag of the group) and the lines, deducts stock in mode "结帐", deletes
+// exactly the lines shown, frees the tags (deposit 0; tags with lines ordered meanwhile stay
+// occupied) and charges the card. Contention with another workstation is retried once. Then it
+// prints, refreshes the floor view and shows "结帐完毕！！" (and a notice when printing failed).
+// A refusal or an error rolls everything back and is shown (errors are logged). True when
+// settled.
 bool SettleOpenBill(const OpenBillSettle& settle);
 
 // Every line that takes stock has its quantity in stock (服务项目.当前库存; a missing item

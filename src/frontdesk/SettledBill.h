@@ -124,7 +124,8 @@ public:
         QString cardNo;
         QString discountRate;  // 打折比率
     };
-    // Why the save must stop before writing anything; empty when it may go on.
+    // Why the save must stop before writing anything; empty when it may go on. A negative
+    // tender (现金支付, 代金卷, 储值支付, 信用卡 or 找零) is refused with the checkout's message.
     QString refusal(const Target& target) const;
     // The save, in one transaction on `db`: refunds the card charge stored on the bill, puts
     // back the stock of its stored lines, replaces them by `lines` (each deducted from stock),

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FloorRefresh.h"
+#include "WriteLocks.h"
 
 #include <QHash>
 #include <QSet>
@@ -10,22 +11,25 @@ namespace TableOperations {
 
 namespace {
 
-// Runs `body` in a transaction: commits on Done, rolls back otherwise and on DbError.
+// Runs `body` in a transaction: commits on Done, rolls back otherwise and on DbError; run once
+// more when the server gave it up for contention with another workstation.
 template <class Body>
 Result inTransaction(TADOConnection& db, Body body) {
-    Result r = Result::Done;
-    try {
-        db.BeginTrans();
-        r = body();
-        if (r == Result::Done)
-            db.CommitTrans();
-        else
+    return WriteLocks::RetryOnContention(db, [&] {
+        Result r = Result::Done;
+        try {
+            db.BeginTrans();
+            r = body();
+            if (r == Result::Done)
+                db.CommitTrans();
+            else
+                db.RollbackTrans();
+        } catch (const DbError&) {
             db.RollbackTrans();
-    } catch (const DbError&) {
-        db.RollbackTrans();
-        throw;
-    }
-    return r;
+            throw;
+        }
+        return r;
+    });
 }
 
 }  // namespace
@@ -45,19 +49,15 @@ Result MergeBills(TADOConnection& db, const QStringList& bills, const QString& t
                              {QStringLiteral("占用"), TagStates::Busy},
                              {QStringLiteral("牌"), SqlDialect::textListValue(bills)}};
         const QString ofBills = d.textIn(QStringLiteral("主牌"), QStringLiteral("牌"));
-        // Every bill's occupied tags, taken (another workstation waits); a bill settled or
-        // regrouped meanwhile has none left. Then tags and open lines re-pointed, one statement
-        // each whatever the number of bills.
-        TADOQuery held(&db);
-        held.setSQL(QStringLiteral("select 主牌 from 手牌表 where 使用状态 = :占用 and ") + ofBills +
-                    QStringLiteral(" order by 手牌号") + d.forUpdate());
-        held.ParamByName(QStringLiteral("占用")) = TagStates::Busy;
-        held.ParamByName(QStringLiteral("牌")) = p.value(QStringLiteral("牌"));
-        held.Open();
+        // Every bill's tags, taken in 手牌号 order (another workstation waits); a bill settled or
+        // regrouped meanwhile has no occupied tag left. Then the bills' open lines, then tags and
+        // lines re-pointed, one statement each whatever the number of bills.
         QSet<QString> found;
-        for (held.First(); !held.Eof(); held.Next()) found.insert(held.Fields(0).AsString());
+        for (const WriteLocks::TagRow& t : WriteLocks::LockTags(db, {}, bills))
+            if (t.state == TagStates::Busy) found.insert(t.mainTag);
         for (const QString& g : bills)
             if (!found.contains(g)) return Result::Stale;
+        WriteLocks::LockLines(db, ofBills, p);
         db.Execute(QStringLiteral("update 手牌表 set 主牌 = :目标 where 使用状态 = :占用 and ") + ofBills, p);
         db.Execute(QStringLiteral("update 店内消费记录 set 主牌 = :目标 where ") + ofBills, p);
         return Result::Done;
@@ -94,6 +94,7 @@ Result SplitTags(TADOConnection& db, const QList<QPair<QString, QString>>& tagsA
         for (held.First(); !held.Eof(); held.Next()) ++rows[held.Fields(0).AsString()];
         for (const QString& tag : tags)
             if (rows.value(tag) != 1) return Result::Stale;
+        WriteLocks::LockLines(db, asShown.arg(QStringLiteral("店内消费记录")), p);
         db.Execute(QStringLiteral("update 手牌表 set 主牌 = 手牌号 where 使用状态 = :占用 and ") +
                        asShown.arg(QStringLiteral("手牌表")),
                    p);
@@ -112,22 +113,24 @@ Result LeaveUnpaid(TADOConnection& db, const QString& tag, const QString& partne
                              {QStringLiteral("主牌"), mainTag},
                              {QStringLiteral("占用"), TagStates::Busy},
                              {QStringLiteral("空闲"), TagStates::Free}};
-        // The leaving tag is freed first (its row is then held), its deposit still on it.
-        if (db.Execute(QStringLiteral("update 手牌表 set 使用状态 = :空闲, 主牌 = '', 人数 = 0, 进店时间 = null "
-                                      "where 手牌号 = :走 and 主牌 = :主牌 and 使用状态 = :占用"),
-                       p) != 1)
-            return Result::Stale;
-        if (db.Execute(QStringLiteral("update 手牌表 set 押金 = coalesce(押金, 0) + (select coalesce(sum(押金), 0) "
-                                      "from 手牌表 where 手牌号 = :走) where 手牌号 = :伙伴 and 主牌 = :主牌 and "
-                                      "使用状态 = :占用"),
-                       p) != 1)
-            return Result::Stale;
-        db.Execute(QStringLiteral("update 手牌表 set 押金 = 0 where 手牌号 = :走"), p);
-        db.Execute(QStringLiteral("update 店内消费记录 set 手牌号 = :伙伴 where 手牌号 = :走"), p);
-        if (tag == mainTag) {
-            db.Execute(QStringLiteral("update 店内消费记录 set 主牌 = :伙伴 where 主牌 = :走"), p);
-            db.Execute(QStringLiteral("update 手牌表 set 主牌 = :伙伴 where 主牌 = :走"), p);
+        // The group's tags in 手牌号 order, then the lines that move; both tags must still be
+        // occupied under the main tag shown.
+        const QList<WriteLocks::TagRow> rows = WriteLocks::LockTags(db, {tag, partner}, {mainTag});
+        for (const QString& t : {tag, partner}) {
+            const WriteLocks::TagRow* r = WriteLocks::Find(rows, t);
+            if (!r || r->mainTag != mainTag || r->state != TagStates::Busy) return Result::Stale;
         }
+        WriteLocks::LockLines(db, QStringLiteral("手牌号 = :走 or 主牌 = :走"), p);
+        // The leaving tag is freed, its deposit going to the partner.
+        db.Execute(QStringLiteral("update 手牌表 set 押金 = coalesce(押金, 0) + (select coalesce(sum(押金), 0) "
+                                  "from 手牌表 where 手牌号 = :走) where 手牌号 = :伙伴"),
+                   p);
+        db.Execute(QStringLiteral("update 手牌表 set 使用状态 = :空闲, 主牌 = '', 人数 = 0, 进店时间 = null, 押金 = 0 "
+                                  "where 手牌号 = :走"),
+                   p);
+        if (tag == mainTag) db.Execute(QStringLiteral("update 手牌表 set 主牌 = :伙伴 where 主牌 = :走"), p);
+        db.Execute(QStringLiteral("update 店内消费记录 set 手牌号 = :伙伴 where 手牌号 = :走"), p);
+        if (tag == mainTag) db.Execute(QStringLiteral("update 店内消费记录 set 主牌 = :伙伴 where 主牌 = :走"), p);
         return Result::Done;
     });
 }

@@ -226,10 +226,15 @@ void Tjiezhang::FormShow() {
         MainTag = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("主牌")).AsString();
         arrival_ = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("进店时间")).AsString();
         Label4->setText(arrival_);
-        q.setSQL(QStringLiteral("select 押金 from 手牌表 where 主牌 = :主牌"));
+        // The group as shown: the settle refuses when it changed meanwhile.
+        group_.clear();
+        q.setSQL(QStringLiteral("select 手牌号, 押金 from 手牌表 where 主牌 = :主牌 order by 手牌号"));
         q.ParamByName(QStringLiteral("主牌")) = MainTag;
         q.Open();
-        for (q.First(); !q.Eof(); q.Next()) calc_.deposit += q.FieldByName(QStringLiteral("押金")).AsCurrency();
+        for (q.First(); !q.Eof(); q.Next()) {
+            group_.push_back({q.Fields(0).AsString(), q.Fields(1).AsCurrency()});
+            calc_.deposit += group_.back().deposit;
+        }
         Edit15->setText(money(calc_.deposit));
         UpdateRoomFeesForBill(db, MainTag);
         loadLines();
@@ -613,6 +618,7 @@ void Tjiezhang::settle(bool deductStock) {
     s.tagNo = TagNo;
     s.mainTag = MainTag;
     s.arrival = arrival_;
+    s.group = group_;
     s.lines = settleLines();
     s.deductStock = deductStock;
     s.columns = {{QStringLiteral("类型"), row.kind},
@@ -631,7 +637,6 @@ void Tjiezhang::settle(bool deductStock) {
                  {QStringLiteral("客户单位"), c.suspended ? QVariant() : QVariant(Edit16->text())},
                  {QStringLiteral("找零"), QVariant::fromValue(c.change())},
                  {QStringLiteral("发票金额"), QVariant::fromValue(invoiceAmount())},
-                 {QStringLiteral("押金"), QVariant::fromValue(c.deposit)},
                  {QStringLiteral("年份"), c.suspended ? QVariant() : QVariant(today.year())},
                  {QStringLiteral("月份"), c.suspended ? QVariant() : QVariant(today.month())},
                  {QStringLiteral("挂单年份"), c.suspended ? QVariant(today.year()) : QVariant()},

@@ -97,6 +97,8 @@ public:
     QString rateText() const;                            // the rate field, "10" when empty
     Currency invoiceAmount() const;                      // 发票金额, 0 when empty
     const QString& arrival() const { return arrival_; }  // 进店时间 as read
+    // The group's tags with their deposits as read at showing, in 手牌号 order.
+    const QList<ShownTag>& shownGroup() const { return group_; }
     // Whether 库存减少模式 is "结帐"; in that mode also checks that stock covers the lines
     // shown. `ok` false after a message (stock too low, or the rule could not be read).
     bool deductsAtCheckout(bool& ok) const;
@@ -132,6 +134,7 @@ protected:
 
     Settlement calc_;
     QList<QLabel*> memberCaptions_;
+    QList<ShownTag> group_;
     QString arrival_;  // 进店时间 as read
     bool cardLocked_ = false;
 };

@@ -282,6 +282,7 @@ bool Tlianhe_jiezhang::settleBill() {
     s.tagNo = w.TagNo;
     s.mainTag = w.MainTag;
     s.arrival = w.arrival();
+    s.group = w.shownGroup();
     s.lines = w.settleLines();
     s.deductStock = atCheckout;
     s.errorWithText = false;
@@ -295,7 +296,6 @@ bool Tlianhe_jiezhang::settleBill() {
                       {QStringLiteral("应收"), QVariant::fromValue(c.due())},
                       {QStringLiteral("实收"), QVariant::fromValue(c.due())},
                       {QStringLiteral("发票金额"), QVariant::fromValue(w.invoiceAmount())},
-                      {QStringLiteral("押金"), QVariant::fromValue(c.deposit)},
                       {QStringLiteral("打折比率"), w.rateText()},
                       {QStringLiteral("年份"), today.year()},
                       {QStringLiteral("月份"), today.month()},

@@ -8,9 +8,14 @@
 //
 // Bounds: the server listens on 127.0.0.1 unless the answer host is another machine; then it
 // listens on every interface and accepts only that host's addresses. A line longer than
-// MaxLineBytes is dropped with its connection; a connection gets ConnectionMs for its line;
-// at most MaxConnections are open at once. Answers are sent one at a time, in order, each with
-// ConnectTimeoutMs to connect; one that cannot be delivered is dropped without a word.
+// MaxLineBytes is dropped with its connection; a connection gets ConnectionMs for its line and
+// FirstByteMs for its first byte; at most MaxConnections are open at once, and when all are
+// taken the oldest one that has not sent its whole line gives way to the newcomer (connections
+// whose line was handed on wait for the host and are never dropped for one). Nothing more is
+// read from a connection once its line is complete: at most MaxLineBytes + 3 bytes are held per
+// connection, and a client that keeps sending is held back by TCP. Answers are sent one at a
+// time, in order, each with ConnectTimeoutMs to connect; one that cannot be delivered is
+// dropped without a word.
 //
 // The link's implementation (Qt Network) lives in the module libtallobox_emulator.so beside
 // the library, loaded the first time the link is started, so that loading the library does
@@ -28,6 +33,7 @@ class EmulatorLink {
 public:
     static constexpr int MaxLineBytes = 4096;
     static constexpr int ConnectionMs = 5000;
+    static constexpr int FirstByteMs = 1000;
     static constexpr int MaxConnections = 16;
     static constexpr int ConnectTimeoutMs = 2000;
     static constexpr int SendMs = 5000;              // a connected answer connection, to deliver
@@ -47,6 +53,8 @@ public:
     virtual void send(const QByteArray& frame) = 0;
     // Closes a connection whose line was handled (nothing when it is null or already gone).
     virtual void finish(QObject* connection) = 0;
+    // The bytes received and held for the open connections (the link's and the sockets' buffers).
+    virtual qint64 heldBytes() const = 0;
 
     // A whole line (without its CR LF) arrived on `connection`.
     std::function<void(const QByteArray& line, QObject* connection)> onLine;

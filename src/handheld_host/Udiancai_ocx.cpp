@@ -16,6 +16,7 @@
 #include "Rights.h"
 #include "TagStates.h"
 #include "Udm.h"
+#include "WriteLocks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -618,6 +619,30 @@ qint64 insertItemLine(TADOConnection& db, const TFdiancai_ocx::Tag& tag, const I
     return InsertOrderLine(db, line);
 }
 
+// Runs `write` (a line written on the tag) in one transaction that first takes the tag's row, as
+// every write of tags and lines takes its locks (WriteLocks.h): only while the tag still has the
+// open bill read before. False: settled or moved meanwhile, nothing written.
+template <class Write>
+bool onOpenTag(TADOConnection& db, const TFdiancai_ocx::Tag& tag, Write write) {
+    return WriteLocks::RetryOnContention(db, [&] {
+        db.BeginTrans();
+        try {
+            const QList<WriteLocks::TagRow> rows = WriteLocks::LockTags(db, {tag.number}, {});
+            const WriteLocks::TagRow* r = WriteLocks::Find(rows, tag.number);
+            if (!r || r->mainTag.isEmpty() || r->mainTag != tag.mainTag) {
+                db.RollbackTrans();
+                return false;
+            }
+            write();
+            db.CommitTrans();
+            return true;
+        } catch (...) {
+            db.RollbackTrans();
+            throw;
+        }
+    });
+}
+
 }  // namespace
 
 // ---- hurry, hold and taste ----------------------------------------------------------------
@@ -697,7 +722,11 @@ com::HResult TFdiancai_ocx::OnOrder() {
             refuseSettled();
             return;
         }
-        const qint64 id = insertItemLine(db(), *tag, *item, *quantity, l[4]);
+        qint64 id = 0;
+        if (!onOpenTag(db(), *tag, [&] { id = insertItemLine(db(), *tag, *item, *quantity, l[4]); })) {
+            refuseSettled();
+            return;
+        }
         refreshAfterLine(tag->number);
         answerLines(
             {l[0], l[1], CutToGbkBytes(item->name, kNameBytes), ToHundredths(item->price), QString::number(id)});
@@ -760,7 +789,11 @@ com::HResult TFdiancai_ocx::OnOrderItemTemp() {
         line.quantity = *quantity;
         line.discount = category.discount;
         line.printer = category.printer;
-        const qint64 id = InsertOrderLine(db(), line);
+        qint64 id = 0;
+        if (!onOpenTag(db(), *tag, [&] { id = InsertOrderLine(db(), line); })) {
+            refuseSettled();
+            return;
+        }
         refreshAfterLine(tag->number);
         answerLines({l[0], l[1], CutToGbkBytes(l[2], kNameBytes), l[4], QString::number(id)});
     });
@@ -804,7 +837,11 @@ com::HResult TFdiancai_ocx::OnSendOrder() {
                 refuseSettled();
                 return;
             }
-            const qint64 id = insertItemLine(db(), *tag, *item, *quantity, l[4]);
+            qint64 id = 0;
+            if (!onOpenTag(db(), *tag, [&] { id = insertItemLine(db(), *tag, *item, *quantity, l[4]); })) {
+                refuseSettled();
+                return;
+            }
             refreshAfterLine(tag->number);
             answerLines(
                 {l[0], l[1], CutToGbkBytes(item->name, kNameBytes), ToHundredths(item->price), QString::number(id)});
@@ -859,7 +896,12 @@ com::HResult TFdiancai_ocx::OnPluDelete() {
         request.tag = tag->number;
         request.requireMainTag = tag->mainTag;
         request.requireCode = l[1];
-        if (!ReturnOrderLine(db(), request)) {
+        bool returned = false;
+        if (!onOpenTag(db(), *tag, [&] { returned = ReturnOrderLine(db(), request).has_value(); })) {
+            refuseSettled();
+            return;
+        }
+        if (!returned) {
             refuse(QStringLiteral("退单数量大于可退数量"));
             return;
         }

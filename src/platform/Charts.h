@@ -18,6 +18,8 @@ struct Bars {
     QList<double> values;
     bool valuesShown = false;  // each value written above its bar
     QColor valueColor;
+    QList<double> axisTicks;  // the value axis's ticks, bottom to top
+    QString axisFormat;       // how the value axis writes them (printf style)
 };
 
 // The charts module's entry points.
@@ -32,7 +34,8 @@ public:
 
 // A bar chart titled `title`, without a legend; without the charts module, a plain panel.
 QWidget* NewBarChart(QWidget* parent, const QString& title);
-// Shows one bar per label, with the values written above the bars.
+// Shows one bar per label, with the values written above the bars. When every value is a
+// whole number (counts, portions) the value axis counts in whole steps of 1, 2, 5, 10, ….
 void FillBars(QWidget* chart, const QStringList& labels, const QList<double>& values);
 Bars BarsOf(QWidget* chart);
 // Draws the chart scaled into `target` (printing).

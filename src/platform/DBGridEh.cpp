@@ -1,6 +1,7 @@
 #include "DBGridEh.h"
 
 #include "Dialogs.h"
+#include "ShownText.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -146,6 +147,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     const int f = grid_->columnField(index.column());
     if (f < 0) return {};
     const QVariant& v = q->valueAt(index.row(), f);
+    if (role == Qt::DisplayRole) return ShownText(v);
+    if (v.isNull()) return QString();  // an editor starts empty on money never set
     if (v.metaType().id() == QMetaType::Double) return Currency::fromDouble(v.toDouble()).toString();
     return v;
 }

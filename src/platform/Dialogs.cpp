@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,47 +16,94 @@ QString g_confirmCaption = QStringLiteral("管理系统");
 
 QWidget* activeParent() { return QApplication::activeWindow(); }
 
+// Room for the caption in the title bar: Qt sizes a box by its text and allows the caption
+// only a few pixels beyond its width, while the window manager's bar also holds the window's
+// icon and its buttons, so a long caption ("...管理系统") was cut short. The box is made at least
+// as wide as the caption in a title font plus that room.
+void fitCaption(QMessageBox& box) {
+    QFont font = box.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    const int decoration = 160;  // icon and the minimise, maximise and close buttons
+    int wanted = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + decoration;
+    if (const QScreen* screen = box.screen()) wanted = std::min(wanted, screen->availableGeometry().width() - 40);
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+void setButtonText(QMessageBox& box, QMessageBox::StandardButton which, const QString& text) {
+    if (QAbstractButton* b = box.button(which)) b->setText(text);
+}
+
+// A file dialog of Qt's own (not the desktop's), so its texts follow the program's language
+// whatever the desktop speaks.
+QString runFileDialog(Dialogs::Kind kind, const QString& caption, const QString& start, const QString& filter) {
+    QFileDialog dialog(activeParent(), caption, start, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    switch (kind) {
+        case Dialogs::Kind::OpenFile:
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            break;
+        case Dialogs::Kind::SaveFile:
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            break;
+        default:
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly, true);
+            break;
+    }
+    // Wide enough for the names, sizes and dates of the files listed.
+    QSize size(800, 500);
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    dialog.resize(size);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 class RealHandler final : public Dialogs::Handler {
 public:
     bool ask(Dialogs::Kind kind, const QString& caption, const QString& text) override {
         QMessageBox box(activeParent());
         box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
         box.setText(text);
+        QMessageBox::StandardButton yes = QMessageBox::Ok;
         switch (kind) {
             case Dialogs::Kind::Error:
                 box.setIcon(QMessageBox::Critical);
                 box.setStandardButtons(QMessageBox::Ok);
-                box.exec();
-                return true;
+                break;
             case Dialogs::Kind::Confirm:
                 box.setIcon(QMessageBox::Question);
                 box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-                box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-                box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-                return box.exec() == QMessageBox::Ok;
+                break;
             case Dialogs::Kind::Question:
                 box.setIcon(QMessageBox::Question);
                 box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-                box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-                box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-                return box.exec() == QMessageBox::Yes;
+                yes = QMessageBox::Yes;
+                break;
             default:
                 box.setIcon(QMessageBox::Information);
                 box.setStandardButtons(QMessageBox::Ok);
-                box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-                box.exec();
-                return true;
+                break;
         }
+        // The program's own words, whatever Qt's catalogue holds.
+        setButtonText(box, QMessageBox::Ok, QStringLiteral("确定"));
+        setButtonText(box, QMessageBox::Cancel, QStringLiteral("取消"));
+        setButtonText(box, QMessageBox::Yes, QStringLiteral("是"));
+        setButtonText(box, QMessageBox::No, QStringLiteral("否"));
+        fitCaption(box);  // last: setting the icon lays the box out anew
+        const int answer = box.exec();
+        return kind == Dialogs::Kind::Confirm || kind == Dialogs::Kind::Question ? answer == yes : true;
     }
     QString pick(Dialogs::Kind kind, const QString& caption, const QString& start, const QString& filter) override {
-        switch (kind) {
-            case Dialogs::Kind::OpenFile:
-                return QFileDialog::getOpenFileName(activeParent(), caption, start, filter);
-            case Dialogs::Kind::SaveFile:
-                return QFileDialog::getSaveFileName(activeParent(), caption, start, filter);
-            default:
-                return QFileDialog::getExistingDirectory(activeParent(), caption, start);
-        }
+        return runFileDialog(kind, caption, start, filter);
     }
 };
 

@@ -122,6 +122,8 @@ public:
         if (!QFileInfo::exists(path) && ::mkfifo(native.constData(), 0600) != 0) return 0;
         if (fd_ >= 0) ::close(fd_);
         fd_ = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        stream_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode);
         return fd_ >= 0 ? 1 : 0;
     }
     int SW_SetType(int lines) override {
@@ -189,51 +191,90 @@ private:
         return 1;
     }
 
-    // Reads what the source holds, then applies the waiting lines up to the next hook change:
-    // a pass sees at most one hook change, and a number that came before it in an earlier pass.
+    // Reads what the source holds. Numbers, digits and the line count apply at once; hook
+    // changes wait in a bounded queue and a pass applies at most one, the oldest, so the
+    // recorder's once-a-second poll sees each of them. A hook change that came after a number
+    // in this pass waits for the next one: the number is read before the pick-up that follows it.
     void pump() {
         if (fd_ < 0) return;
+        ++pass_;
+        bool number = false;
         char chunk[4096];
-        for (;;) {
+        // What a pass reads is bounded, so a source that never stops cannot hold the poll. A
+        // file being replayed is read no further than the queues have room for: its script is
+        // kept whole. A FIFO is read on, so numbers behind a flood come through.
+        for (qint64 total = 0; total < kMaxReadPerPass && (stream_ || !full());) {
             const ssize_t n = ::read(fd_, chunk, sizeof chunk);
             if (n <= 0) break;
+            total += n;
             for (const QByteArray& l : reader_.feed(QByteArray(chunk, static_cast<int>(n)))) {
                 const PhoneBoxEvent e = ParsePhoneBoxLine(l);
-                if (e.kind != PhoneBoxEvent::None) waiting_.push_back(e);
+                switch (e.kind) {
+                    case PhoneBoxEvent::Lines:
+                        count_ = qBound(1, e.line, PhoneBoxMaxLines);
+                        break;
+                    case PhoneBoxEvent::Cid:
+                        keep(lines_[e.line].numbers, e.text);
+                        number = true;
+                        break;
+                    case PhoneBoxEvent::Dtmf:
+                        keep(lines_[e.line].digits, e.text);
+                        number = true;
+                        break;
+                    case PhoneBoxEvent::OffHook:
+                    case PhoneBoxEvent::OnHook:
+                        hooks_.push_back({e.line, e.kind == PhoneBoxEvent::OffHook, number ? pass_ + 1 : pass_});
+                        if (stream_ && hooks_.size() > RecorderBoxMaxWaiting) {
+                            hooks_.pop_front();
+                            surplus();
+                        }
+                        break;
+                    case PhoneBoxEvent::None:
+                        break;
+                }
             }
         }
-        bool first = true;
-        while (!waiting_.empty()) {
-            const PhoneBoxEvent e = waiting_.front();
-            const bool hook = e.kind == PhoneBoxEvent::OffHook || e.kind == PhoneBoxEvent::OnHook;
-            if (hook && !first) break;
-            waiting_.pop_front();
-            first = false;
-            switch (e.kind) {
-                case PhoneBoxEvent::Lines:
-                    count_ = qBound(1, e.line, PhoneBoxMaxLines);
-                    break;
-                case PhoneBoxEvent::Cid:
-                    lines_[e.line].numbers.push_back(e.text);
-                    break;
-                case PhoneBoxEvent::Dtmf:
-                    lines_[e.line].digits.push_back(e.text);
-                    break;
-                case PhoneBoxEvent::OffHook:
-                case PhoneBoxEvent::OnHook:
-                    lines_[e.line].offHook = e.kind == PhoneBoxEvent::OffHook;
-                    return;
-                case PhoneBoxEvent::None:
-                    break;
-            }
+        if (!hooks_.empty() && hooks_.front().notBefore <= pass_) {
+            lines_[hooks_.front().line].offHook = hooks_.front().offHook;
+            hooks_.pop_front();
         }
     }
+
+    void keep(std::deque<QByteArray>& queue, const QByteArray& text) {
+        queue.push_back(text);
+        if (stream_ && queue.size() > RecorderBoxMaxWaiting) {
+            queue.pop_front();
+            surplus();
+        }
+    }
+    bool full() const {
+        if (hooks_.size() >= RecorderBoxMaxWaiting) return true;
+        for (const Line& l : lines_)
+            if (l.numbers.size() >= RecorderBoxMaxWaiting || l.digits.size() >= RecorderBoxMaxWaiting) return true;
+        return false;
+    }
+    // Said once per box: the source sends faster than the box is polled.
+    void surplus() {
+        if (warned_) return;
+        warned_ = true;
+        qWarning("%s", qUtf8Printable(QStringLiteral("录音盒：事件来得比读取快，较早的事件已丢弃")));
+    }
+
+    struct HookChange {
+        int line = 0;
+        bool offHook = false;
+        quint64 notBefore = 0;  // the first pass that may apply it
+    };
+    static constexpr qint64 kMaxReadPerPass = 1 << 20;
 
     int fd_ = -1;
     int count_ = 1;
     std::vector<Line> lines_;
     PhoneBoxLineReader reader_;
-    std::deque<PhoneBoxEvent> waiting_;
+    std::deque<HookChange> hooks_;
+    quint64 pass_ = 0;
+    bool stream_ = true;  // a FIFO (read on, the oldest surplus dropped), not a file to replay
+    bool warned_ = false;
 };
 
 }  // namespace

@@ -24,11 +24,16 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 inline constexpr int PhoneBoxBufferSize = 17;
 inline constexpr int PhoneBoxMaxLines = 64;
+// The simulated recording box keeps at most this many hook changes waiting to be polled, and as
+// many numbers and digit strings per line. From a FIFO a surplus drops the oldest (logged
+// once); a file being replayed is read only as far as there is room.
+inline constexpr size_t RecorderBoxMaxWaiting = 32;
 
 class PhoneBox {
 public:

@@ -4,12 +4,18 @@
 #include "Dialogs.h"
 #include "LateLibrary.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
+#include <QLabel>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <cups/cups.h>
 
@@ -115,19 +121,7 @@ public:
         return false;
     }
 
-    bool preview(const Job& job, const QString& name, QString* error) override {
-        QPrinter printer(name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name),
-                         QPrinter::HighResolution);
-        printer.setDocName(job.jobTitle());
-        printer.setCopyCount(job.copyCount());  // what the preview's print button will use
-        QPrintPreviewDialog dialog(&printer);
-        dialog.setWindowTitle(job.jobTitle());
-        bool drawn = true;
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [&](QPrinter* p) { drawn = Report::render(job.report, *p, 1, error) && drawn; });
-        dialog.exec();
-        return drawn;
-    }
+    bool preview(const Job& job, const QString& name, QString* error) override { return showPreview(job, name, error); }
 };
 
 SystemBackend systemBackend;
@@ -229,6 +223,62 @@ Outcome submit(const Job& job) {
     }
     if (!current->print(job, printer, &error)) return failed(job, printer, error);
     return Outcome{Status::Printed, printer, QString(), QString()};
+}
+
+bool showPreview(const Job& job, const QString& name, QString* error) {
+    QPrinter printer(name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name),
+                     QPrinter::HighResolution);
+    printer.setDocName(job.jobTitle());
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
+    dialog.setWindowTitle(job.jobTitle().isEmpty() ? QStringLiteral("打印预览") : job.jobTitle());
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMaximizeButtonHint);
+    auto* view = new QPrintPreviewWidget(&printer, &dialog);
+    bool drawn = true;
+    QObject::connect(view, &QPrintPreviewWidget::paintRequested, &dialog,
+                     [&](QPrinter* p) { drawn = Report::render(job.report, *p, 1, error) && drawn; });
+
+    auto* bar = new QToolBar(&dialog);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [&](const QString& text, const char* objectName, auto slot) {
+        QAction* action = bar->addAction(text);
+        action->setObjectName(QString::fromLatin1(objectName));
+        QObject::connect(action, &QAction::triggered, &dialog, slot);
+        return action;
+    };
+    auto* pageLabel = new QLabel(&dialog);
+    auto showPage = [view, pageLabel] {
+        pageLabel->setText(QStringLiteral(" 第 %1 页，共 %2 页 ").arg(view->currentPage()).arg(view->pageCount()));
+    };
+    add(QStringLiteral("打印"), "printAction", [&] {
+        Job direct = job;
+        direct.output = Output::Direct;
+        direct.notFoundMessage.clear();  // said once already, when the preview opened
+        if (submit(direct).ok()) dialog.accept();
+    });
+    bar->addSeparator();
+    add(QStringLiteral("上一页"), "previousPageAction", [view] { view->setCurrentPage(view->currentPage() - 1); });
+    add(QStringLiteral("下一页"), "nextPageAction", [view] { view->setCurrentPage(view->currentPage() + 1); });
+    bar->addWidget(pageLabel);
+    bar->addSeparator();
+    add(QStringLiteral("放大"), "zoomInAction", [view] { view->zoomIn(); });
+    add(QStringLiteral("缩小"), "zoomOutAction", [view] { view->zoomOut(); });
+    add(QStringLiteral("适合宽度"), "fitWidthAction", [view] { view->fitToWidth(); });
+    add(QStringLiteral("整页"), "fitPageAction", [view] { view->fitInView(); });
+    bar->addSeparator();
+    add(QStringLiteral("关闭"), "closeAction", [&dialog] { dialog.reject(); });
+    QObject::connect(view, &QPrintPreviewWidget::previewChanged, &dialog, showPage);
+
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(view, 1);
+    dialog.resize(800, 700);
+    view->updatePreview();  // draws the pages now: a report that cannot be drawn is known at once
+    showPage();
+    dialog.exec();
+    return drawn;
 }
 
 }  // namespace PrintSpooler

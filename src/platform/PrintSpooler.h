@@ -4,8 +4,9 @@
 // count, and hands the job to the backend: the system's printers or, in tests, a capture.
 // The system's printers are CUPS queues: a direct job goes to the queue as one PDF job whose
 // media is the report's page (CUPS makes the copies), after checking that the queue is neither
-// stopped nor rejecting jobs; a preview is QPrintPreviewDialog on that printer. A machine without printers can write PDF files
-// into a folder instead: set the environment variable TAVORA_PDF_FOLDER (or setPdfFolder).
+// stopped nor rejecting jobs; a preview is the preview window below, whose print button sends
+// the job the same way. A machine without printers can write PDF files into a folder instead:
+// set the environment variable TAVORA_PDF_FOLDER (or setPdfFolder).
 //
 // Callers commit their transaction before they submit: a preview is modal and a printer may
 // block, so no transaction is ever held open across printing.
@@ -78,6 +79,14 @@ public:
     // Shows the job in a preview window for that printer; returns when it closes.
     virtual bool preview(const Job& job, const QString& printer, QString* error) = 0;
 };
+// The preview window of the system's backend: the job's pages with the program's own controls
+// (pages, zoom, 打印, 关闭). 打印 submits the job again as a direct job for the printer and copies
+// it asked for, so it goes where a print without preview goes (the queue, or the PDF folder on a
+// machine without printers) and a failure is reported the same way; the window closes once the
+// job is out. Returns when the window closes; false and *error when the pages cannot be drawn.
+// `printer` is the printer the preview lays the pages out for ("" for the default or none).
+bool showPreview(const Job& job, const QString& printer, QString* error);
+
 // Installs a backend (nullptr restores the system's printers). Returns the previous one.
 Backend* setBackend(Backend* backend);
 

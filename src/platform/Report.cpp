@@ -3,10 +3,12 @@
 #include "Clock.h"
 #include "Currency.h"
 #include "Gbk.h"
+#include "ShownText.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -60,8 +62,21 @@ BandInstance layoutBand(const Band& band, const Page& page, const Data& data, co
     out.band = &band;
     const double unit = page.unitMm;
     out.heightMm = band.height * unit;
-    for (const Item& item : band.items) {
-        Placed p;
+    // A text that needs more lines than its height grows downwards, and pushes down what lies
+    // below it in the same columns by as much, so nothing is printed over.
+    struct Growth {
+        double bottomMm, leftMm, rightMm, byMm;
+    };
+    std::vector<Growth> grown;
+    double pushed = 0;
+    std::vector<std::size_t> order(band.items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return band.items[a].y < band.items[b].y; });
+    out.items.resize(band.items.size());
+    for (const std::size_t index : order) {
+        const Item& item = band.items[index];
+        Placed& p = out.items[index];
         p.kind = item.kind;
         p.band = band.kind;
         p.name = item.name;
@@ -71,15 +86,27 @@ BandInstance layoutBand(const Band& band, const Page& page, const Data& data, co
         p.borders = item.borders;
         p.penMm = item.penMm;
         p.picture = item.picture;
-        double h = item.height * unit;
+        const double designed = item.height * unit;
+        double h = designed, growth = 0;
         if (item.kind == ItemKind::Text) {
             p.lines = textLines(expand(item.text, data, row), item.wrapBytes);
-            h = std::max(h, p.lines.size() * lineHeightMm(item.font));
+            const double lineHeight = lineHeightMm(item.font);
+            h = std::max(h, p.lines.size() * lineHeight);
+            // One line always has its place (drawn centred on the item); more lines than the
+            // item holds need room below it.
+            growth = std::max(0.0, p.lines.size() * lineHeight - std::max(designed, lineHeight));
         }
-        p.rectMm = QRectF(page.leftMm + item.x * unit, item.y * unit, item.width * unit, h);
-        out.heightMm = std::max(out.heightMm, item.y * unit + h);
-        out.items.push_back(std::move(p));
+        const double top = item.y * unit, left = item.x * unit, right = left + item.width * unit;
+        double shift = 0;
+        for (const Growth& g : grown)
+            if (top >= g.bottomMm - Epsilon && left < g.rightMm - Epsilon && right > g.leftMm + Epsilon)
+                shift = std::max(shift, g.byMm);
+        if (growth > Epsilon || shift > 0) grown.push_back({top + designed, left, right, shift + growth});
+        p.rectMm = QRectF(page.leftMm + left, top + shift, item.width * unit, h);
+        pushed = std::max(pushed, shift);
+        out.heightMm = std::max(out.heightMm, top + shift + h);
     }
+    out.heightMm = std::max(out.heightMm, band.height * unit + pushed);  // the space below moves down too
     return out;
 }
 
@@ -102,6 +129,24 @@ QFont qtFont(const Font& f, double dpi) {
     font.setBold(f.bold);
     font.setItalic(f.italic);
     return font;
+}
+
+// Where a text's lines go in its rectangle `r`: one slot of `lineHeight` per line, the block
+// placed by the vertical alignment, the slots' width inside a small inset that keeps text off
+// the cell rules. Each line is drawn at its alignment within its slot and may run past it.
+struct TextBlock {
+    double left, top, width, lineHeight;
+};
+
+TextBlock textBlock(const Placed& item, const QRectF& r, double lineHeight, double rulesInset) {
+    const double block = lineHeight * item.lines.size();
+    double top = r.top();
+    if (item.valign == VAlign::Center)
+        top += (r.height() - block) / 2;
+    else if (item.valign == VAlign::Bottom)
+        top = r.bottom() - block;
+    const double inset = item.borders ? rulesInset : 0;
+    return {r.left() + inset, top, std::max(0.0, r.width() - 2 * inset), lineHeight};
 }
 
 void drawItem(QPainter& p, const Placed& item, double pxX, double pxY) {
@@ -127,20 +172,12 @@ void drawItem(QPainter& p, const Placed& item, double pxX, double pxY) {
     if (item.borders & Border::Bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
 
     p.setFont(qtFont(item.font, p.device()->logicalDpiY()));
-    const double lineH = lineHeightMm(item.font) * pxY;
-    const double block = lineH * item.lines.size();
-    double top = r.top();
-    if (item.valign == VAlign::Center)
-        top += (r.height() - block) / 2;
-    else if (item.valign == VAlign::Bottom)
-        top = r.bottom() - block;
     const Qt::Alignment h = item.align == HAlign::Center  ? Qt::AlignHCenter
                             : item.align == HAlign::Right ? Qt::AlignRight
                                                           : Qt::AlignLeft;
-    // A small inset keeps text off the cell rules.
-    const double inset = item.borders ? 0.5 * pxX : 0;
+    const TextBlock block = textBlock(item, r, lineHeightMm(item.font) * pxY, 0.5 * pxX);
     for (int i = 0; i < item.lines.size(); ++i) {
-        const QRectF lr(r.left() + inset, top + i * lineH, std::max(0.0, r.width() - 2 * inset), lineH);
+        const QRectF lr(block.left, block.top + i * block.lineHeight, block.width, block.lineHeight);
         p.drawText(lr, int(h | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine), item.lines[i]);
     }
 }
@@ -219,23 +256,7 @@ QStringList Document::placeholders() const {
 
 // ---- Filling ------------------------------------------------------------------------------
 
-QString valueText(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return QString();
-    if (value.metaType() == QMetaType::fromType<Currency>()) return value.value<Currency>().toString();
-    switch (value.metaType().id()) {
-        case QMetaType::QDateTime:
-            return value.toDateTime().toString(QString::fromLatin1(Clock::DateTimeFormat));
-        case QMetaType::QDate:
-            return value.toDate().toString(QString::fromLatin1(Clock::DateFormat));
-        case QMetaType::QTime:
-            return value.toTime().toString(QString::fromLatin1(Clock::TimeFormat));
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return QString::number(value.toDouble(), 'g', 15);
-        default:
-            return value.toString();
-    }
-}
+QString valueText(const QVariant& value) { return ShownText(value); }
 
 namespace {
 
@@ -396,6 +417,26 @@ QString Prepared::text(const QString& itemName) const {
 }
 
 // ---- Drawing --------------------------------------------------------------------------------
+
+QRectF textExtentMm(const Placed& item) {
+    if (item.kind != ItemKind::Text) return {};
+    // Measured at the PDF's resolution, with the font the drawing uses.
+    constexpr double dpi = 600;
+    const QFontMetricsF metrics(qtFont(item.font, dpi));
+    double widest = 0;
+    for (const QString& line : item.lines) widest = std::max(widest, metrics.horizontalAdvance(line) * 25.4 / dpi);
+    if (widest <= 0) return {};
+    const TextBlock block = textBlock(item, item.rectMm, lineHeightMm(item.font), 0.5);
+    double left = block.left;
+    if (item.align == HAlign::Center)
+        left += (block.width - widest) / 2;
+    else if (item.align == HAlign::Right)
+        left += block.width - widest;
+    // The characters fill the font size, centred in each line's slot.
+    const double em = item.font.sizePt * 25.4 / 72.0;
+    const double top = block.top + (block.lineHeight - em) / 2;
+    return QRectF(left, top, widest, block.lineHeight * (item.lines.size() - 1) + em);
+}
 
 bool render(const Prepared& report, QPagedPaintDevice& device, int copies, QString* error) {
     // Qt keeps custom sizes upright; a sheet wider than long is the same size turned.

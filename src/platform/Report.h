@@ -119,7 +119,7 @@ struct Data {
     void set(const QString& name, const QVariant& value) { values.insert(name, value); }
 };
 
-// Text of a value: Currency shortest exact text, dates in the program's fixed forms.
+// Text of a value, as the grids show it (ShownText.h).
 QString valueText(const QVariant& value);
 // Replaces the placeholders of `text` (see the top of this file). `row` may be null.
 QString expand(const QString& text, const Data& data, const Row* row = nullptr);
@@ -178,6 +178,11 @@ Prepared prepare(const Document& document, const Data& data);
 
 // Length of the first page for that many rows (the growth rule), in millimetres.
 double pageLengthMm(const Page& page, const Data& data, int rows);
+
+// The part of the page a placed text covers when drawn, in millimetres: its widest line at its
+// alignment (a line longer than its item runs past the item's edge), from the first line's
+// characters to the last's. Empty for a line, a picture or an empty text.
+QRectF textExtentMm(const Placed& item);
 
 // Draws `copies` times all pages on the device (sets its page size: the paper above, portrait
 // for roll paper; a sheet wider than long is the same size turned to landscape). False and *error when

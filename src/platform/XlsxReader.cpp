@@ -1,11 +1,13 @@
 #include "XlsxReader.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Xlsx {
@@ -13,6 +15,11 @@ namespace Xlsx {
 QString ReadSheet::cell(int row, int column) const {
     if (row < 0 || row >= rows.size() || column < 0 || column >= rows[row].size()) return QString();
     return rows[row][column];
+}
+
+ReadSheet::Kind ReadSheet::kind(int row, int column) const {
+    if (row < 0 || column < 0) return Kind::Text;
+    return kinds.value(quint64(row) << 32 | quint64(column), Kind::Text);
 }
 
 namespace {
@@ -97,6 +104,46 @@ std::optional<CellRef> cellRef(QStringView ref) {
     return r;
 }
 
+// Whether a number format shows a date: the built-in date and time formats, or a format
+// code with date or time letters outside its quoted texts, escapes and [colour] or [$-locale]
+// parts (an elapsed-time code [h]:mm counts too).
+bool isDateFormat(int id, const QString& code) {
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
+    if (code.isEmpty()) return false;
+    bool quoted = false;
+    int bracket = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;  // the next character is literal (or padding)
+        } else if (c == u'[') {
+            ++bracket;
+        } else if (c == u']') {
+            bracket = std::max(0, bracket - 1);
+        } else if (bracket == 0 && QStringLiteral("yYdDhHsS").contains(c)) {
+            return true;
+        } else if (bracket == 0 && (c == u';' || c == u'@')) {
+            return false;  // only the first section counts
+        }
+    }
+    return false;
+}
+
+// A date cell's serial number (days since 1899-12-30, the fraction the time of day) as text.
+QString dateText(const QString& serial) {
+    bool ok = false;
+    const double value = serial.toDouble(&ok);
+    if (!ok || value < 0 || value > 2958466) return serial;  // past 9999-12-31: left as the number
+    const qint64 seconds = qRound64(value * 86400.0);
+    const QDateTime t = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addSecs(seconds);
+    return seconds % 86400 == 0 ? t.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                : t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
 QString resolveTarget(const QString& target) {
     if (target.startsWith(u'/')) return target.mid(1);
     return QStringLiteral("xl/") + target;
@@ -141,16 +188,44 @@ std::optional<ReadSheet> readSheet(const QString& path, int index, QString* erro
         }
     }
 
+    QSet<int> dates;
+    if (const auto styles = member(zip.get(), QStringLiteral("xl/styles.xml"))) dates = dateStyles(*styles);
+
     const auto data = member(zip.get(), parts[index]);
     if (!data) return fail(QStringLiteral("工作表无法读取：") + parts[index]);
     QString why;
-    auto sheet = parseSheet(*data, shared, &why);
+    auto sheet = parseSheet(*data, shared, &why, dates);
     if (!sheet) return fail(QStringLiteral("工作簿格式错误：") + path + QStringLiteral("：") + why);
     sheet->name = names[index];
     return sheet;
 }
 
-std::optional<ReadSheet> parseSheet(const QByteArray& xml, const QStringList& shared, QString* error) {
+QSet<int> dateStyles(const QByteArray& stylesXml) {
+    QHash<int, QString> codes;
+    QSet<int> dates;
+    int xf = 0;
+    bool inCellXfs = false;
+    for (QXmlStreamReader x(stylesXml); !x.atEnd();) {
+        const auto token = x.readNext();
+        if (token == QXmlStreamReader::EndElement && x.name() == u"cellXfs") inCellXfs = false;
+        if (token != QXmlStreamReader::StartElement) continue;
+        const auto attrs = x.attributes();
+        if (x.name() == u"numFmt") {
+            codes.insert(attrs.value(QLatin1String("numFmtId")).toInt(),
+                         attrs.value(QLatin1String("formatCode")).toString());
+        } else if (x.name() == u"cellXfs") {
+            inCellXfs = true;
+        } else if (inCellXfs && x.name() == u"xf") {
+            const int id = attrs.value(QLatin1String("numFmtId")).toInt();
+            if (isDateFormat(id, codes.value(id))) dates.insert(xf);
+            ++xf;
+        }
+    }
+    return dates;
+}
+
+std::optional<ReadSheet> parseSheet(const QByteArray& xml, const QStringList& shared, QString* error,
+                                    const QSet<int>& dateStyles) {
     auto fail = [error](const QString& why) -> std::optional<ReadSheet> {
         if (error) *error = why;
         return std::nullopt;
@@ -175,6 +250,8 @@ std::optional<ReadSheet> parseSheet(const QByteArray& xml, const QStringList& sh
         } else if (x.name() == u"c") {
             const auto ref = x.attributes().value(QLatin1String("r"));
             const QString type = x.attributes().value(QLatin1String("t")).toString();
+            bool hasStyle = false;
+            const int style = x.attributes().value(QLatin1String("s")).toInt(&hasStyle);
             int col = -1;
             if (!ref.isEmpty()) {
                 const auto cr = cellRef(ref);
@@ -192,10 +269,17 @@ std::optional<ReadSheet> parseSheet(const QByteArray& xml, const QStringList& sh
                 else if (x.isEndElement() && x.name() == u"c")
                     break;
             }
+            ReadSheet::Kind kind = ReadSheet::Kind::Text;
             if (type == u"s") {
                 bool ok = false;
                 const int i = text.toInt(&ok);
                 text = ok && i >= 0 && i < shared.size() ? shared[i] : QString();
+            } else if ((type.isEmpty() || type == u"n") && !text.isEmpty()) {
+                kind = ReadSheet::Kind::Number;
+                if (hasStyle && dateStyles.contains(style)) {
+                    kind = ReadSheet::Kind::Date;
+                    text = dateText(text);
+                }
             }
             if (rowNo < 0) rowNo = 0;
             if (col < 0) col = sheet.rows.size() > rowNo ? sheet.rows[rowNo].size() : 0;
@@ -210,6 +294,7 @@ std::optional<ReadSheet> parseSheet(const QByteArray& xml, const QStringList& sh
             QStringList& row = sheet.rows[rowNo];
             while (row.size() <= col) row << QString();
             row[col] = text;
+            if (kind != ReadSheet::Kind::Text) sheet.kinds.insert(quint64(rowNo) << 32 | quint64(col), kind);
         }
     }
     if (x.hasError()) return fail(QStringLiteral("工作表格式错误：") + x.errorString());

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "MemberCards.h"
+#include "WriteLocks.h"
 
 #include <QSet>
 #include <QSqlField>
@@ -18,22 +19,27 @@ void lockPayments(TADOConnection& db) {
     if (!lock.isEmpty()) db.Execute(lock);
 }
 
-// Runs `work` in a transaction; a result other than Paid rolls back.
+// Runs `work` in a transaction; a result other than Paid rolls back. The order's row is held
+// by its update before the card is charged (a hand-over counting it waits, or has marked it and
+// the payment opens it again with 交班完毕 "否"). Run once more when the server gave it up for
+// contention.
 template <class F>
 TakeoutPayResult inTransaction(TADOConnection& db, F work) {
-    db.BeginTrans();
-    try {
-        lockPayments(db);
-        const TakeoutPayResult r = work();
-        if (r == TakeoutPayResult::Paid)
-            db.CommitTrans();
-        else
+    return WriteLocks::RetryOnContention(db, [&] {
+        db.BeginTrans();
+        try {
+            lockPayments(db);
+            const TakeoutPayResult r = work();
+            if (r == TakeoutPayResult::Paid)
+                db.CommitTrans();
+            else
+                db.RollbackTrans();
+            return r;
+        } catch (...) {
             db.RollbackTrans();
-        return r;
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
+            throw;
+        }
+    });
 }
 
 // The update of one shown, unpaid order; one row or nothing.
@@ -118,37 +124,41 @@ QStringList PayTakeoutBatch(TADOConnection& db, const QList<BatchOrder>& orders)
     }
     QSet<QString> paid;
     const SqlDialect& d = db.dialect();
-    db.BeginTrans();
-    try {
-        lockPayments(db);
-        // The orders still unpaid with the 应收 shown, locked (the order editor replacing one
-        // waits), then those paid in one update, each statement once whatever the number of
-        // orders; the update stays conditional.
-        TADOQuery q(&db);
-        q.setSQL(QStringLiteral("select 流水号, 应收 from 消费主表 where 交款完毕 = :未付 and ") +
-                 d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")) + d.forUpdate());
-        q.ParamByName(QStringLiteral("未付")) = false;
-        q.ParamByName(QStringLiteral("单号")) = SqlDialect::textListValue(wanted);
-        q.Open();
-        QStringList matching;
-        for (q.First(); !q.Eof(); q.Next()) {
-            const QString no = q.FieldByName(QStringLiteral("流水号")).AsString();
-            if (q.FieldByName(QStringLiteral("应收")).AsCurrency() == shown.value(no)) matching << no;
-        }
-        if (!matching.isEmpty())
-            db.Execute(
-                QStringLiteral("update 消费主表 set 类型 = '外卖结账', 交款完毕 = :付, 实收 = 应收, 现金收取 = 应收, "
+    WriteLocks::RetryOnContention(db, [&] {
+        paid.clear();
+        db.BeginTrans();
+        try {
+            lockPayments(db);
+            // The orders still unpaid with the 应收 shown, locked (the order editor replacing one
+            // waits), then those paid in one update, each statement once whatever the number of
+            // orders; the update stays conditional.
+            TADOQuery q(&db);
+            q.setSQL(QStringLiteral("select 流水号, 应收 from 消费主表 where 交款完毕 = :未付 and ") +
+                     d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")) + QStringLiteral(" order by id") +
+                     d.forUpdate());
+            q.ParamByName(QStringLiteral("未付")) = false;
+            q.ParamByName(QStringLiteral("单号")) = SqlDialect::textListValue(wanted);
+            q.Open();
+            QStringList matching;
+            for (q.First(); !q.Eof(); q.Next()) {
+                const QString no = q.FieldByName(QStringLiteral("流水号")).AsString();
+                if (q.FieldByName(QStringLiteral("应收")).AsCurrency() == shown.value(no)) matching << no;
+            }
+            if (!matching.isEmpty())
+                db.Execute(QStringLiteral(
+                               "update 消费主表 set 类型 = '外卖结账', 交款完毕 = :付, 实收 = 应收, 现金收取 = 应收, "
                                "交班完毕 = '否' where 交款完毕 = :未付 and ") +
-                    d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")),
-                {{QStringLiteral("未付"), false},
-                 {QStringLiteral("付"), true},
-                 {QStringLiteral("单号"), SqlDialect::textListValue(matching)}});
-        for (const QString& no : matching) paid.insert(no);
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
+                               d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")),
+                           {{QStringLiteral("未付"), false},
+                            {QStringLiteral("付"), true},
+                            {QStringLiteral("单号"), SqlDialect::textListValue(matching)}});
+            for (const QString& no : matching) paid.insert(no);
+            db.CommitTrans();
+        } catch (...) {
+            db.RollbackTrans();
+            throw;
+        }
+    });
     QStringList skipped;
     for (const QString& no : wanted)
         if (!paid.contains(no)) skipped << no;
@@ -160,8 +170,9 @@ bool DeleteTakeoutOrder(TADOConnection& db, const QString& orderNo) {
     const QString lines = sharedColumns(db, QStringLiteral("消费详细"), QStringLiteral("订单删除明细表")).join(u',');
     db.BeginTrans();
     try {
-        const QVariant id = db.Scalar(QStringLiteral("select id from 消费主表 where 流水号 = :流水号"),
-                                      {{QStringLiteral("流水号"), orderNo}});
+        const QVariant id =
+            db.Scalar(QStringLiteral("select id from 消费主表 where 流水号 = :流水号") + db.dialect().forUpdate(),
+                      {{QStringLiteral("流水号"), orderNo}});
         if (!id.isValid() || id.isNull()) {
             db.RollbackTrans();
             return false;

@@ -47,11 +47,17 @@ Report::Document TFdayin_58::BuildLayout() {
         x += quarter;
     }
     doc.band(BandKind::ColumnHeader).height = half;
-    doc.addText(BandKind::Detail, 0, 0, w, half, QStringLiteral("[产品名称]"));
+    // A long name or taste wraps; what lies below moves down.
+    doc.addText(BandKind::Detail, 0, 0, w, half, QStringLiteral("[产品名称]")).wrapBytes =
+        WrapBytesFor(w * Report::PixelMm, doc.font.sizePt);
     x = 0;
     for (const QString& field :
          {QStringLiteral("口味"), QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("应付货款")}) {
-        doc.addText(BandKind::Detail, x, half, quarter, half, u'[' + field + u']', HAlign::Right);
+        Report::Item& cell = doc.addText(BandKind::Detail, x, half, quarter, half, u'[' + field + u']', HAlign::Right);
+        if (x == 0) {  // the taste, under the name
+            cell.wrapBytes = WrapBytesFor(quarter * Report::PixelMm, doc.font.sizePt);
+            cell.align = HAlign::Left;
+        }
         x += quarter;
     }
     doc.band(BandKind::Detail).height = DetailHeight;

@@ -24,13 +24,15 @@ Report::Document TFdayin_76::BuildLayout() {
     ReceiptLayout l(QStringLiteral("外卖76MM小票"), 75.0, DetailHeight, PageBase);
     Report::Document& doc = l.doc;
     const double w = l.width;
-    const double half = w / 2;
+    // Two fields share a row: the left one holds a twelve-digit order number after its caption,
+    // the right one a caption and a four-character name.
+    const double split = std::floor(w * 0.56);
     l.title();
     l.field(0, w, QStringLiteral("送餐时间："), QStringLiteral("送餐时间"));
-    l.field(0, half, QStringLiteral("订单号码："), QStringLiteral("订单号码"));
-    l.field(half, half, QStringLiteral("送餐员："), QStringLiteral("送餐员"));
-    l.field(0, half, QStringLiteral("姓    名："), QStringLiteral("姓名"));
-    l.fixed(half, half, QStringLiteral("积  分：0"), QStringLiteral("积分"));
+    l.field(0, split, QStringLiteral("订单号码："), QStringLiteral("订单号码"));
+    l.field(split, w - split, QStringLiteral("送餐员："), QStringLiteral("送餐员"));
+    l.field(0, split, QStringLiteral("姓    名："), QStringLiteral("姓名"));
+    l.fixed(split, w - split, QStringLiteral("积  分：0"), QStringLiteral("积分"));
     l.field(0, w, QStringLiteral("联系电话："), QStringLiteral("电话"));
     l.field(0, w, QStringLiteral("地    址："), QStringLiteral("地址"), 28, 2);
     l.field(0, w, QStringLiteral("单    位："), QStringLiteral("单位"));
@@ -38,17 +40,21 @@ Report::Document TFdayin_76::BuildLayout() {
     l.fixed(0, w, QStringLiteral("订餐明细"), QStringLiteral("订餐明细")).font.bold = true;
     l.endBand(BandKind::Title);
 
+    // Long dish names and tastes wrap in their columns; the row grows.
     const double name = std::floor(w * 0.32), taste = std::floor(w * 0.2), price = std::floor(w * 0.16),
                  qty = std::floor(w * 0.12);
+    const double pt = 10;
     AddColumns(doc,
-               {{QStringLiteral("菜品名称"), QStringLiteral("产品名称"), name, HAlign::Left, 0},
-                {QStringLiteral("口味"), QStringLiteral("口味"), taste, HAlign::Left, 0},
+               {{QStringLiteral("菜品名称"), QStringLiteral("产品名称"), name, HAlign::Left,
+                 WrapBytesFor(name * Report::PixelMm, pt)},
+                {QStringLiteral("口味"), QStringLiteral("口味"), taste, HAlign::Left,
+                 WrapBytesFor(taste * Report::PixelMm, pt)},
                 {QStringLiteral("单价"), QStringLiteral("单价"), price, HAlign::Right, 0},
                 {QStringLiteral("份数"), QStringLiteral("数量"), qty, HAlign::Right, 0},
                 {QStringLiteral("合计"), QStringLiteral("应付货款"), w - name - taste - price - qty, HAlign::Right, 0}},
                ReceiptLayout::Row, true, Report::Border::None);
     doc.band(BandKind::Detail).height = DetailHeight;
-    for (Report::Item& item : doc.band(BandKind::Detail).items) item.font.sizePt = 10;
+    for (Report::Item& item : doc.band(BandKind::Detail).items) item.font.sizePt = pt;
 
     l.field(0, w, QStringLiteral("订餐时间："), QStringLiteral("订餐时间"));
     l.field(0, w, QStringLiteral("制 单 人："), QStringLiteral("制单员"));

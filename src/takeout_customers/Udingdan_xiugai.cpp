@@ -525,12 +525,14 @@ void OpenTakeoutOrderEditor(const QString& orderNo, bool paid) {
     if (!w) return;
     w->Label18->setText(orderNo);
     w->Paid = paid;
+    // Every opening sets the state of every control, whatever the previous opening or its
+    // save left: printing, copying and closing are always there; a paid order is read-only.
+    for (QWidget* c : std::initializer_list<QWidget*>{w->GroupBox1, w->Button2, w->Button8, w->Button3, w->se1})
+        c->setEnabled(true);
     for (QWidget* c :
          std::initializer_list<QWidget*>{w->Button1, w->Button4, w->Button5, w->GroupBox2, w->Panel3, w->Panel2})
         c->setEnabled(!paid);
     if (paid)
         Dialogs::information(QStringLiteral("该定单已经发货完毕，无法修改该定单内容，如果想修改内容，请另外开单！！"));
-    else
-        w->GroupBox1->setEnabled(true);
     w->ShowModal();
 }

@@ -384,6 +384,16 @@ TEST_P(Purchasing, PaymentsAndDeletionInTheAccounts) {
         w->Button1Click();
         ASSERT_EQ(w->ADOQuery1.RecordCount(), 2);
         EXPECT_EQ(w->DBGridEh1->footerText(w->DBGridEh1->columnOf("应收帐款")), "30");
+        // The receipt as both engines show it: its day without a time, the return's columns empty.
+        auto shown = [w](const char* column) {
+            return w->DBGridEh1->model()
+                ->data(w->DBGridEh1->model()->index(0, w->DBGridEh1->columnOf(column)))
+                .toString();
+        };
+        EXPECT_EQ(shown("填表日期"), Clock::todayText());
+        EXPECT_EQ(shown("应付货款"), "300");
+        EXPECT_EQ(shown("应收帐款"), "");
+        EXPECT_EQ(shown("实收帐款"), "");
 
         // The proposal, a payment that is not a number, then the payment.
         selectRow(w, "JH2024050101");

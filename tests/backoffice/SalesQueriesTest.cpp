@@ -17,10 +17,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTimeEdit>
+
+#include <cmath>
+#include <memory>
 
 using namespace testing_support;
 
@@ -382,6 +387,8 @@ TEST_P(SalesQueriesTest, ItemFiltersAndTheEmptyReturnedItemsExport) {
         shown << summary->ADOQuery1.valueAt(row, 0).toString();
     EXPECT_EQ(Charts::BarsOf(summary->DBChart1).labels, shown);
     EXPECT_EQ(shown.first(), "鱼香肉丝");
+    // Portions sold are counted on a whole-number axis.
+    for (double tick : Charts::BarsOf(summary->DBChart1).axisTicks) EXPECT_EQ(tick, std::floor(tick)) << tick;
 
     auto returns = window<TFtuicai_chaxun>();
     anyDays(returns->Days, QDate(2026, 1, 1), QDate(2026, 1, 2));
@@ -395,10 +402,107 @@ TEST_P(SalesQueriesTest, ItemFiltersAndTheEmptyReturnedItemsExport) {
     ASSERT_TRUE(sheet.has_value());
     ASSERT_EQ(sheet->rows.size(), 1);
     EXPECT_EQ(sheet->rows[0], (QStringList{"流水号", "总流水号", "手牌号", "消费项目", "退菜原因", "单价", "消费数量",
-                                           "金额", "技师", "消费日期"}));
+                                           "金额", "技师", "退菜时间"}));
+}
+
+// The export is named for what it holds, says where it went, starts where the last export went,
+// and writes amounts as numbers to the stored precision and the return time as a date.
+TEST_P(SalesQueriesTest, ReturnedItemsExportWritesNumbersAndDates) {
+    if (!ready()) return;
+    detail({{"流水号", "20261217009"},
+            {"总流水号", 9},
+            {"手牌号", "A1"},
+            {"消费项目", "宫保鸡丁"},
+            {"退菜原因", "上错"},
+            {"单价", 12.3456},
+            {"消费数量", 1.5},
+            {"金额", 18.5184},
+            {"技师", "0012"},
+            {"退菜", "退菜"},
+            {"消费日期", "2026-12-17 10:05:09"}});
+    auto returns = window<TFtuicai_chaxun>();
+    anyDays(returns->Days, QDate(2026, 12, 17), QDate(2026, 12, 17));
+    returns->Button1Click();
+    ASSERT_EQ(returns->ADOQuery1.RecordCount(), 1);
+    const auto previous = Xlsx::openWorkbook;
+    QString opened;
+    Xlsx::openWorkbook = [&](const QString& p) { opened = p; };
+    const QString path = folder.file("导出/退菜.xlsx");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    dialogs.pickPath(path);
+    returns->Button2Click();
+    EXPECT_EQ(opened, path);
+    const auto& entries = dialogs.entries();
+    ASSERT_GE(entries.size(), 2u);
+    const auto& picker = entries[entries.size() - 2];
+    EXPECT_EQ(picker.kind, Dialogs::Kind::SaveFile);
+    EXPECT_TRUE(picker.start.endsWith("/退菜明细.xlsx")) << picker.start.toStdString();
+    EXPECT_EQ(entries.back().kind, Dialogs::Kind::Information);
+    EXPECT_TRUE(entries.back().text.contains(QDir::toNativeSeparators(path))) << entries.back().text.toStdString();
+
+    const auto sheet = Xlsx::readSheet(path);
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_EQ(sheet->name, "退菜明细");
+    using Kind = Xlsx::ReadSheet::Kind;
+    const struct {
+        const char* column;
+        const char* text;
+        Kind kind;
+    } cells[] = {
+        {"流水号", "20261217009", Kind::Text},
+        {"总流水号", "9", Kind::Number},
+        {"技师", "0012", Kind::Text},
+        {"单价", "12.3456", Kind::Number},
+        {"消费数量", "1.5", Kind::Number},
+        {"金额", "18.5184", Kind::Number},
+        {"退菜时间", "2026-12-17 10:05:09", Kind::Date},
+    };
+    for (const auto& c : cells) {
+        const int col = sheet->rows[0].indexOf(QString::fromUtf8(c.column));
+        ASSERT_GE(col, 0) << c.column;
+        EXPECT_EQ(sheet->cell(1, col), QString::fromUtf8(c.text))
+            << c.column << ": " << sheet->cell(1, col).toStdString();
+        EXPECT_EQ(sheet->kind(1, col), c.kind) << c.column;
+    }
+
+    // The next export starts in the folder the last one went to.
+    dialogs.pickPath(QString());
+    returns->Button2Click();
+    EXPECT_EQ(QFileInfo(dialogs.entries().back().start).absolutePath(), QFileInfo(path).absolutePath());
+    Xlsx::openWorkbook = previous;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SalesQueriesTest, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          [](const auto& info) { return engineName(info.param); });
+
+TEST(BarCharts, WholeNumberValuesGetAWholeNumberAxis) {
+    struct Case {
+        QList<double> values;
+        QList<double> ticks;  // empty: not checked, only that they are not all whole
+        bool whole;
+    } cases[] = {
+        {{}, {0, 1}, true},
+        {{3, 1, 2}, {0, 1, 2, 3, 4}, true},
+        {{5}, {0, 1, 2, 3, 4, 5, 6}, true},
+        {{17, 4}, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20}, true},
+        {{230, 10}, {0, 50, 100, 150, 200, 250, 300}, true},
+        {{-3, 2}, {-4, -3, -2, -1, 0, 1, 2, 3}, true},
+        {{2.5, 1}, {}, false},  // half portions, amounts: the axis as the chart library sets it
+    };
+    std::unique_ptr<QWidget> chart(Charts::NewBarChart(nullptr, QStringLiteral("销售量图")));
+    for (const Case& c : cases) {
+        QStringList labels;
+        for (int i = 0; i < c.values.size(); ++i) labels << QString::number(i);
+        Charts::FillBars(chart.get(), labels, c.values);
+        const Charts::Bars bars = Charts::BarsOf(chart.get());
+        EXPECT_EQ(bars.values, c.values);
+        if (c.whole) {
+            EXPECT_EQ(bars.axisTicks, c.ticks) << c.values.size();
+            EXPECT_EQ(bars.axisFormat, "%.0f");
+        } else {
+            EXPECT_NE(bars.axisFormat, "%.0f");
+        }
+    }
+}
 
 }  // namespace

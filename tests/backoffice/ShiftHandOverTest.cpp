@@ -2,6 +2,7 @@
 // hand-over lock, and what happens when bills arrive or another workstation hands over first.
 #include "Openers.h"
 #include "QueriesFixture.h"
+#include "TakeoutPayments.h"
 #include "UFjiaoban_guanli.h"
 
 #include <QCheckBox>
@@ -207,6 +208,46 @@ TEST_P(ShiftHandOverTest, TwoWorkstationsNeverCountARowTwice) {
     EXPECT_EQ(ShiftHandOver::Confirm(*second, other), ShiftHandOver::Outcome::Changed);
     EXPECT_EQ(scalar("select count(*) from 交班管理").toInt(), 1);
     EXPECT_EQ(money("select sum(现金收入) from 交班管理"), "100");
+}
+
+// A takeout order paid on another workstation while the hand-over records itself (its insert
+// made slow on the server, so the payment meets the hand-over half-way): the payment's cash is
+// counted exactly once, by this hand-over or, as here, by the next one. On SQLite the payment
+// waits for the hand-over's write lock.
+TEST_P(ShiftHandOverTest, APaymentDuringAHandOverIsCountedOnce) {
+    if (!ready()) return;
+    const Currency due = Currency::fromString("10.02");
+    master({{"流水号", "1"}, {"类型", "堂食结账"}, {"现金收取", 100}});
+    master({{"流水号", "W1"}, {"类型", "外卖未收"}, {"应收", QVariant::fromValue(due)}, {"交款完毕", false}});
+    ShiftHandOver::Confirmation c;
+    c.shown = ShiftHandOver::Take(dm.ADOConnection1);
+    c.period = c.shown.period(Clock::now());
+    c.shownAt = Clock::now();
+    c.day = Clock::today();
+    c.handler = "张三";
+    auto pay = [due](TADOConnection& db) {
+        TakeoutTenders cash;
+        cash.cash = due;
+        if (PayTakeoutOrder(db, "W1", due, cash) != TakeoutPayResult::Paid) throw DbError("not paid");
+    };
+    if (pg) {
+        createSleepTrigger(dm.ADOConnection1, "slow_hand_over", "after insert", "交班管理", 1);
+        Workstation other([&] { return pg->connect("other"); },
+                          [&](TADOConnection& db) {
+                              if (!waitForSleepingSession(db)) throw DbError("the hand-over never slept");
+                              pay(db);
+                          });
+        EXPECT_EQ(ShiftHandOver::Confirm(dm.ADOConnection1, c), ShiftHandOver::Outcome::Recorded);
+        EXPECT_EQ(other.join(), "");
+        dropSleepTrigger(dm.ADOConnection1, "slow_hand_over", "交班管理");
+    } else {
+        EXPECT_EQ(ShiftHandOver::Confirm(dm.ADOConnection1, c), ShiftHandOver::Outcome::Recorded);
+        pay(*secondConnection());
+    }
+    EXPECT_EQ(money("select 现金收入 from 交班管理"), "100");
+    EXPECT_EQ(money("select 现金收取 from 消费主表 where 流水号 = 'W1'"), "10.02");
+    EXPECT_EQ(scalar("select 交班完毕 from 消费主表 where 流水号 = 'W1'").toString(), "否");
+    EXPECT_EQ(ShiftHandOver::Take(dm.ADOConnection1).sums.cash, due);  // the next shift's
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShiftHandOverTest, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),

@@ -22,6 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace testing_support;
 
 namespace {
@@ -360,36 +366,108 @@ TEST_F(StandaloneBackup, BackupHoldsTheVenuesOwnRowsAndARestoreBringsThemBack) {
     EXPECT_EQ(VenueName, db().Scalar("select 酒店名称 from 酒店设置").toString());
 }
 
-TEST_F(StandaloneBackup, RefusedRestoresLeaveTheDatabaseAsItWas) {
-    db().Execute("insert into 服务项目 (项目名称) values ('茶一')");
-    const QString backup = backUp("好的");
-    db().Execute("insert into 服务项目 (项目名称) values ('茶二')");
+// Copies `from` to `to` and runs `statements` on the copy.
+void doctor(const QString& from, const QString& to, std::initializer_list<const char*> statements) {
+    ASSERT_TRUE(QFile::copy(from, to));
+    TADOConnection c("doctor");
+    c.OpenSqlite(to);
+    for (const char* s : statements) c.Execute(s);
+}
 
-    QFile whole(backup);
+QStringList journalsIn(const QString& folder) {
+    return QDir(folder).entryList({"*-wal", "*-shm", "*-journal", "*.restore*", "*.part*"}, QDir::Files);
+}
+
+// Files that lie about being a backup, each refused with the reason before anything is copied,
+// or restored whole; the data in use is checked after each.
+TEST_F(StandaloneBackup, HostileBackupFilesAreRefusedAndTheDataInUseStays) {
+    db().Execute("insert into 服务项目 (项目名称) values ('茶一')");
+    db().Execute("insert into 会员卡表 (卡号, 储值金额) values ('1001', 500)");
+    const QString good = backUp("好的");
+    db().Execute("insert into 服务项目 (项目名称) values ('茶二')");
+    QFile whole(good);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray bytes = whole.readAll();
+    whole.close();
+
     folder.write("文本.mdb", "this is not a database\n");
     folder.write("截断.mdb", bytes.left(bytes.size() / 2));
+    doctor(good, folder.file("触发器.mdb"),
+           {"create trigger 清零 after insert on 消费主表 begin update 会员卡表 set 储值金额 = 0; "
+            "delete from 服务项目; end"});
+    doctor(good, folder.file("视图.mdb"),
+           {"create view 卡 as select * from 会员卡表",
+            "create trigger 改卡 instead of insert on 卡 begin update 会员卡表 set 储值金额 = 0; end"});
+    doctor(good, folder.file("约束.mdb"), {"alter table 会员卡表 add column 备用 text check (备用 is null)"});
+    doctor(good, folder.file("多表.mdb"), {"create table 客户 (名字 text)"});
     {
-        TADOConnection other("other");
-        other.OpenSqlite(folder.file("别的.mdb"));
-        other.Execute("create table 客户 (名字 text)");
-        other.Execute("insert into 客户 values ('x')");
+        TADOConnection c("bare");
+        c.OpenSqlite(folder.file("空表.mdb"));
+        for (const char* t : {"版本号", "服务项目", "消费主表", "手牌表"})
+            c.Execute(QStringLiteral("create table \"%1\" (\"x\" TEXT)").arg(QString::fromUtf8(t)));
     }
-    for (const char* name : {"文本.mdb", "截断.mdb", "别的.mdb"}) {
+    doctor(good, folder.file("缺列.mdb"), {"alter table 消费主表 drop column 会员卡收取"});
+    // A whole backup padded to 3 GB with a sparse tail: refused by its size, never copied.
+    ASSERT_TRUE(QFile::copy(good, folder.file("巨大.mdb")));
+    {
+        QFile big(folder.file("巨大.mdb"));
+        ASSERT_TRUE(big.resize(qint64(3) << 30));
+    }
+    // A backup in WAL mode with its changes merged, and an older one that lacks a table and a
+    // column the program does not need to start: both restored, brought up to date.
+    doctor(good, folder.file("日志.mdb"),
+           {"PRAGMA journal_mode = WAL", "insert into 服务项目 (项目名称) values ('茶三')"});
+    doctor(good, folder.file("旧版.mdb"), {"drop table 预定信息", "alter table 会员卡明细表 drop column 姓名"});
+
+    struct Case {
+        const char* file;
+        const char* reason;  // the start of the refusal after its first line, or null: restored
+        int items;           // items afterwards
+    };
+    const Case cases[] = {
+        {"文本.mdb", "不是本系统的数据文件：不是数据库文件", 2},
+        {"截断.mdb", "不是本系统的数据文件：", 2},
+        {"触发器.mdb", "不是本系统的数据文件：含有触发器“清零”", 2},
+        {"视图.mdb", "不是本系统的数据文件：含有", 2},
+        {"约束.mdb", "不是本系统的数据文件：数据表“会员卡表”的定义含有本系统不用的内容", 2},
+        {"多表.mdb", "不是本系统的数据文件：含有本系统没有的数据表“客户”", 2},
+        {"空表.mdb", "不是本系统的数据文件：数据表“版本号”缺少列“id”", 2},
+        {"缺列.mdb", "不是本系统的数据文件：数据表“消费主表”缺少列“会员卡收取”", 2},
+        {"巨大.mdb", "不是本系统的数据文件：文件大小（3221225472 字节）与其中的数据", 2},
+        {"日志.mdb", nullptr, 2},
+        {"旧版.mdb", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         dialogs.clear();
-        dialogs.pickPath(folder.file(name));
+        dialogs.pickPath(folder.file(c.file));
         window->Button2Click();
-        ASSERT_FALSE(dialogs.entries().empty()) << name;
-        EXPECT_TRUE(dialogs.lastText().startsWith("数据文件恢复失败！\n"))
-            << name << " " << dialogs.lastText().toStdString();
-        EXPECT_EQ(dialogs.entries().back().kind, Dialogs::Kind::Error) << name;
-        EXPECT_EQ(items(), 2) << name;
+        ASSERT_FALSE(dialogs.entries().empty());
+        const QString text = dialogs.lastText();
+        if (c.reason) {
+            EXPECT_EQ(dialogs.entries().back().kind, Dialogs::Kind::Error);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("数据文件恢复失败！\n") + QString::fromUtf8(c.reason)))
+                << text.toStdString();
+            EXPECT_EQ(rightsReloaded, 0);
+        } else {
+            EXPECT_EQ(text, "数据文件恢复成功");
+        }
+        EXPECT_EQ(items(), c.items);
+        EXPECT_EQ(db().Scalar("select 储值金额 from 会员卡表 where 卡号 = '1001'").toInt(), 500);
+        EXPECT_EQ(journalsIn(folder.path()), QStringList());
+        if (!c.reason) {
+            // Back to the data before, for the next case; the restored file is in rollback mode.
+            QFile header(db().fileName());
+            ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+            EXPECT_EQ(header.read(20).mid(18, 2), QByteArray("\1\1"));
+            rightsReloaded = 0;
+            db().Execute("delete from 服务项目 where 项目名称 like '茶%'");
+            db().Execute("insert into 服务项目 (项目名称) values ('茶一'), ('茶二')");
+        }
     }
-    EXPECT_EQ(rightsReloaded, 0);
-    // No leftovers beside the active file.
-    const QStringList left = QDir(folder.path()).entryList({"*.restore*"}, QDir::Files);
-    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+    // The older backup was brought up to date by the start-up's schema step.
+    EXPECT_EQ(db().Scalar("select count(*) from 预定信息").toInt(), 0);
+    EXPECT_EQ(db().Scalar("select count(姓名) from 会员卡明细表").toInt(), 0);
 
     // A cancelled picker changes nothing and says nothing.
     dialogs.clear();
@@ -397,6 +475,36 @@ TEST_F(StandaloneBackup, RefusedRestoresLeaveTheDatabaseAsItWas) {
     EXPECT_EQ(dialogs.entries().size(), 1u);
     EXPECT_EQ(dialogs.entries().back().kind, Dialogs::Kind::OpenFile);
     EXPECT_EQ(items(), 2);
+}
+
+// A backup killed halfway (the process ends on the file-size limit while writing the copy)
+// leaves no file under the name asked for.
+TEST_F(StandaloneBackup, AKilledBackupLeavesNoFileUnderItsName) {
+    db().Execute("create table 填充 (x blob)");
+    for (int i = 0; i < 64; ++i) db().Execute("insert into 填充 values (randomblob(16384))");
+    const QString target = folder.file("中断.mdb");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TADOConnection own("own");
+        own.OpenSqlite(db().fileName());
+        DatabaseBackup::copyTo(own, target);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the copy was not cut off";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    // A backup that fails outright leaves nothing either, and says so.
+    dialogs.pickPath(folder.file("没有的文件夹/备份"));
+    window->Button1Click();
+    EXPECT_EQ(dialogs.entries().back().kind, Dialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.lastText().startsWith("数据文件备份失败！"));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("没有的文件夹")));
 }
 
 TEST_P(Administration, NetworkBackupWritesAServerArchiveAndAFailedDumpKeepsTheFile) {

@@ -358,7 +358,7 @@ TEST_P(Items, ABadCellAnywhereImportsNothing) {
         Xlsx::Sheet sheet;
         sheet.title = "菜单资料";
         sheet.header = ItemRules::SheetColumns();
-        sheet.rows = {good, c.badRow, {"汤", "0102", "汤类", "5"}};
+        for (const QStringList& row : {good, c.badRow, QStringList{"汤", "0102", "汤类", "5"}}) sheet.addTextRow(row);
         const QString path = folder.file("坏.xlsx");
         ASSERT_TRUE(Xlsx::write(path, sheet));
         dialogs.clear();
@@ -370,7 +370,7 @@ TEST_P(Items, ABadCellAnywhereImportsNothing) {
     // A blank first cell ends the sheet.
     Xlsx::Sheet sheet;
     sheet.header = ItemRules::SheetColumns();
-    sheet.rows = {good, {"", "x"}, {"面条", "八"}};
+    for (const QStringList& row : {good, QStringList{"", "x"}, QStringList{"面条", "八"}}) sheet.addTextRow(row);
     ASSERT_TRUE(Xlsx::write(folder.file("短.xlsx"), sheet));
     dialogs.pickPath(folder.file("短.xlsx"));
     pages->ButtonImportClick();

@@ -182,6 +182,7 @@ TEST_P(CombinedCheckout, ACardSpentElsewhereDuringTheSettleRollsEverythingBack) 
     OpenBillSettle s;
     s.tagNo = s.mainTag = "B1";
     s.arrival = "2026-12-17 18:30:00";
+    s.group = w->shownGroup();
     s.lines = w->settleLines();
     s.columns = {{"类型", "堂食结账"}, {"会员卡号", "8888"}};
     s.card = {CardCharge::Kind::Pay, "8888", Currency(50), Currency(100)};

@@ -569,6 +569,36 @@ TEST_P(SettledBillEditor, RefusalsWriteNothing) {
     EXPECT_EQ(money("select 收现金 from 消费主表 where 流水号 = '202612170002'"), "28");
 }
 
+// Tenders that add up to 应收 (176) with one of them negative: refused as the checkout refuses a
+// bad tender, before anything is written (a negative card payment would credit the card).
+TEST_P(SettledBillEditor, NegativeTendersAreRefusedWithNothingWritten) {
+    const Snapshot before = snapshot();
+    struct Case {
+        const char *cash, *voucher, *card, *credit, *change;
+    };
+    const Case cases[] = {
+        {"226", "0", "-50", "0", "0"},   // 储值支付
+        {"-10", "136", "50", "0", "0"},  // 现金支付
+        {"150", "-24", "50", "0", "0"},  // 代金卷
+        {"127", "0", "50", "-1", "0"},   // 信用卡
+        {"100", "0", "50", "0", "-26"},  // 找零
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5").arg(k.cash, k.voucher, k.card, k.credit, k.change).toStdString());
+        open();
+        dialogs.clear();
+        w->Edit7->setText(k.cash);
+        w->Edit12->setText(k.voucher);
+        w->Edit17->setText(k.card);
+        w->Edit18->setText(k.credit);
+        w->Edit19->setText(k.change);
+        w->Button1Click();
+        EXPECT_EQ(dialogs.lastText(), "金额不能为负数");
+        EXPECT_FALSE(w->Saved);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_P(SettledBillEditor, AFailureOrADeletedBillLeavesEverythingAsBefore) {
     const Snapshot before = snapshot();
     open();

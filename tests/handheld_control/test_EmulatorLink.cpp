@@ -1,10 +1,13 @@
 // The emulator link over TCP, end to end on the loopback interface: a test host switches it on,
 // an emulator (a QTcpSocket client) sends request lines, and a test server on the answer port
 // receives the answers. Ports are chosen by the system (above 10000).
+#include "EmulatorLink.h"
 #include "LinkTestSupport.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTcpServer>
@@ -229,6 +232,89 @@ TEST_F(EmulatorLinkTest, DownloadsAreAnsweredFromTheDataFolderElseByTheHost) {
     EXPECT_EQ(answers.received[0], answer(0x21, 0xF1, 0x49, "1\r\n002\r\nCold") + "\r\n");
     EXPECT_EQ(answers.received[1], answer(0x21, 0xFF, 0x4A, "0") + "\r\n");
     EXPECT_EQ(host.events, std::vector<int32_t>{ev::OnDownloadNote});
+}
+
+// Every slot held by a connection that is slow with its line: a handheld's request still gets
+// in (the oldest of them gives way) and is answered; connections that never send a byte are
+// closed soon, well before their line's time is up.
+TEST_F(EmulatorLinkTest, IdleConnectionsDoNotKeepTheHandheldOut) {
+    switchOn();
+    host.handlers[ev::OnLogout] = reply(QStringLiteral("bye"));
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < EmulatorLink::MaxConnections; ++i) slow.push_back(emulator("\x02"));
+    auto handheld = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 1; }, EmulatorLink::ConnectionMs - 1000));
+    EXPECT_EQ(toHex(answers.received[0]), toHex(answer(0x21, 0xFF, 0x21, "bye") + "\r\n"));
+    EXPECT_TRUE(closed(slow.front())) << "the oldest gave way";
+
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < EmulatorLink::MaxConnections; ++i) idle.push_back(emulator(""));
+    auto second = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return answers.received.size() == 2; }, EmulatorLink::ConnectionMs - 1000));
+    for (const auto& s : idle)
+        EXPECT_TRUE(waitFor([&] { return s->state() == QAbstractSocket::UnconnectedState; },
+                            EmulatorLink::ConnectionMs - 1000));
+}
+
+namespace {
+
+// The link itself, made by its module as the library makes it.
+std::unique_ptr<EmulatorLink> newLink() {
+    static QLibrary module(QFileInfo(QStringLiteral(TALLOBOX_LIBRARY)).absolutePath() +
+                           QStringLiteral("/libtallobox_emulator.so"));
+    const auto make = reinterpret_cast<TalloboxNewEmulatorLinkFn>(module.resolve(kTalloboxEmulatorEntry));
+    return std::unique_ptr<EmulatorLink>(make ? make() : nullptr);
+}
+
+}  // namespace
+
+// Clients that go on sending after their line while the host is busy with it: the link reads
+// nothing more from them, so the bytes it holds stay within one line per connection however
+// much they send; TCP holds the senders back.
+TEST(EmulatorLinkBuffers, StreamingAfterTheLineIsNotRead) {
+    auto link = newLink();
+    ASSERT_TRUE(link);
+    const quint16 port = freePort();
+    ASSERT_TRUE(link->start(port, QStringLiteral("127.0.0.1"), freePort()));
+    std::vector<QObject*> handed;  // lines the busy host has not finished
+    link->onLine = [&](const QByteArray& line, QObject* connection) {
+        EXPECT_EQ(line, "hello");
+        handed.push_back(connection);
+    };
+    constexpr int kClients = 4;
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        auto c = std::make_unique<QTcpSocket>();
+        c->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(c->waitForConnected(2000));
+        c->write("hello\r\n");
+        clients.push_back(std::move(c));
+    }
+    ASSERT_TRUE(waitFor([&] { return handed.size() == kClients; }));
+    // Each client sends as fast as TCP takes it, up to 64 MB, until nothing more goes out.
+    const QByteArray chunk(64 * 1024, 'x');
+    std::vector<qint64> written(kClients, 0);
+    auto sent = [&] {
+        qint64 n = 0;
+        for (int i = 0; i < kClients; ++i) n += written[i] - clients[i]->bytesToWrite();
+        return n;
+    };
+    qint64 before = -1;
+    for (int still = 0; still < 300 && sent() < kClients * (qint64(64) << 20);) {
+        for (int i = 0; i < kClients; ++i)
+            if (clients[i]->bytesToWrite() < chunk.size()) written[i] += clients[i]->write(chunk);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+        const qint64 now = sent();
+        still = now == before ? still + 1 : 0;
+        before = now;
+    }
+    EXPECT_LT(sent(), kClients * (qint64(64) << 20)) << "TCP held nobody back";
+    EXPECT_LE(link->heldBytes(), kClients * (EmulatorLink::MaxLineBytes + 3));
+    // The host finishes: the connections close and nothing is held.
+    for (QObject* c : handed) link->finish(c);
+    EXPECT_EQ(link->heldBytes(), 0);
+    for (const auto& c : clients) EXPECT_TRUE(waitFor([&] { return c->state() == QAbstractSocket::UnconnectedState; }));
 }
 
 // The link's network part is a module beside the library, loaded at the first start. A library

@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "DBGridEh.h"
 #include "Harness.h"
+#include "Report.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -363,6 +364,40 @@ TEST_P(Grid, ARefreshKeepsTheRowByItsKeyOrLandsOnANeighbour) {
     EXPECT_EQ(cell(10, "数量").data().toString(), "3");
     EXPECT_EQ(grid->currentIndex().row(), 11);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_P(Grid, DatesAndMoneyShowTheSameTextOnBothEngines) {
+    const SqlDialect& d = c->dialect();
+    c->Execute("CREATE TABLE \"单据\" (" + d.autoIdDefinition("id") + ", \"日期\" " +
+               d.columnType(ColumnKind::DateTime) + ", \"金额\" " + d.columnType(ColumnKind::Money) + ")");
+    struct Case {
+        const char* label;
+        QVariant date, amount;  // as the program binds them
+        const char* dateShown;  // in the grid and in a report
+        const char* amountShown;
+    } cases[] = {
+        {"a day", QDate(2026, 12, 18), QVariant::fromValue(Currency::fromString("12.5")), "2026-12-18", "12.5"},
+        {"a day as text", QStringLiteral("2026-12-18"), 0, "2026-12-18", "0"},
+        {"a day and a time", QDateTime(QDate(2026, 12, 18), QTime(9, 5, 7)), QVariant::fromValue(Currency::fromRaw(1)),
+         "2026-12-18 09:05:07", "0.0001"},
+        {"a day written as a date-time", QDateTime(QDate(2026, 12, 18), QTime(0, 0)), -3, "2026-12-18", "-3"},
+        {"nothing", QVariant(), QVariant(), "", ""},
+    };
+    for (const Case& k : cases)
+        c->Execute("insert into 单据 (日期, 金额) values (:日期, :金额)", {{"日期", k.date}, {"金额", k.amount}});
+    q.Connection = c;
+    q.setSQL("select 日期, 金额 from 单据 order by id");
+    q.Open();
+    grid = std::make_unique<TDBGridEh>();
+    grid->setColumns({column("日期", "日期"), column("金额", "金额")});
+    grid->setDataSet(&q);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const Case& k = cases[row];
+        EXPECT_EQ(grid->model()->data(cell(row, "日期")).toString(), k.dateShown) << k.label;
+        EXPECT_EQ(grid->model()->data(cell(row, "金额")).toString(), k.amountShown) << k.label;
+        EXPECT_EQ(Report::valueText(q.valueAt(row, 0)), k.dateShown) << k.label;
+        EXPECT_EQ(Report::valueText(q.valueAt(row, 1)), k.amountShown) << k.label;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Grid, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),

@@ -168,20 +168,16 @@ TEST(SimulatedRecorderBox, FifoCallGivesAValidWav) {
     EXPECT_EQ(box->SW_CheckOffHook(1), 0);
     EXPECT_EQ(box->SW_ReceiveCID(1, buffer), 1);
     EXPECT_EQ(PhoneBufferText(buffer), "13900000001");
-    // Pass 2: lifted; the recording starts.
+    // Pass 2: lifted; the recording starts, and the digits dialled meanwhile are there.
     box->SW_GetCount();
     EXPECT_EQ(box->SW_CheckOffHook(1), 1);
     const QString file = folder.file("1.wav");
     EXPECT_EQ(box->SW_StartFileRecord(1, QFile::encodeName(file).constData(), 0x640000), 0);
-    EXPECT_EQ(box->SW_ReceiveDTMF(1, buffer), 0);
-    EXPECT_EQ(box->SW_CheckFileRecordEnd(1), 1);
-    // Pass 3: the digits; a pass sees one hook change at most.
-    box->SW_GetCount();
     EXPECT_EQ(box->SW_ReceiveDTMF(1, buffer), 1);
     EXPECT_EQ(PhoneBufferText(buffer), "5");
-    EXPECT_EQ(box->SW_CheckOffHook(1), 1);
+    EXPECT_EQ(box->SW_CheckFileRecordEnd(1), 1);
     QThread::msleep(200);
-    // Pass 4: down; the file is complete.
+    // Pass 3: down (a pass sees one hook change at most); the file is complete.
     box->SW_GetCount();
     EXPECT_EQ(box->SW_CheckOffHook(1), 0);
     EXPECT_EQ(box->SW_StopFileRecord(1), 0);
@@ -191,6 +187,48 @@ TEST(SimulatedRecorderBox, FifoCallGivesAValidWav) {
     EXPECT_EQ(h.rate, 8000u);
     EXPECT_GE(h.dataBytes, 8000u * 2 / 10 - 2) << "at least the length of the call";
     EXPECT_EQ(box->SW_StartFileRecord(0, QFile::encodeName(folder.file("none/x.wav")).constData(), 0), -1);
+}
+
+// A source that floods the box with hook lines: the queue of hook changes stays bounded (the
+// oldest surplus goes), and a caller number sent after the flood is there at the next poll.
+TEST(SimulatedRecorderBox, AFloodOfHookLinesKeepsABoundedQueue) {
+    testing_support::TempProgramFolder folder;
+    qunsetenv("TAVORA_RECORDER_BOX");
+    auto box = PhoneBoxes::create(PhoneBoxKind::Recorder);
+    ASSERT_NE(box->SW_Init(), 0);
+    box->SW_SetType(2);
+    const int writer = ::open(QFile::encodeName(folder.file("recorder-box.fifo")).constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    QByteArray flood;
+    for (int i = 0; i < 20000; ++i) flood += "OFFHOOK 0\nONHOOK 0\n";
+    flood += "OFFHOOK 0\nCID 1 13900000002\n";
+    // Written as fast as the pipe takes it; the box is polled whenever the pipe is full.
+    for (qsizetype at = 0; at < flood.size();) {
+        const ssize_t n = ::write(writer, flood.constData() + at, static_cast<size_t>(flood.size() - at));
+        if (n > 0)
+            at += n;
+        else
+            box->SW_GetCount();
+    }
+    ::close(writer);
+    char buffer[PhoneBoxBufferSize];
+    box->SW_GetCount();
+    ASSERT_EQ(box->SW_ReceiveCID(1, buffer), 1) << "the number waits for no hook change";
+    EXPECT_EQ(PhoneBufferText(buffer), "13900000002");
+    // What is left of the flood is applied one change a poll, and is gone within the bound.
+    size_t passes = 1;
+    int changes = 0;
+    for (int last = box->SW_CheckOffHook(0); passes <= RecorderBoxMaxWaiting + 4; ++passes) {
+        box->SW_GetCount();
+        const int now = box->SW_CheckOffHook(0);
+        if (now != last) ++changes;
+        last = now;
+    }
+    EXPECT_LE(changes, static_cast<int>(RecorderBoxMaxWaiting));
+    EXPECT_EQ(box->SW_CheckOffHook(0), 1) << "the newest change is kept";
+    box->SW_GetCount();
+    EXPECT_EQ(box->SW_CheckOffHook(0), 1);
+    EXPECT_EQ(box->SW_ReceiveCID(1, buffer), 0);
 }
 
 }  // namespace

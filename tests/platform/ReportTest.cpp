@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Report;
 using testing_support::SpoolerCapture;
 
@@ -159,6 +161,36 @@ TEST(ReportLayout, RollPaperGrowsByTheRuleAndWrappedRowsStretch) {
         Data d;
         if (c.height.isValid()) d.set(QStringLiteral("DetailRowHeight"), c.height);
         EXPECT_NEAR(pageLengthMm(page, d, c.rows), c.mm, 1e-9) << c.height.toString().toStdString() << " " << c.rows;
+    }
+}
+
+TEST(ReportLayout, AWrappedTextPushesDownWhatLiesBelowItInItsColumns) {
+    // Caption and a two-row address beside it; a full-width row and a right-hand row below.
+    Document doc;
+    doc.page.widthMm = 80;
+    doc.addText(BandKind::Title, 0, 0, 60, 16, QStringLiteral("地址："));
+    Item& address = doc.addText(BandKind::Title, 60, 0, 200, 32, QStringLiteral("[地址]"));
+    address.wrapBytes = 8;
+    address.valign = VAlign::Top;
+    doc.addText(BandKind::Title, 0, 32, 260, 16, QStringLiteral("单位")).name = QStringLiteral("单位");
+    doc.addText(BandKind::Title, 0, 48, 50, 16, QStringLiteral("左")).name = QStringLiteral("左");
+    doc.band(BandKind::Title).height = 66;
+    const double line = 9 * 25.4 / 72 * 1.2;
+    struct Case {
+        const char* address;
+        int lines;  // the address takes; two fit its height, each one more pushes the rest down
+    };
+    for (const Case& c : {Case{"一二三四", 1}, Case{"一二三四五六七八", 2}, Case{"一二三四五六七八九十", 3},
+                          Case{"一二三四五六七八九十一二三四五六七", 5}}) {
+        const double pushedMm = std::max(0.0, c.lines * line - 32 * PixelMm);
+        Data data;
+        data.set(QStringLiteral("地址"), QString::fromUtf8(c.address));
+        const Prepared p = prepare(doc, data);
+        const std::vector<Placed>& items = p.pages[0].items;
+        EXPECT_NEAR(items[2].rectMm.top(), 32 * PixelMm + pushedMm, 1e-9) << c.address;
+        EXPECT_NEAR(items[3].rectMm.top(), 48 * PixelMm + pushedMm, 1e-9) << c.address;  // pushed by the row above
+        EXPECT_NEAR(items[0].rectMm.top(), 0, 1e-9) << c.address;                        // the caption beside stays
+        EXPECT_NEAR(p.lengthMm, 66 * PixelMm + pushedMm, 1e-9) << c.address;             // and the band grows
     }
 }
 

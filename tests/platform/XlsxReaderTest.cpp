@@ -1,7 +1,9 @@
 #include "XlsxReader.h"
+#include "XlsxWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -76,4 +78,25 @@ TEST(XlsxReader, BoundsTheCellsHeldAndKeepsTheText) {
     EXPECT_EQ(ok->cell(1, 1), QStringLiteral("菜"));
     EXPECT_EQ(ok->cell(1, 3), QStringLiteral("=1"));
     EXPECT_EQ(ok->cell(0, 0), QString());
+}
+
+// What the export writes comes back as it went in: texts as text (codes keep their zeros),
+// numbers as number cells at the stored precision, dates and times as dates.
+TEST(XlsxReader, ReadsBackTheWritersNumbersAndDates) {
+    QTemporaryDir dir;
+    Xlsx::Sheet sheet;
+    sheet.title = "导出";
+    sheet.header = {"文本", "整数", "金额", "日期", "时间"};
+    sheet.rows << QVariantList{"0012", qlonglong(9), 12.3456, QDate(2026, 12, 18),
+                               QDateTime(QDate(2026, 12, 18), QTime(10, 5, 9))};
+    const QString path = dir.filePath("x.xlsx");
+    QString error;
+    ASSERT_TRUE(Xlsx::write(path, sheet, &error)) << error.toStdString();
+    const auto read = Xlsx::readSheet(path, 0, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    using Kind = Xlsx::ReadSheet::Kind;
+    EXPECT_EQ(read->rows.value(1), (QStringList{"0012", "9", "12.3456", "2026-12-18", "2026-12-18 10:05:09"}));
+    EXPECT_EQ(read->kind(0, 0), Kind::Text);
+    const Kind kinds[] = {Kind::Text, Kind::Number, Kind::Number, Kind::Date, Kind::Date};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(read->kind(1, c), kinds[c]) << c;
 }

@@ -4,7 +4,9 @@
 #include "ProgramFolder.h"
 #include "TextScrambler.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ QStringList DialogRecorder::texts() const {
 }
 
 bool DialogRecorder::ask(Dialogs::Kind kind, const QString& caption, const QString& text) {
-    entries_.push_back({kind, caption, text});
+    entries_.push_back({kind, caption, text, QString()});
     if (kind != Dialogs::Kind::Confirm && kind != Dialogs::Kind::Question) return true;
     if (answers_.empty()) return defaultAnswer;
     bool a = answers_.front();
@@ -37,8 +39,8 @@ bool DialogRecorder::ask(Dialogs::Kind kind, const QString& caption, const QStri
     return a;
 }
 
-QString DialogRecorder::pick(Dialogs::Kind kind, const QString& caption, const QString&, const QString&) {
-    entries_.push_back({kind, caption, QString()});
+QString DialogRecorder::pick(Dialogs::Kind kind, const QString& caption, const QString& start, const QString&) {
+    entries_.push_back({kind, caption, QString(), start});
     if (paths_.empty()) return QString();
     QString p = paths_.front();
     paths_.pop_front();
@@ -173,4 +175,57 @@ void dropFailingTrigger(TADOConnection& conn, const QString& name, const QString
         conn.Execute(QStringLiteral("drop trigger %1").arg(name));
     else
         conn.Execute(QStringLiteral("drop trigger %1 on %2").arg(name, table));
+}
+
+void createSleepTrigger(TADOConnection& conn, const QString& name, const QString& event, const QString& table,
+                        double seconds) {
+    conn.Execute(QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as "
+                                "$body$ begin perform pg_sleep(%2); return null; end $body$")
+                     .arg(name)
+                     .arg(seconds));
+    conn.Execute(QStringLiteral("create trigger %1 %2 on %3 for each statement execute function %1_fn()")
+                     .arg(name, event, table));
+}
+
+void dropSleepTrigger(TADOConnection& conn, const QString& name, const QString& table) {
+    conn.Execute(QStringLiteral("drop trigger %1 on %2").arg(name, table));
+}
+
+bool waitForSleepingSession(TADOConnection& conn, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (conn.Scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                       "and pid <> pg_backend_pid() and wait_event = 'PgSleep'"))
+                .toInt() > 0)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+Workstation::Workstation(std::function<std::unique_ptr<TADOConnection>()> connect,
+                         std::function<void(TADOConnection&)> work)
+    : thread_([this, connect = std::move(connect), work = std::move(work)] {
+          try {
+              std::unique_ptr<TADOConnection> c = connect();
+              try {
+                  work(*c);
+              } catch (...) {
+                  if (c->InTransaction()) c->RollbackTrans();
+                  throw;
+              }
+          } catch (const DbError& e) {
+              error_ = e.message();
+          } catch (const std::exception& e) {
+              error_ = QString::fromUtf8(e.what());
+          }
+      }) {}
+
+Workstation::~Workstation() {
+    if (thread_.joinable()) thread_.join();
+}
+
+QString Workstation::join() {
+    if (thread_.joinable()) thread_.join();
+    return error_;
 }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
         Dialogs::Kind kind;
         QString caption;
         QString text;
+        QString start;  // pickers: where the picker starts
     };
     DialogRecorder();
     ~DialogRecorder() override;
@@ -151,3 +153,29 @@ void writeNetworkEdition(const testing_support::TempProgramFolder& folder, const
 void createFailingTrigger(TADOConnection& conn, const QString& name, const QString& event, const QString& table,
                           const QString& condition, const QString& message);
 void dropFailingTrigger(TADOConnection& conn, const QString& name, const QString& table);
+
+// A forced interleaving on the test server (PostgreSQL only): a trigger that makes every `event`
+// statement ("after insert", "after delete", ...) on `table` sleep `seconds` (pg_sleep), so the
+// transaction running it holds its locks meanwhile; and its removal.
+void createSleepTrigger(TADOConnection& conn, const QString& name, const QString& event, const QString& table,
+                        double seconds);
+void dropSleepTrigger(TADOConnection& conn, const QString& name, const QString& table);
+// Waits until another session of the same database sleeps in such a trigger. False when none
+// did within `ms`.
+bool waitForSleepingSession(TADOConnection& conn, int ms = 30000);
+
+// Another workstation: runs `work` on a connection of its own (made by `connect` in its own
+// thread, as a connection belongs to the thread that opened it).
+class Workstation {
+public:
+    Workstation(std::function<std::unique_ptr<TADOConnection>()> connect, std::function<void(TADOConnection&)> work);
+    ~Workstation();
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+    // Waits for the end: the text of the exception `work` threw, empty when none.
+    QString join();
+
+private:
+    QString error_;  // before the thread that writes it
+    std::thread thread_;
+};

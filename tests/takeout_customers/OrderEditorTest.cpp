@@ -340,6 +340,46 @@ TEST_P(OrderEditor, APaidOrderOpensLockedAndTheKeysDoNothing) {
     EXPECT_EQ(text("select 类型 from 消费主表"), "外卖结账");
 }
 
+TEST_P(OrderEditor, EachOpeningSetsTheButtonsWhateverThePreviousOneLeft) {
+    if (skipped) return;
+    storeOrder("201006010001", {{"宫保鸡丁", 1, "10"}});
+    storeOrder("201006010002", {{"米饭", 1, "2.25"}}, QDate(2010, 5, 31), true);
+    // How the user leaves the window: saved (which locks it), or closed.
+    enum class Leave { Save, Close };
+    struct Opening {
+        const char* no;
+        bool paid;
+        Leave leave;
+    };
+    struct Case {
+        const char* label;
+        std::vector<Opening> openings;
+    } cases[] = {
+        {"unpaid saved, then paid", {{"201006010001", false, Leave::Save}, {"201006010002", true, Leave::Close}}},
+        {"unpaid closed, then paid", {{"201006010001", false, Leave::Close}, {"201006010002", true, Leave::Close}}},
+        {"paid, then unpaid", {{"201006010002", true, Leave::Close}, {"201006010001", false, Leave::Close}}},
+        {"paid twice", {{"201006010002", true, Leave::Close}, {"201006010002", true, Leave::Close}}},
+    };
+    for (const Case& c : cases)
+        for (const Opening& o : c.openings)
+            edit(o.no, o.paid, [&](TFdingdan_xiugai* w) {
+                const std::string at = std::string(c.label) + " / " + o.no;
+                for (QWidget* always : std::initializer_list<QWidget*>{w->Button2, w->Button8, w->Button3})
+                    EXPECT_TRUE(always->isEnabled()) << at << " " << always->objectName().toStdString();
+                for (QWidget* editing : std::initializer_list<QWidget*>{w->Button1, w->Button4, w->Button5, w->Panel2,
+                                                                        w->Panel3, w->DBGridEh1})
+                    EXPECT_EQ(editing->isEnabled(), !o.paid) << at << " " << editing->objectName().toStdString();
+                if (o.paid) {
+                    w->Button8Click();  // a paid order can be copied
+                    EXPECT_TRUE(dialogs.saw("复制成功")) << at;
+                }
+                if (o.leave == Leave::Save)
+                    w->Button1Click();
+                else
+                    w->Button3Click();
+            });
+}
+
 TEST_P(OrderEditor, SettleLeadsToThePaymentWindowAndTheOrderStaysPayable) {
     if (skipped) return;
     storeOrder("201006010001", {{"宫保鸡丁", 1, "10"}});

@@ -25,10 +25,13 @@ public:
     void stop() override;
     void send(const QByteArray& frame) override;
     void finish(QObject* connection) override;
+    qint64 heldBytes() const override;
 
 private:
     void acceptPending();
     void readLine(QTcpSocket* s);
+    bool makeRoom();
+    void checkFirstByte(QTcpSocket* s);
     void drop(QTcpSocket* s);
     void close(QTcpSocket* s);
     bool allowedPeer(const QHostAddress& peer) const;
@@ -113,20 +116,40 @@ bool TcpEmulatorLink::allowedPeer(const QHostAddress& peer) const {
     return false;
 }
 
+// With every slot taken, the oldest connection still without its line gives way; false when
+// every open connection has handed its line on (they wait for the host and are not dropped).
+bool TcpEmulatorLink::makeRoom() {
+    connections_.removeAll(nullptr);
+    if (connections_.size() < MaxConnections) return true;
+    QTcpSocket* oldest = nullptr;
+    for (const QPointer<QTcpSocket>& s : std::as_const(connections_))
+        if (!oldest && reading_.contains(s.data())) oldest = s.data();
+    if (!oldest) return false;
+    drop(oldest);
+    return true;
+}
+
 void TcpEmulatorLink::acceptPending() {
     while (QTcpSocket* s = server_->nextPendingConnection()) {
-        connections_.removeAll(nullptr);
-        if (!allowedPeer(s->peerAddress()) || connections_.size() >= MaxConnections) {
+        if (!allowedPeer(s->peerAddress()) || !makeRoom()) {
             s->abort();  // closed unread
             s->deleteLater();
             continue;
         }
         connections_ << s;
+        // Qt reads no more than this ahead of us: once the line is handed on, nothing more is
+        // read, and a client that keeps sending is held back by TCP itself.
+        s->setReadBufferSize(MaxLineBytes + 3);
         auto* timer = new QTimer(s);
         timer->setObjectName(QStringLiteral("lineTimer"));
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, s] { drop(s); });
         timer->start(ConnectionMs);
+        auto* first = new QTimer(s);
+        first->setObjectName(QStringLiteral("firstByteTimer"));
+        first->setSingleShot(true);
+        connect(first, &QTimer::timeout, this, [this, s] { checkFirstByte(s); });
+        first->start(FirstByteMs);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { readLine(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             // Gone before its line was complete: nothing to handle. A line already handed on
@@ -136,6 +159,15 @@ void TcpEmulatorLink::acceptPending() {
         reading_.insert(s, QByteArray());
         if (s->bytesAvailable() > 0) readLine(s);
     }
+}
+
+// A connection that has sent nothing yet holds a slot for nobody: closed. What arrived while
+// the event loop was held up is read first.
+void TcpEmulatorLink::checkFirstByte(QTcpSocket* s) {
+    if (!reading_.contains(s)) return;
+    const QPointer<QTcpSocket> alive(s);
+    if (reading_.value(s).isEmpty()) s->waitForReadyRead(0);
+    if (alive && reading_.contains(s) && reading_.value(s).isEmpty()) drop(s);
 }
 
 void TcpEmulatorLink::readLine(QTcpSocket* s) {
@@ -155,7 +187,7 @@ void TcpEmulatorLink::readLine(QTcpSocket* s) {
     const QByteArray line = buf.left(end);
     reading_.remove(s);
     disconnect(s, &QTcpSocket::readyRead, this, nullptr);
-    if (auto* t = s->findChild<QTimer*>(QStringLiteral("lineTimer"))) t->stop();
+    for (QTimer* t : s->findChildren<QTimer*>()) t->stop();
     if (onLine)
         onLine(line, s);
     else
@@ -186,6 +218,14 @@ void TcpEmulatorLink::close(QTcpSocket* s) {
     s->disconnect(this);
     s->disconnectFromHost();
     s->deleteLater();
+}
+
+qint64 TcpEmulatorLink::heldBytes() const {
+    qint64 n = 0;
+    for (const QPointer<QTcpSocket>& s : connections_)
+        if (s) n += s->bytesAvailable();
+    for (const QByteArray& b : reading_) n += b.size();
+    return n;
 }
 
 void TcpEmulatorLink::send(const QByteArray& frame) {

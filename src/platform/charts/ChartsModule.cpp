@@ -9,12 +9,31 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 QChart* chartOf(QWidget* chart) {
     auto* view = qobject_cast<QChartView*>(chart);
     return view ? view->chart() : nullptr;
+}
+
+// A value axis from `low` to `high` widened to whole steps of 1, 2 or 5 times a power of ten,
+// at most ten of them, each tick a whole number written without decimals.
+void wholeSteps(QValueAxis* axis, double low, double high) {
+    constexpr int mostSteps = 10;
+    double step = 1;
+    for (double scale = 1; step * mostSteps < high - low; scale *= 10)
+        for (const double factor : {1.0, 2.0, 5.0}) {
+            step = factor * scale;
+            if (step * mostSteps >= high - low) break;
+        }
+    const double from = std::floor(low / step) * step, to = std::ceil(high / step) * step;
+    axis->setRange(from, to);
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setTickCount(static_cast<int>(std::lround((to - from) / step)) + 1);
+    axis->setMinorTickCount(0);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
 class ChartsBackend final : public Charts::Backend {
@@ -54,7 +73,11 @@ public:
         auto* y = new QValueAxis;
         const double top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
         const double bottom = values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
-        y->setRange(std::min(0.0, bottom * 1.15), std::max(1.0, top * 1.15));
+        const double low = std::min(0.0, bottom * 1.15), high = std::max(1.0, top * 1.15);
+        if (std::all_of(values.begin(), values.end(), [](double v) { return v == std::floor(v); }))
+            wholeSteps(y, low, high);
+        else
+            y->setRange(low, high);
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(y);
     }
@@ -71,6 +94,12 @@ public:
         if (!barSeries || barSeries->barSets().size() != 1) return bars;
         QBarSet* set = barSeries->barSets()[0];
         for (int i = 0; i < set->count(); ++i) bars.values << set->at(i);
+        if (auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0))) {
+            const int ticks = y->tickCount();
+            for (int i = 0; i < ticks; ++i)
+                bars.axisTicks << y->min() + (y->max() - y->min()) * i / std::max(1, ticks - 1);
+            bars.axisFormat = y->labelFormat();
+        }
         bars.valuesShown = barSeries->isLabelsVisible();
         bars.valueColor = set->labelColor();
         return bars;
