@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
@@ -441,6 +442,8 @@ void TDBGridEh::growWindow() {
     growing_ = false;
     QWidget* w = window();
     if (w == this || !w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    // The grid as the window's layout places it now that the grid may ask for more width.
+    if (QLayout* layout = w->layout()) layout->activate();
     const int shortfall = columnsWidth() - viewport()->width();
     QScreen* screen = w->screen();
     if (shortfall <= 0 || !screen) return;
