@@ -431,10 +431,8 @@ void TDBGridEh::fitColumns(bool all, int first, int last) {
     const int asked = std::min(columnsWidth(), MaxAskedWidth) + 2 * frameWidth() +
                       (verticalHeader()->isVisible() ? verticalHeader()->width() : 0) +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (window() != this && asked > minimumWidth()) {
-        if (maximumWidth() < asked) setMaximumWidth(asked);
-        setMinimumWidth(asked);
-    }
+    // A grid its window keeps narrower (a column of fixed width) scrolls within it.
+    if (window() != this && asked > minimumWidth()) setMinimumWidth(std::min(asked, maximumWidth()));
     growWindow();
 }
 
