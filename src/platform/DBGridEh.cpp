@@ -383,6 +383,10 @@ int TDBGridEh::cellWidth(const QModelIndex& index) const {
     if (value.isNull()) return 0;
     auto* delegate = qobject_cast<QStyledItemDelegate*>(itemDelegate());
     const QString text = delegate ? delegate->displayText(value, locale()) : value.toString();
+    return textWidth(text);
+}
+
+int TDBGridEh::textWidth(const QString& text) const {
     if (text.isEmpty()) return 0;
     // The delegate's margins around the text and the grid line, as it measures them itself.
     if (textMargin_ < 0) {
@@ -403,8 +407,10 @@ int TDBGridEh::fitWidth(int column) const {
     const int rows = std::min(model_->rows_, MeasuredRows);
     for (int r = 0; r < rows && values < cap; ++r) values = std::max(values, cellWidth(model_->index(r, column)));
     const int title = horizontalHeader()->sectionSizeHint(column);
-    return std::max({std::min(values, cap), title, Columns.value(column).Width});
+    return std::max({std::min(values, cap), title, footerWidth(column), Columns.value(column).Width});
 }
+
+int TDBGridEh::footerWidth(int column) const { return FooterRow ? textWidth(footerCellText(column)) : 0; }
 
 void TDBGridEh::fitColumns(bool all, int first, int last) {
     if (!isVisible()) {
@@ -422,6 +428,7 @@ void TDBGridEh::fitColumns(bool all, int first, int last) {
             const int cap = std::max(MaxFitWidth, Columns.value(c).Width);
             for (int r = std::max(first, 0); r <= last && r < model_->rows_; ++r)
                 width = std::max(width, std::min(cellWidth(model_->index(r, c)), cap));
+            width = std::max(width, std::min(footerWidth(c), cap));  // the sum grows with the rows
         }
         if (width != h->sectionSize(c)) h->resizeSection(c, width);
     }

@@ -143,6 +143,8 @@ private:
     // when `all`), then the window when the columns do not fit.
     void fitColumns(bool all, int first = 0, int last = -1);
     int cellWidth(const QModelIndex& index) const;
+    int textWidth(const QString& text) const;  // a cell's width for this text
+    int footerWidth(int column) const;
     void growWindow();
 
     TADOQuery* dataset_ = nullptr;

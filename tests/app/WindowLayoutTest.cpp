@@ -193,6 +193,10 @@ void WindowLayout::check(QWidget* w) {
             shown << grid->Columns[c].FieldName;
             const QString column = where + u' ' + grid->objectName() + u' ' + grid->Columns[c].FieldName;
             EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << "title cut: " << column.toStdString();
+            if (grid->FooterRow) {
+                EXPECT_GT(h->sectionSize(c), grid->fontMetrics().horizontalAdvance(grid->footerCellText(c)))
+                    << "footer cut: " << column.toStdString();
+            }
             for (int r = 0; r < std::min(grid->model()->rowCount(), 5); ++r) {
                 const QModelIndex index = grid->model()->index(r, c);
                 const int value = grid->itemDelegate()->sizeHint(option, index).width();
