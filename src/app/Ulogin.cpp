@@ -104,6 +104,8 @@ Tlogin::Tlogin(QWidget* parent) : TForm(parent) {
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);
+    // The window follows its rows as the caller-ID settings show and hide.
+    all->setSizeConstraint(QLayout::SetFixedSize);
 
     cb1Click();
     cb2Click();

@@ -262,9 +262,24 @@ void Tmain::buildCentralArea() {
     handheld->addWidget(Button4);
     left->addWidget(GroupBox2);
     GroupBox2->setVisible(false);
+    // The selected tile's details below the calls, each on its own line, all of them shown on a
+    // 768-pixel screen; the column is as wide as the longest detail.
+    GroupBox4 = new QGroupBox(QStringLiteral("餐台信息"), central);
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    auto* info = new QVBoxLayout(GroupBox4);
+    info->setSpacing(1);
+    Label1 = new QLabel(QStringLiteral("餐台信息"), GroupBox4);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    info->addWidget(Label1);
+    info->addStretch(1);
+    left->addWidget(GroupBox4);
     auto* leftBox = new QWidget(central);
     leftBox->setLayout(left);
-    leftBox->setFixedWidth(230);
+    const int leftWidth =
+        std::max(230, fontMetrics().horizontalAdvance(QStringLiteral("预抵时间：2026-12-31 23:59:59")) + 48);
+    leftBox->setFixedWidth(leftWidth);
+    // The calls' columns past the column's width are reached by scrolling.
+    DBGridEh1->setMaximumWidth(leftWidth - 40);
     row->addWidget(leftBox);
 
     // Right part: reservation filter, the floor view's area tabs, the info panel and the lines.
@@ -301,13 +316,6 @@ void Tmain::buildCentralArea() {
     split->addWidget(lower);
     auto* lowerRow = new QHBoxLayout(lower);
     lowerRow->setContentsMargins(0, 0, 0, 0);
-    GroupBox4 = new QGroupBox(QStringLiteral("餐台信息"), lower);
-    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    auto* info = new QVBoxLayout(GroupBox4);
-    Label1 = new QLabel(QStringLiteral("餐台信息"), GroupBox4);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    info->addWidget(Label1);
-    info->addStretch(1);
     GroupBox5 = new QGroupBox(QStringLiteral("详细消费项目"), lower);
     GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
     auto* lines = new QVBoxLayout(GroupBox5);
@@ -322,11 +330,12 @@ void Tmain::buildCentralArea() {
     DBGridEh2->setColumns(
         {column(u"消费项目"), column(u"口味"), column(u"单价"), column(u"消费数量"), column(u"金额"), column(u"技师")});
     lines->addWidget(DBGridEh2);
-    lowerRow->addWidget(GroupBox4, 1);
-    lowerRow->addWidget(GroupBox5, 3);
+    lowerRow->addWidget(GroupBox5, 1);
+    // The floor takes most of the height; the bill's lines show six and more from the start.
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    FloorArea->setMinimumHeight(280);  // the floor takes most of the height from the start
+    split->setStretchFactor(1, 2);
+    FloorArea->setMinimumHeight(280);
+    lower->setMinimumHeight(200);
     right->addWidget(split, 1);
     row->addLayout(right, 1);
 

@@ -4,10 +4,21 @@
 #include "Dataset.h"
 #include "Udm.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+// An icon's cell: wide enough for most captions whole; a longer one wraps onto a second line.
+constexpr int kIconWidth = 120;
+constexpr int kIconWidest = 280;
+constexpr int kIconHeight = 48;
+}  // namespace
 
 TItemListView::TItemListView(const QStringList& columnTitles, int subItemCount, QWidget* parent)
     : QStackedWidget(parent), subItems_(subItemCount) {
@@ -25,7 +36,8 @@ TItemListView::TItemListView(const QStringList& columnTitles, int subItemCount, 
     IconView->setViewMode(QListView::IconMode);
     IconView->setResizeMode(QListView::Adjust);
     IconView->setWrapping(true);
-    IconView->setGridSize(QSize(120, 48));
+    IconView->setGridSize(QSize(kIconWidth, kIconHeight));
+    IconView->setWordWrap(true);
     IconView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     IconView->setModel(Items);
     selection_ = ReportView->selectionModel();
@@ -35,6 +47,35 @@ TItemListView::TItemListView(const QStringList& columnTitles, int subItemCount, 
     for (QAbstractItemView* v :
          {static_cast<QAbstractItemView*>(ReportView), static_cast<QAbstractItemView*>(IconView)})
         connect(v, &QAbstractItemView::doubleClicked, this, [this] { emit activated(); });
+    // The columns and the icons' cells widen to the captions as rows come in.
+    connect(Items, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
+}
+
+void TItemListView::fitRows(int first, int last) {
+    QHeaderView* h = ReportView->header();
+    QStyleOptionViewItem option;
+    option.initFrom(ReportView);
+    option.font = ReportView->font();
+    option.fontMetrics = ReportView->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    QAbstractItemDelegate* delegate = ReportView->itemDelegate();
+    for (int c = 0; c < Items->columnCount(); ++c) {
+        if (ReportView->isColumnHidden(c)) continue;
+        int width = std::max(h->sectionSize(c), h->sectionSizeHint(c));
+        for (int r = first; r <= last; ++r) {
+            const QModelIndex index = Items->index(r, c);
+            option.text = index.data().toString();
+            width =
+                std::max(width, delegate->sizeHint(option, index).width() + (c == 0 ? ReportView->indentation() : 0));
+        }
+        if (width != h->sectionSize(c)) h->resizeSection(c, width);
+    }
+    int icon = IconView->gridSize().width();
+    const QFontMetrics fm = IconView->fontMetrics();
+    for (int r = first; r <= last; ++r)
+        icon = std::max(icon, std::min(fm.horizontalAdvance(Caption(r)) + 16, kIconWidest));
+    if (icon != IconView->gridSize().width()) IconView->setGridSize(QSize(icon, kIconHeight));
 }
 
 void TItemListView::setStyle(Style style) {
@@ -58,7 +99,10 @@ QAbstractItemView* TItemListView::currentView() const {
                                    : static_cast<QAbstractItemView*>(IconView);
 }
 
-void TItemListView::Clear() { Items->removeRows(0, Items->rowCount()); }
+void TItemListView::Clear() {
+    Items->removeRows(0, Items->rowCount());
+    IconView->setGridSize(QSize(kIconWidth, kIconHeight));
+}
 
 void TItemListView::AddItem(const QString& caption, const QStringList& subItems) {
     QList<QStandardItem*> row{new QStandardItem(caption)};

@@ -23,6 +23,8 @@ void TFgenghuan_cantai::build() {
     Label2 = named(new QLabel(this), "Label2");
     Label3 = named(new QLabel(QStringLiteral("更换为："), this), "Label3");
     ComboBox1 = named(new QComboBox(this), "ComboBox1");
+    ComboBox1->setMinimumWidth(ComboBox1->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 16);
+    ComboBox1->setMaxVisibleItems(16);
     auto* fields = new QGridLayout;
     fields->addWidget(Label1, 0, 0);
     fields->addWidget(Label2, 0, 1);

@@ -134,7 +134,9 @@ void Tkaidan::FormShow() {
 void Tkaidan::CheckBox1Click() {
     const bool group = CheckBox1->isChecked();
     PageControl1->setVisible(group);
-    resize(width(), group ? 409 : 179);
+    // The window follows its content: the fields alone, or the fields over the tag lists.
+    layout()->activate();
+    adjustSize();
 }
 
 void Tkaidan::Button3Click() { MoveSelectedItem(ListBox1, ListBox2); }

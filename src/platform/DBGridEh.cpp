@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -188,9 +191,14 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setWordWrap(false);
     footer_->hide();
     QHeaderView* h = horizontalHeader();
     h->setSectionsClickable(true);
+    // A column the user resized keeps his width.
+    connect(h, &QHeaderView::sectionResized, this, [this](int c) {
+        if (sizing_ == 0) userSized_.insert(c);
+    });
     connect(h, &QHeaderView::sectionClicked, this, [this](int c) { emit TitleClick(c); });
     // The footer's cells follow the columns.
     auto repaintFooter = [footer = footer_] {
@@ -229,6 +237,7 @@ void TDBGridEh::setDataSet(TADOQuery* dataset) {
 
 void TDBGridEh::setColumns(const QVector<TColumnEh>& columns) {
     Columns = columns;
+    userSized_.clear();
     newColumns_ = true;  // laid out in full
     refresh();
 }
@@ -348,10 +357,10 @@ void TDBGridEh::refresh() {
     } else {
         const bool newColumns = newColumns_ || columns != model_->columns_;
         newColumns_ = false;
+        ++sizing_;  // the header lays its sections out anew
         model_->reload();
-        if (newColumns)
-            for (int i = 0; i < Columns.size(); ++i)
-                if (Columns[i].Width > 0) setColumnWidth(i, Columns[i].Width);
+        --sizing_;
+        if (newColumns) userSized_.clear();
         if (isVisible()) executeDelayedItemsLayout();
         verticalScrollBar()->setValue(top);
         horizontalScrollBar()->setValue(across);
@@ -364,15 +373,119 @@ void TDBGridEh::refresh() {
     --placing_;
     // A hidden grid (most windows' grids until their window shows) is laid out when it shows.
     updateGeometries();
+    fitColumns(true);
+}
+
+int TDBGridEh::columnsWidth() const { return horizontalHeader()->length(); }
+
+int TDBGridEh::cellWidth(const QModelIndex& index) const {
+    const QVariant value = model_->data(index, Qt::DisplayRole);
+    if (value.isNull()) return 0;
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(itemDelegate());
+    const QString text = delegate ? delegate->displayText(value, locale()) : value.toString();
+    return textWidth(text);
+}
+
+int TDBGridEh::textWidth(const QString& text) const {
+    if (text.isEmpty()) return 0;
+    // The delegate's margins around the text and the grid line, as it measures them itself.
+    if (textMargin_ < 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.text = QStringLiteral("0");
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        const QSize hint = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+        textMargin_ = std::max(0, hint.width() - option.fontMetrics.horizontalAdvance(option.text)) + 1;
+    }
+    return fontMetrics().horizontalAdvance(text) + textMargin_ + (showGrid() ? 1 : 0);
+}
+
+int TDBGridEh::fitWidth(int column) const {
+    if (column < 0 || column >= model_->columns_) return 0;
+    const int cap = std::max(MaxFitWidth, Columns.value(column).Width);
+    int values = 0;
+    const int rows = std::min(model_->rows_, MeasuredRows);
+    for (int r = 0; r < rows && values < cap; ++r) values = std::max(values, cellWidth(model_->index(r, column)));
+    const int title = horizontalHeader()->sectionSizeHint(column);
+    return std::max({std::min(values, cap), title, footerWidth(column), Columns.value(column).Width});
+}
+
+int TDBGridEh::footerWidth(int column) const { return FooterRow ? textWidth(footerCellText(column)) : 0; }
+
+void TDBGridEh::fitColumns(bool all, int first, int last) {
+    if (!isVisible()) {
+        fitPending_ = fitPending_ || all || model_->rows_ > 0;
+        return;
+    }
+    QHeaderView* h = horizontalHeader();
+    ++sizing_;
+    for (int c = 0; c < model_->columns_ && c < h->count(); ++c) {
+        if (userSized_.contains(c) || h->isSectionHidden(c)) continue;
+        int width = h->sectionSize(c);
+        if (all) {
+            width = fitWidth(c);
+        } else {
+            const int cap = std::max(MaxFitWidth, Columns.value(c).Width);
+            for (int r = std::max(first, 0); r <= last && r < model_->rows_; ++r)
+                width = std::max(width, std::min(cellWidth(model_->index(r, c)), cap));
+            width = std::max(width, std::min(footerWidth(c), cap));  // the sum grows with the rows
+        }
+        if (width != h->sectionSize(c)) h->resizeSection(c, width);
+    }
+    --sizing_;
+    // The grid asks its layout for its columns' width (a side grid shows them all), and its
+    // window widens for whatever is still missing.
+    const int asked = std::min(columnsWidth(), MaxAskedWidth) + 2 * frameWidth() +
+                      (verticalHeader()->isVisible() ? verticalHeader()->width() : 0) +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // A grid its window keeps narrower (a column of fixed width) scrolls within it.
+    if (window() != this && asked > minimumWidth()) setMinimumWidth(std::min(asked, maximumWidth()));
+    growWindow();
+}
+
+void TDBGridEh::growWindow() {
+    growing_ = false;
+    QWidget* w = window();
+    if (w == this || !w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    // The grid as the window's layout places it now that the grid may ask for more width.
+    if (QLayout* layout = w->layout()) layout->activate();
+    const int shortfall = columnsWidth() - viewport()->width();
+    QScreen* screen = w->screen();
+    if (shortfall <= 0 || !screen) return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    const QRect inner = w->geometry();
+    const int frameLeft = inner.left() - frame.left();
+    const int frameRight = frame.right() - inner.right();
+    const int widest = std::min(w->maximumWidth(), available.width() - frameLeft - frameRight);
+    const int width = std::min(inner.width() + shortfall, widest);
+    if (width <= inner.width()) return;
+    // Widened where it stands, moved left only as far as the screen's edge asks.
+    int left = inner.left();
+    if (left + width - 1 + frameRight > available.right())
+        left = std::max(available.left() + frameLeft, available.right() - frameRight - width + 1);
+    growing_ = true;
+    w->setGeometry(left, inner.top(), width, inner.height());
+}
+
+void TDBGridEh::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    // The window widened for the columns: when the grid got only part of it, widen again.
+    if (growing_ && event->size().width() > event->oldSize().width()) growWindow();
 }
 
 void TDBGridEh::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
-    if (!layoutPending_) return;
-    layoutPending_ = false;
-    executeDelayedItemsLayout();
-    updateGeometries();
-    if (currentIndex().isValid()) scrollTo(currentIndex());
+    if (layoutPending_) {
+        layoutPending_ = false;
+        executeDelayedItemsLayout();
+        updateGeometries();
+        if (currentIndex().isValid()) scrollTo(currentIndex());
+    }
+    if (fitPending_) {
+        fitPending_ = false;
+        fitColumns(true);
+    }
 }
 
 void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<QVariant>& before) {
@@ -417,7 +530,10 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
                 first = std::min(first, c);
                 last = c;
             }
-            if (last >= 0) emit model_->dataChanged(model_->index(row, first), model_->index(row, last));
+            if (last >= 0) {
+                emit model_->dataChanged(model_->index(row, first), model_->index(row, last));
+                fitColumns(false, row, row);
+            }
             break;
         }
         case TADOQuery::RowChange::Inserted:
@@ -425,6 +541,7 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
             ++model_->rows_;
             model_->endInsertRows();
             if (!sums_.isEmpty()) count(rowNow(row), +1);
+            fitColumns(false, row, row);
             placeCurrent(row, column);
             scrollTo(currentIndex());
             break;

@@ -5,6 +5,11 @@
 //
 // The footer is no row of the data: it stays below the rows while they scroll, the model does
 // not count it, and its cells follow the columns as they are resized, moved or hidden.
+// Columns fit their titles and values: as rows are filled each column widens to its title and
+// its longest value (up to MaxFitWidth, or a window's own Width when wider), and a column the
+// user resized keeps his width. When the columns are wider than the grid, the grid's window
+// widens to show them, as far as its screen allows; beyond that the rest is reached by
+// scrolling. Cells keep to one line.
 // An edit changes that one row in place; the current row, the selection and the scroll position
 // stay. Keys as at a counter: Enter posts and moves to the next row, Escape drops the edit, Tab
 // moves across the editable columns, arrows and Page Up/Down move the current row, and the
@@ -16,6 +21,7 @@
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 
 #include <functional>
@@ -35,7 +41,7 @@ struct TColumnEh {
     bool ReadOnly = false;
     bool FooterSum = false;  // show the column's sum in the footer
     QStringList PickList;    // values offered when the cell is edited
-    int Width = 0;           // pixels; 0 = default
+    int Width = 0;           // pixels: the least width; 0 = as the title and values need
     // The footer cell of a column without a sum: the number of rows, or else a fixed text ("合计").
     bool FooterCount = false;
     QString FooterText;
@@ -93,12 +99,26 @@ public:
     void setRowBackground(std::function<QVariant(int row)> background);
     using QTableView::edit;  // edit(index) opens a cell's editor
 
+    // The widest a column grows to fit its values (a longer value is cut, the whole of it in the
+    // cell's tip).
+    static constexpr int MaxFitWidth = 360;
+    // The width a column needs for its title and its values (the first MeasuredRows rows), within
+    // the maximum.
+    int fitWidth(int column) const;
+    static constexpr int MeasuredRows = 300;
+    // The most width a grid asks of its layout for its columns; a wider grid takes what its
+    // window gives it.
+    static constexpr int MaxAskedWidth = 480;
+    // The width the columns take together.
+    int columnsWidth() const;
+
 signals:
     void TitleClick(int column);
 
 protected:
     void updateGeometries() override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -119,6 +139,13 @@ private:
     Currency fieldSum(int field) const;
     QString sumText(int column) const;
     int footerHeight() const;
+    // Widens the columns to their titles and values (rows first..last, or every row measured
+    // when `all`), then the window when the columns do not fit.
+    void fitColumns(bool all, int first = 0, int last = -1);
+    int cellWidth(const QModelIndex& index) const;
+    int textWidth(const QString& text) const;  // a cell's width for this text
+    int footerWidth(int column) const;
+    void growWindow();
 
     TADOQuery* dataset_ = nullptr;
     DatasetModel* model_;
@@ -134,4 +161,9 @@ private:
     bool refused_ = false;             // the last edit was not written
     bool newColumns_ = false;          // set by setColumns until the next refresh
     bool layoutPending_ = false;       // refreshed while hidden: laid out when shown
+    bool fitPending_ = false;          // filled while hidden: columns fitted when shown
+    bool growing_ = false;             // the window is widened to the columns
+    int sizing_ = 0;                   // the grid sets column widths itself
+    QSet<int> userSized_;              // columns the user resized
+    mutable int textMargin_ = -1;      // a cell's width beside its text's, measured once
 };

@@ -85,6 +85,10 @@ void TForm::setModalResult(int result) {
 
 void TForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Wide enough for its title beside the frame's buttons.
+    const int titled = fontMetrics().horizontalAdvance(windowTitle()) + TitleButtonsWidth;
+    if (!e->spontaneous() && width() < titled && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(std::min(titled, maximumWidth()), height());
     if (!e->spontaneous()) FormShow();
 }
 

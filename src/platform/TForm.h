@@ -69,6 +69,9 @@ public:
 
     void setVisible(bool visible) override;
 
+    // What a window's title bar takes beside the title (icon and buttons), in pixels.
+    static constexpr int TitleButtonsWidth = 140;
+
 protected:
     // Builds the window's components (a class deriving from a window builds its base's first).
     virtual void build() {}

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,9 +65,28 @@ void Txiaoshou2::build() {
     DBGrid2->setMaximumHeight(110);
     form->addRow(QStringLiteral("职    务"), Editzw);
     form->addRow(QStringLiteral("单位名称"), Editdw);
-    form->addRow(QStringLiteral("来电时间"), Label21);
-    form->addRow(QString(), Label31);
-    form->addRow(QStringLiteral("此来电是否对应多个客户"), DBGrid2);
+    auto* callTime = new QHBoxLayout;
+    callTime->addWidget(Label21);
+    callTime->addWidget(Label31, 1);
+    form->addRow(QStringLiteral("来电时间"), callTime);
+    // Above the pages the panel lies compactly, three captioned fields a row and the caller's
+    // customers beside them, so the item list and the order get the window's height.
+    auto* compact = new QGridLayout;
+    compact->setContentsMargins(0, 0, 0, 0);
+    for (int row = 0; form->rowCount() > 0; ++row) {
+        const QFormLayout::TakeRowResult taken = form->takeRow(0);
+        const int column = (row % 3) * 2;
+        if (taken.labelItem) compact->addItem(taken.labelItem, row / 3, column);
+        if (taken.fieldItem) compact->addItem(taken.fieldItem, row / 3, column + 1);
+        compact->setColumnStretch(column + 1, 1);
+    }
+    auto* customers = new QVBoxLayout;
+    customers->addWidget(new QLabel(QStringLiteral("此来电是否对应多个客户"), Panel2));
+    customers->addWidget(DBGrid2, 1);
+    compact->addLayout(customers, 0, 6, compact->rowCount(), 1);
+    compact->setColumnStretch(6, 2);
+    delete form;
+    Panel2->setLayout(compact);
     static_cast<QBoxLayout*>(layout())->insertWidget(0, Panel2);
 
     // The pages: 来电订桌 and 来电外卖 (the entry's ordering page).
@@ -74,6 +94,20 @@ void Txiaoshou2::build() {
     TabSheet4 = PageControl1->widget(0);
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     PageControl1->setTabText(0, QStringLiteral("来电外卖"));
+    // With the customer panel above, the item list takes the left column under the delivery
+    // fields and the order (已点菜单) the right one, each the page's height.
+    if (auto* body = qobject_cast<QBoxLayout*>(TabSheet4->layout()); body && body->count() == 2) {
+        auto* left = qobject_cast<QBoxLayout*>(body->itemAt(0)->layout());
+        auto* right = qobject_cast<QBoxLayout*>(body->itemAt(1)->layout());
+        if (left && right) {
+            right->removeWidget(GroupBox1);
+            if (QLayoutItem* end = left->itemAt(left->count() - 1); end && end->spacerItem())
+                delete left->takeAt(left->count() - 1);
+            left->addWidget(GroupBox1, 1);
+            body->setStretch(0, 1);
+            body->setStretch(1, 1);
+        }
+    }
     TabSheet3 = named(new QWidget, "TabSheet3");
     PageControl1->insertTab(0, TabSheet3, QStringLiteral("来电订桌"));
     ComboBoxsph = named(new QComboBox(TabSheet3), "ComboBoxsph");
