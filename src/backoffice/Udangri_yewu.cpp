@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -167,6 +168,9 @@ void Tdangri_yewu::build() {
     connect(Button3, &QPushButton::clicked, this, &Tdangri_yewu::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &Tdangri_yewu::Button4Click);
     connect(DBGridEh1, &QAbstractItemView::clicked, this, &Tdangri_yewu::DBGridEh1CellClick);
+    // Moving to another bill with the keys shows its lines too.
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &Tdangri_yewu::DBGridEh1CellClick);
 }
 
 void Tdangri_yewu::showPickers() {
@@ -190,8 +194,10 @@ SalesQueries::Range Tdangri_yewu::range() const {
 void Tdangri_yewu::Button1Click() {
     last_ = SalesQueries::bills(range(), CheckBox1->isChecked() ? ComboBox1->currentText() : QString());
     QueryParts::openGrid(ADOQuery1, DBGridEh1, *last_);
+    // The bill the grid now selects (the first) shows its lines, as a click on it would.
     ADOQuery2.Close();
     DBGridEh2->refresh();
+    DBGridEh1CellClick();
 }
 
 bool Tdangri_yewu::selectedBill() {

@@ -22,11 +22,14 @@ void CurrentRowEditor::currentRowChanged(int row) {
     TADOQuery* q = source_->DataSet();
     if (!q) return;
     if (source_->Editing()) {
+        // The grid showing the row being changed (a new row as it is begun) is no move.
+        const int edited = grid_->editedRow();
+        if (row == edited) return;
         busy_ = true;
         const bool saved = save ? save() : false;
         // Posting reads the rows again; put the grid where the user wanted it (or back).
         if (!saved) {
-            if (q->RecNo() > 0) grid_->selectRow(q->RecNo() - 1);
+            if (edited >= 0) grid_->selectRow(edited);
             busy_ = false;
             return;
         }

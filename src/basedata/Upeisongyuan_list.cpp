@@ -1,6 +1,7 @@
 #include "Upeisongyuan_list.h"
 
 #include "Dialogs.h"
+#include "EnterKeys.h"
 #include "FormParts.h"
 #include "Udm.h"
 
@@ -108,8 +109,7 @@ void Tpeisongyuan_add::build() {
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(DBEdit2, 1, 1);
     FormParts::fieldsOverOkCancel(this, grid, Button1, Button2);
-    connect(DBEdit1, &QLineEdit::returnPressed, this, [this] { DBEdit2->setFocus(); });
-    connect(DBEdit2, &QLineEdit::returnPressed, this, [this] { Button1->setFocus(); });
+    EnterKeys::order({DBEdit1, DBEdit2, Button1});
     connect(Button1, &QPushButton::clicked, this, &Tpeisongyuan_add::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tpeisongyuan_add::Button2Click);
 }

@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "Dialogs.h"
+#include "EnterKeys.h"
 #include "FormParts.h"
 #include "ItemRules.h"
 #include "ListParts.h"
@@ -115,11 +116,9 @@ void TFshangpin_add::build() {
     connect(DBEdit1, &QLineEdit::textEdited, this, &TFshangpin_add::NameOrCodeChange);
     connect(DBEdit6, &QLineEdit::textEdited, this, &TFshangpin_add::NameOrCodeChange);
     // Enter in the name or code moves to the price; in the price to the cost when it can be typed.
-    connect(DBEdit1, &QLineEdit::returnPressed, this, [this] { DBEdit2->setFocus(); });
-    connect(DBEdit6, &QLineEdit::returnPressed, this, [this] { DBEdit2->setFocus(); });
-    connect(DBEdit2, &QLineEdit::returnPressed, this, [this] {
-        if (DBEdit3->isVisible() && DBEdit3->isEnabled()) DBEdit3->setFocus();
-    });
+    EnterKeys::moveOn(DBEdit1, DBEdit2);
+    EnterKeys::moveOn(DBEdit6, DBEdit2);
+    EnterKeys::moveOn(DBEdit2, DBEdit3);
     connect(CheckBox1, &QCheckBox::clicked, this, &TFshangpin_add::CheckBox1Click);
     connect(Button1, &QPushButton::clicked, this, &TFshangpin_add::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFshangpin_add::Button2Click);

@@ -3,6 +3,7 @@
 #include "BaseDataRules.h"
 #include "Dialogs.h"
 #include "EditorParts.h"
+#include "EnterKeys.h"
 #include "FloorRefresh.h"
 #include "FormParts.h"
 #include "Udm.h"
@@ -30,9 +31,7 @@ void Tshoupai_add::build() {
     QGridLayout* fields = BaseData::CaptionedRows({{Label1, DBEdit1}, {Label2, DBComboBox1}, {Label3, DBEdit2}});
     FormParts::fieldsOverOkCancel(this, fields, Button1, Button2);
     // Enter moves on: 餐台名称, 所在区域, 餐台编号, 确定.
-    connect(DBEdit1, &QLineEdit::returnPressed, this, [this]() { DBComboBox1->setFocus(); });
-    connect(DBComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this]() { DBEdit2->setFocus(); });
-    connect(DBEdit2, &QLineEdit::returnPressed, this, [this]() { Button1->setFocus(); });
+    EnterKeys::order({DBEdit1, DBComboBox1, DBEdit2, Button1});
     connect(Button1, &QPushButton::clicked, this, &Tshoupai_add::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tshoupai_add::Button2Click);
 }

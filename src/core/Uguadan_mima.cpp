@@ -40,7 +40,7 @@ void Tguadan_mima::build() {
     layout->addLayout(buttons);
     setFixedSize(328, 136);
 
-    Button1->setDefault(true);
+    setDefaultButton(Button1);
     connect(Button1, &QPushButton::clicked, this, &Tguadan_mima::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tguadan_mima::Button2Click);
 }

@@ -204,9 +204,7 @@ bool TFloorView::reservedAt(const QString& tag, const QDate& date, const QString
 
 void TFloorView::shuaxinmain() {
     for (int i = 1; i < 10; ++i) PageControl1->setTabVisible(i, false);
-    const QVariant unpaid = DM->ADOConnection1.Scalar(
-        QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
-    main_.setStatusPanel(2, QStringLiteral("未结帐金额：") + sumText(unpaid) + QStringLiteral("元"));
+    showUnpaidTotal();
 
     TADOQuery areas(&DM->ADOConnection1);
     areas.setSQL(QStringLiteral("select * from 包房区域 order by id"));
@@ -214,15 +212,25 @@ void TFloorView::shuaxinmain() {
     if (areas.IsEmpty()) {
         PageControl1->setTabText(0, QString());
         tianconglistv(ListView[0], QString());
-        return;
+    } else {
+        int k = 0;
+        for (areas.First(); !areas.Eof() && k < 10; areas.Next(), ++k) {
+            const QString name = areas.FieldByName(QStringLiteral("包房区域")).AsString();
+            PageControl1->setTabText(k, name);
+            PageControl1->setTabVisible(k, true);
+            tianconglistv(ListView[static_cast<size_t>(k)], name);
+        }
     }
-    int k = 0;
-    for (areas.First(); !areas.Eof() && k < 10; areas.Next(), ++k) {
-        const QString name = areas.FieldByName(QStringLiteral("包房区域")).AsString();
-        PageControl1->setTabText(k, name);
-        PageControl1->setTabVisible(k, true);
-        tianconglistv(ListView[static_cast<size_t>(k)], name);
-    }
+    // The tile the panel shows stays selected, and the panel follows what was just read.
+    if (QListWidgetItem* item = shownTag_.isEmpty() ? nullptr : itemOf(shownTag_))
+        item->listWidget()->setCurrentItem(item);
+    refreshPanel();
+}
+
+void TFloorView::showUnpaidTotal() {
+    const QVariant unpaid = DM->ADOConnection1.Scalar(
+        QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
+    main_.setStatusPanel(2, QStringLiteral("未结帐金额：") + sumText(unpaid) + QStringLiteral("元"));
 }
 
 void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
@@ -306,11 +314,13 @@ QListWidgetItem* TFloorView::itemOf(const QString& tag) const {
 
 void TFloorView::shuaxindange(const QString& tag, const QString& state) {
     QListWidgetItem* item = itemOf(tag);
-    if (!item) return;
     int icon = iconOfState(state);
-    if (icon < 0) return;
-    if (icon == 0 && reservedAt(tag, main_.date->date(), main_.slot->currentText())) icon = 1;
-    setIcon(item, icon);
+    if (item && icon >= 0) {
+        if (icon == 0 && reservedAt(tag, main_.date->date(), main_.slot->currentText())) icon = 1;
+        setIcon(item, icon);
+    }
+    showUnpaidTotal();
+    if (tag == shownTag_) refreshPanel();
 }
 
 void TFloorView::showReservation(TADOQuery& r) {
@@ -325,6 +335,14 @@ void TFloorView::showReservation(TADOQuery& r) {
 
 void TFloorView::listviewdj(QListWidget* list, const QString& tag) {
     Q_UNUSED(list);
+    // Selecting a tag returns the filter to today and the current slot (the lists stay).
+    main_.date->setDate(Clock::today());
+    main_.slot->setCurrentIndex(main_.currentSlotIndex());
+    showPanel(tag, true);
+}
+
+void TFloorView::showPanel(const QString& tag, bool updateRoomFee) {
+    shownTag_ = tag;
     LabelState->setText(QStringLiteral("当前状态："));
     LabelName->setText(QStringLiteral("姓名："));
     LabelPhone->setText(QStringLiteral("电话："));
@@ -340,23 +358,21 @@ void TFloorView::listviewdj(QListWidget* list, const QString& tag) {
                        "t.手牌号 = :手牌号"));
     t.ParamByName(QStringLiteral("手牌号")) = tag;
     t.Open();
-    const QString state = t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("使用状态")).AsString();
-    const QString standard = t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("计时标准")).AsString();
-    const QDateTime arrival = t.IsEmpty() ? QDateTime() : t.FieldByName(QStringLiteral("进店时间")).AsDateTime();
+    auto value = [&t](const char16_t* name) {
+        return t.IsEmpty() ? QString() : t.FieldByName(QString::fromUtf16(name)).AsString();
+    };
+    const QString state = value(u"使用状态");
+    // Only guests at the table have an arrival and a stay: a tag left free, dirty or disabled
+    // still holds the last guests' values, which are not shown.
+    const bool busy = state == kBusy;
     LabelTag->setText(tag);
-    LabelArea->setText(QStringLiteral("所属区域：") +
-                       (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("包房区域")).AsString()));
-    LabelMainTag->setText(t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("主牌")).AsString());
+    LabelArea->setText(QStringLiteral("所属区域：") + value(u"包房区域"));
+    LabelMainTag->setText(value(u"主牌"));
     LabelState->setText(QStringLiteral("当前状态：") + state);
-    LabelGuests->setText(QStringLiteral("人数：") +
-                         (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("人数")).AsString()));
-    LabelArrival->setText(QStringLiteral("进店时间：") +
-                          (t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("进店时间")).AsString()));
-    LabelElapsed->setText(ElapsedText(arrival, Clock::now()));
-
-    // Selecting a tag returns the filter to today and the current slot (the lists stay).
-    main_.date->setDate(Clock::today());
-    main_.slot->setCurrentIndex(main_.currentSlotIndex());
+    LabelGuests->setText(QStringLiteral("人数：") + (busy ? value(u"人数") : QString()));
+    LabelArrival->setText(QStringLiteral("进店时间：") + (busy ? value(u"进店时间") : QString()));
+    LabelElapsed->setText(
+        ElapsedText(busy ? t.FieldByName(QStringLiteral("进店时间")).AsDateTime() : QDateTime(), Clock::now()));
 
     auto showLines = [&] {
         ADOQueryLines.setSQL(QStringLiteral("select * from 店内消费记录 where 手牌号 = :手牌号 order by id"));
@@ -370,23 +386,47 @@ void TFloorView::listviewdj(QListWidget* list, const QString& tag) {
     };
     showLines();
 
-    // The filter now shows the current slot, so the tag's live state decides what follows.
-    {
-        if (state == kBusy) {
-            if (!standard.isEmpty()) {
-                try {
-                    UpdateRoomFeeForTag(db, tag);
-                } catch (const DbError& e) {
-                    Dialogs::error(e.message());
-                }
-            }
-            showLines();
-        } else if (state == kFree) {
-            ADOQueryLines.Close();
-            TADOQuery r(&db);
-            if (reservedAt(tag, Clock::today(), main_.slot->currentText(), &r)) showReservation(r);
-        }
+    if (!showsCurrentSlot()) {
+        // Another date or slot: the tag's reservation then, or free.
+        ADOQueryLines.Close();
+        TADOQuery r(&db);
+        if (reservedAt(tag, main_.date->date(), main_.slot->currentText(), &r))
+            showReservation(r);
+        else
+            LabelState->setText(QStringLiteral("当前状态：") + kFree);
+        return;
     }
+    if (busy) {
+        if (updateRoomFee && !value(u"计时标准").isEmpty()) {
+            try {
+                UpdateRoomFeeForTag(db, tag);
+            } catch (const DbError& e) {
+                Dialogs::error(e.message());
+            }
+        }
+        showLines();
+    } else if (state == kFree) {
+        ADOQueryLines.Close();
+        TADOQuery r(&db);
+        if (reservedAt(tag, Clock::today(), main_.slot->currentText(), &r)) showReservation(r);
+    }
+}
+
+void TFloorView::clearPanel() {
+    shownTag_.clear();
+    LabelTag->clear();
+}
+
+void TFloorView::refreshPanel() {
+    if (shownTag_.isEmpty()) return;
+    // A tag deleted meanwhile leaves the panel empty.
+    if (!readTag(shownTag_).found) {
+        ADOQueryLines.Close();
+        LabelGrid->clear();
+        clearPanel();
+        return;
+    }
+    showPanel(shownTag_, false);
 }
 
 QString TFloorView::selectedTag(QListWidget* list, QString* listState) const {
@@ -399,7 +439,7 @@ QString TFloorView::selectedTag(QListWidget* list, QString* listState) const {
 void TFloorView::ListViewClick(QListWidget* list) {
     const QString tag = selectedTag(list);
     if (tag.isEmpty()) {
-        LabelTag->clear();
+        clearPanel();
         return;
     }
     listviewdj(list, tag);

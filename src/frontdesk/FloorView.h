@@ -86,6 +86,11 @@ public:
     void tianconglistv(QListWidget* list, const QString& area);
     void shuaxindange(const QString& tag, const QString& state);
     void listviewdj(QListWidget* list, const QString& tag);
+    // Reads the info panel, the open lines and the unpaid total again for the tag the panel
+    // shows, as they stand after an action changed them (the filter bar stays as it is).
+    void refreshPanel();
+    // The tag the info panel shows (empty when none).
+    const QString& shownTag() const { return shownTag_; }
 
     void ListViewClick(QListWidget* list);
     void ListViewDblClick(QListWidget* list);
@@ -143,6 +148,10 @@ private:
     void setIcon(QListWidgetItem* item, int index);
     void showReservation(TADOQuery& r);
     void refuse(const QString& state, const QString& ending);
+    void showPanel(const QString& tag, bool updateRoomFee);
+    void clearPanel();
+    void showUnpaidTotal();
+    QString shownTag_;
     FloorHost main_;
     QPointer<TDBGridEh> grid_;
     int iconSize_ = 32;

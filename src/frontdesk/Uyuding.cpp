@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EnterKeys.h"
 #include "FloorRefresh.h"
 #include "FormParts.h"
 #include "Openers.h"
@@ -12,7 +13,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -83,28 +83,12 @@ void Tyuding::build() {
     layout->addLayout(g);
     layout->addLayout(buttons);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit2, Edit3, Edit1, dp1, dp2, ComboBox1})
-        w->installEventFilter(this);
+    // Enter moves on: name, telephone, guests, date, arrival, slot, then "确定".
+    EnterKeys::order({Edit2, Edit3, Edit1, dp1, dp2, ComboBox1, Button1});
     connect(Button1, &QPushButton::clicked, this, &Tyuding::Button1Click);
     connect(Button2, &QPushButton::clicked, this, [this] { Close(); });
     connect(Button3, &QPushButton::clicked, this, &Tyuding::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &Tyuding::Button4Click);
-}
-
-bool Tyuding::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter moves on: name, telephone, guests, date, arrival, slot, then "确定".
-            const QList<QWidget*> order{Edit2, Edit3, Edit1, dp1, dp2, ComboBox1, Button1};
-            const auto i = order.indexOf(qobject_cast<QWidget*>(watched));
-            if (i >= 0 && i + 1 < order.size()) {
-                order[i + 1]->setFocus();
-                return true;
-            }
-        }
-    }
-    return TForm::eventFilter(watched, event);
 }
 
 void Tyuding::ShowFor(const QString& tag) {

@@ -44,8 +44,6 @@ public:
     void Button4Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 protected:
     void build() override;
 };

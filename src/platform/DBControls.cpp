@@ -19,19 +19,19 @@ void TDataSource::DataChange() {
 
 void TDataSource::followGrid(TDBGridEh* grid) {
     connect(grid->model(), &QAbstractItemModel::modelReset, this, [this]() { DataChange(); });
-    connect(
-        grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this, grid](const QModelIndex& current) {
-            // The row being edited stays current until it is posted or cancelled, so that the
-            // post writes the row that was typed into.
-            if (dataset_ && dataset_->state() == TADOQuery::State::Edit) {
-                if (current.row() != dataset_->RecNo() - 1)
-                    grid->setCurrentIndex(grid->model()->index(dataset_->RecNo() - 1, std::max(current.column(), 0)));
-                return;
-            }
-            grid->syncCursor();
-            DataChange();
-        });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, grid](const QModelIndex& current) {
+                // The row being edited stays current until it is posted or cancelled, so that the
+                // post writes the row that was typed into.
+                if (dataset_ && dataset_->state() != TADOQuery::State::Browse) {
+                    const int row = grid->editedRow();
+                    if (row >= 0 && current.row() != row)
+                        grid->setCurrentIndex(grid->model()->index(row, std::max(current.column(), 0)));
+                    return;
+                }
+                grid->syncCursor();
+                DataChange();
+            });
 }
 
 void TDataSource::Append() {

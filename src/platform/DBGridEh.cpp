@@ -132,7 +132,9 @@ private:
 
 DatasetModel::DatasetModel(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_ + (pending_ ? 1 : 0);
+}
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
@@ -144,10 +146,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     TADOQuery* q = grid_->dataset_;
-    if (!q || !q->Active() || index.row() >= rows_ || index.column() >= grid_->Columns.size()) return {};
+    if (!q || !q->Active() || index.row() >= rowCount() || index.column() >= grid_->Columns.size()) return {};
     const int f = grid_->columnField(index.column());
     if (f < 0) return {};
-    const QVariant& v = q->valueAt(index.row(), f);
+    const QVariant v = index.row() < rows_ ? q->valueAt(index.row(), f) : q->pendingValue(f);
     if (role == Qt::DisplayRole) return ShownText(v);
     if (v.isNull()) return QString();  // an editor starts empty on money never set
     if (v.metaType().id() == QMetaType::Double) return Currency::fromDouble(v.toDouble()).toString();
@@ -179,6 +181,7 @@ void DatasetModel::reload() {
     beginResetModel();
     TADOQuery* q = grid_->dataset_;
     rows_ = q && q->Active() ? q->RecordCount() : 0;
+    pending_ = q && q->Active() && q->state() == TADOQuery::State::Insert;
     columns_ = grid_->Columns.size();
     endResetModel();
 }
@@ -230,6 +233,9 @@ void TDBGridEh::setDataSet(TADOQuery* dataset) {
         dataset_->onRowChanged = [self, dataset](TADOQuery::RowChange change, int row,
                                                  const QVector<QVariant>& before) {
             if (self && self->dataset_ == dataset) self->rowChanged(change, row, before);
+        };
+        dataset_->onPendingChanged = [self, dataset] {
+            if (self && self->dataset_ == dataset) self->pendingChanged();
         };
     }
     refresh();
@@ -349,7 +355,8 @@ void TDBGridEh::refresh() {
     const int top = verticalScrollBar()->value();
     const int across = horizontalScrollBar()->value();
     ++placing_;
-    if (rows == model_->rows_ && columns == model_->columns_ && !newColumns_) {
+    const bool appending = dataset_ && dataset_->Active() && dataset_->state() == TADOQuery::State::Insert;
+    if (rows == model_->rows_ && columns == model_->columns_ && !newColumns_ && appending == model_->pending_) {
         // The same shape: the rows are redrawn in place, editors and scroll position stay.
         if (rows > 0 && columns > 0)
             emit model_->dataChanged(model_->index(0, 0), model_->index(rows - 1, columns - 1));
@@ -486,6 +493,50 @@ void TDBGridEh::showEvent(QShowEvent* event) {
         fitPending_ = false;
         fitColumns(true);
     }
+}
+
+int TDBGridEh::editedRow() const {
+    if (!dataset_ || !dataset_->Active()) return -1;
+    switch (dataset_->state()) {
+        case TADOQuery::State::Insert:
+            return model_->pending_ ? model_->rows_ : -1;
+        case TADOQuery::State::Edit:
+            return dataset_->RecNo() - 1;
+        case TADOQuery::State::Browse:
+            break;
+    }
+    return -1;
+}
+
+void TDBGridEh::pendingChanged() {
+    TADOQuery* q = dataset_;
+    const bool appending = q && q->Active() && q->state() == TADOQuery::State::Insert;
+    const int row = model_->rows_;
+    if (appending == model_->pending_) {
+        if (appending && model_->columns_ > 0)
+            emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columns_ - 1));
+        return;
+    }
+    ++placing_;
+    if (appending) {
+        // A new row shows at the end of the grid as soon as it is begun, and is the current one.
+        model_->beginInsertRows(QModelIndex(), row, row);
+        model_->pending_ = true;
+        model_->endInsertRows();
+        if (model_->columns_ > 0) {
+            const QModelIndex was = currentIndex();
+            selectionModel()->setCurrentIndex(model_->index(row, was.isValid() ? was.column() : 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            scrollTo(currentIndex());
+        }
+    } else {
+        model_->beginRemoveRows(QModelIndex(), row, row);
+        model_->pending_ = false;
+        model_->endRemoveRows();
+        // The cursor's row is current again (a posted row takes its place when the query says so).
+        if (q && q->RecNo() > 0) placeCurrent(q->RecNo() - 1, currentIndex().isValid() ? currentIndex().column() : 0);
+    }
+    --placing_;
 }
 
 void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<QVariant>& before) {

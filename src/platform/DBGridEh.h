@@ -62,7 +62,8 @@ public:
 private:
     friend class TDBGridEh;
     TDBGridEh* grid_;
-    int rows_ = 0;  // rows as the views know them
+    int rows_ = 0;          // rows as the views know them
+    bool pending_ = false;  // and after them, the row being appended
     int columns_ = 0;
 };
 
@@ -75,6 +76,8 @@ public:
     // The query shown. Columns default to every field of the query when none are set.
     void setDataSet(TADOQuery* dataset);
     TADOQuery* DataSet() const { return dataset_; }
+    // The grid row of the row being appended (the last one) or edited; -1 when none is.
+    int editedRow() const;
     QVector<TColumnEh> Columns;
     void setColumns(const QVector<TColumnEh>& columns);
     // Column index by field name, -1.
@@ -128,6 +131,8 @@ private:
     friend class DatasetModel;
     friend class GridFooter;
     void rowChanged(TADOQuery::RowChange change, int row, const QVector<QVariant>& before);
+    // Shows, updates or drops the row being appended, as the query's state says.
+    void pendingChanged();
     bool postCell(int row, int column, const QVariant& typed);
     // The value to post for what was typed into a column; false (and a message) when it is no
     // valid value for the column.

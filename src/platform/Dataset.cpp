@@ -1229,6 +1229,7 @@ void TADOQuery::Append() {
     buffer_ = QVector<QVariant>(fields_.size());
     changed_ = QVector<bool>(fields_.size(), false);
     state_ = State::Insert;
+    notifyPending();
 }
 
 void TADOQuery::Edit() {
@@ -1243,9 +1244,11 @@ void TADOQuery::Edit() {
 }
 
 void TADOQuery::Cancel() {
+    const bool appending = state_ == State::Insert;
     state_ = State::Browse;
     buffer_.clear();
     changed_.clear();
+    if (appending) notifyPending();
 }
 
 namespace {
@@ -1449,4 +1452,5 @@ void TField::setValue(const QVariant& v) const {
     if (!q_ || q_->state_ == TADOQuery::State::Browse) throw DbError(QStringLiteral("数据集不在编辑状态"));
     q_->buffer_[col_] = v;
     q_->changed_[col_] = true;
+    if (q_->state_ == TADOQuery::State::Insert) q_->notifyPending();
 }

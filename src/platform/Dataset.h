@@ -295,6 +295,11 @@ public:
     // Called after the rows change (open, sort, post, delete, close). A requery calls it once,
     // with the cursor already placed.
     std::function<void()> onChanged;
+    // Called when a row starts or stops being appended, and when a value of that row is set, so
+    // that a view can show the new row before it is posted.
+    std::function<void()> onPendingChanged;
+    // A value of the row being appended (null outside an append).
+    QVariant pendingValue(int column) const { return state_ == State::Insert ? buffer_.value(column) : QVariant(); }
 
     // A finer notice for views: a post or delete changed one row, given by its position in
     // display order. `before` holds the row's values before the change (empty for an insert).
@@ -314,6 +319,9 @@ private:
     void updateFlags();
     void notify() {
         if (quiet_ == 0 && onChanged) onChanged();
+    }
+    void notifyPending() {
+        if (onPendingChanged) onPendingChanged();
     }
     void notifyRow(RowChange change, int row, const QVector<QVariant>& before);
     QVector<QVariant> rowValues(int storageRow) const;

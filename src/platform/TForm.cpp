@@ -1,6 +1,10 @@
 #include "TForm.h"
 
+#include "EnterKeys.h"
+
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -93,6 +97,23 @@ void TForm::showEvent(QShowEvent* e) {
 }
 
 void TForm::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }
+
+void TForm::setDefaultButton(QPushButton* button) {
+    defaultButton_ = button;
+    if (button) button->setDefault(true);
+}
+
+void TForm::keyPressEvent(QKeyEvent* e) {
+    // An Enter that reaches the window was not taken by the field (or button) with the focus. A
+    // dialog would press its default button, which Qt picks itself (the first button) when the
+    // window names none: on top of what the field did with the key, such as moving on.
+    if (EnterKeys::isEnter(e)) {
+        if (defaultButton_ && defaultButton_->isVisible() && defaultButton_->isEnabled()) defaultButton_->click();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
 
 void TForm::done(int r) {
     if (ModalResult == mrNone) ModalResult = (r == QDialog::Accepted) ? mrOk : (r == QDialog::Rejected ? mrCancel : r);

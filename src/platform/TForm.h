@@ -2,6 +2,7 @@
 // The base of every window: a dialog with the life cycle of the original windows
 // (created once, FormShow at each showing, ShowModal returning ModalResult).
 #include <QDialog>
+#include <QPointer>
 
 #include <cstddef>
 #include <functional>
@@ -13,6 +14,8 @@ W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+class QPushButton;
 
 enum ModalResults { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
@@ -46,6 +49,10 @@ public:
     using ModalHook = std::function<void(TForm*)>;
     static void setModalHook(ModalHook hook);
     static bool hasModalHook();
+
+    // The button that Enter presses when the field with the focus has no use for the key. None
+    // unless a window names one: Enter in a field never presses a button behind its back.
+    void setDefaultButton(QPushButton* button);
 
     virtual void FormCreate() {}
     virtual void FormShow() {}
@@ -82,12 +89,14 @@ protected:
     struct BuildLater {};
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void done(int r) override;
 
 private:
     bool modalShowing_ = false;
     bool inHook_ = false;
     bool built_ = false;
+    QPointer<QPushButton> defaultButton_;
 };
 
 // The global through which a window is reached: reaching into it (->, or taking its pointer)

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +135,9 @@ void Thuiyuanka_chaxun::build() {
     connect(Edit1, &QLineEdit::returnPressed, this, &Thuiyuanka_chaxun::Button1Click);
     connect(Button1, &QPushButton::clicked, this, &Thuiyuanka_chaxun::Button1Click);
     connect(DBGridEh1, &QAbstractItemView::clicked, this, &Thuiyuanka_chaxun::DBGridEh1CellClick);
+    // Moving to another bill with the keys shows its lines too.
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &Thuiyuanka_chaxun::DBGridEh1CellClick);
     connect(RadioButton1, &QRadioButton::clicked, this, &Thuiyuanka_chaxun::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &Thuiyuanka_chaxun::RadioButton2Click);
     connect(Button2, &QPushButton::clicked, this, &Thuiyuanka_chaxun::Button2Click);
@@ -168,8 +172,10 @@ void Thuiyuanka_chaxun::Button1Click() {
     showQuery(ADOQuery1, DBGridEh1,
               QStringLiteral("select 流水号, 应收, 实收 from 消费主表 where 会员卡号 = :卡号 order by 流水号"),
               {{QStringLiteral("卡号"), cardNo}});
+    // The bill the grid now selects (the first) shows its lines, as a click on it would.
     ADOQuery2.Close();
     DBGridEh2->refresh();
+    DBGridEh1CellClick();
 }
 
 void Thuiyuanka_chaxun::DBGridEh1CellClick() {

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "EnterKeys.h"
 #include "FormHelpers.h"
 #include "MemberCards.h"
 #include "Udm.h"
@@ -107,10 +108,9 @@ void Tkehu_add::build() {
     layout->addLayout(buttons);
 
     // Enter moves on to the next box.
-    const std::pair<QLineEdit*, QWidget*> enterOrder[] = {
-        {Edit8, Edit1}, {Edit1, Edit5}, {Edit5, Edit6}, {Edit6, Edit2}, {Edit2, Edit3}, {Edit7, Edit6}, {Edit4, Edit3}};
-    for (const auto& [from, to] : enterOrder) connect(from, &QLineEdit::returnPressed, to, [to] { to->setFocus(); });
-    connect(Edit3, &QLineEdit::returnPressed, Button1, [this] { Button1->setFocus(); });
+    EnterKeys::order({Edit8, Edit1, Edit5, Edit6, Edit2, Edit3, Button1});
+    EnterKeys::moveOn(Edit7, Edit6);
+    EnterKeys::moveOn(Edit4, Edit3);
 
     connect(ComboBox2, &QComboBox::textActivated, this, &Tkehu_add::ComboBox2Change);
     connect(Edit9, &QLineEdit::textEdited, this, &Tkehu_add::Edit9Change);

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EnterKeys.h"
 #include "FormParts.h"
 #include "TakeoutAmountBoxes.h"
 #include "Udm.h"
@@ -242,12 +243,16 @@ void Txiaoshou::build() {
     connect(Button1, &QPushButton::clicked, this, &Txiaoshou::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Txiaoshou::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &Txiaoshou::Button3Click);
-    // Enter moves on through the customer and delivery fields.
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit9, ComboBox6, ComboBox8, ComboBox4, ComboBox2, ComboBox1,
-                                                      ComboBox3, ComboBox5, Edit2, Edit12}) {
-        auto* box = qobject_cast<QComboBox*>(w);
-        (box && box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : w)->installEventFilter(this);
-    }
+    // Enter moves on through the customer and delivery fields: 电话 → 客户姓名 → 送餐地址 →
+    // 客户备注; 客户区域 → 送餐地址; 收款方式 → 送餐员 → hours → minutes → delivery time → 送餐员.
+    EnterKeys::order({Edit9, ComboBox6, ComboBox8, ComboBoxkhbz});
+    EnterKeys::moveOn(ComboBox4, ComboBox8);
+    EnterKeys::order({ComboBox2, ComboBox1, ComboBox3, ComboBox5, Edit2, ComboBox1});
+    // Enter in the quick search goes to the item list's first entry.
+    EnterKeys::onEnter(Edit12, [this] {
+        ListView2->currentView()->setFocus();
+        ListView2->Select(0);
+    });
 }
 
 void Txiaoshou::FormShow() {
@@ -532,42 +537,12 @@ void Txiaoshou::Button2Click() {
 void Txiaoshou::Button3Click() { Close(); }
 
 bool Txiaoshou::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return TForm::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    auto is = [watched](QComboBox* box) { return watched == box || watched == box->lineEdit(); };
-    if (watched == ListView2->ReportView || watched == ListView2->IconView) {
-        if (!isEnter(key)) return false;
+    if (event->type() == QEvent::KeyPress && (watched == ListView2->ReportView || watched == ListView2->IconView) &&
+        isEnter(static_cast<QKeyEvent*>(event)->key())) {
         ListView2DblClick();
         return true;
     }
-    if (!isEnter(key)) return TForm::eventFilter(watched, event);
-    QWidget* next = nullptr;
-    if (watched == Edit9)
-        next = ComboBox6;
-    else if (is(ComboBox6))
-        next = ComboBox8;
-    else if (is(ComboBox8))
-        next = ComboBoxkhbz;
-    else if (is(ComboBox4))
-        next = ComboBox8;
-    else if (is(ComboBox2))
-        next = ComboBox1;
-    else if (is(ComboBox1))
-        next = ComboBox3;
-    else if (is(ComboBox3))
-        next = ComboBox5;
-    else if (is(ComboBox5))
-        next = Edit2;
-    else if (watched == Edit2)
-        next = ComboBox1;
-    if (watched == Edit12) {
-        ListView2->currentView()->setFocus();
-        ListView2->Select(0);
-        return true;
-    }
-    if (!next) return TForm::eventFilter(watched, event);
-    next->setFocus();
-    return true;
+    return TForm::eventFilter(watched, event);
 }
 
 void Txiaoshou::keyPressEvent(QKeyEvent* event) {

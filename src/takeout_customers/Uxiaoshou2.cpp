@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EnterKeys.h"
 #include "FloorRefresh.h"
 #include "FormParts.h"
 #include "Openers.h"
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,7 +31,6 @@ const QString kOrdered = QStringLiteral("订外卖");
 const QString kBooked = QStringLiteral("订包厢");
 const QString kClosedOnly = QStringLiteral("直接关闭");
 
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 }  // namespace
 
 Txiaoshou2::Txiaoshou2(QWidget* parent) : Txiaoshou(parent, BuildLater{}) { buildUnlessDeferred(); }
@@ -150,6 +149,10 @@ void Txiaoshou2::build() {
     });
     connect(Button8, &QPushButton::clicked, this, &Txiaoshou2::Button8Click);
     connect(Button9, &QPushButton::clicked, this, [this] { Close(); });
+    // Two fields move on otherwise than in the entry window: 客户区域 → 客户姓名, 收款方式 →
+    // hours. Watching after the entry window's rules, these take the key first.
+    EnterKeys::moveOn(ComboBox4, ComboBox7);
+    EnterKeys::moveOn(ComboBox2, ComboBox3);
 }
 
 void Txiaoshou2::FormShow() {
@@ -363,24 +366,6 @@ QString Txiaoshou2::saveRefusal(const TakeoutOrderFields& fields) const {
 void Txiaoshou2::orderSaved() {
     Button2->setEnabled(true);
     CallResult = kOrdered;
-}
-
-bool Txiaoshou2::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event)->key())) {
-        auto is = [watched](QComboBox* box) { return watched == box || watched == box->lineEdit(); };
-        QWidget* next = nullptr;
-        if (is(ComboBox4))
-            next = ComboBox7;  // 客户区域 → 客户姓名
-        else if (is(ComboBox2))
-            next = ComboBox3;  // 收款方式 → hours
-        else if (watched == Edit2)
-            next = ComboBox1;
-        if (next) {
-            next->setFocus();
-            return true;
-        }
-    }
-    return Txiaoshou::eventFilter(watched, event);
 }
 
 // ---- Opening -------------------------------------------------------------------------------------

@@ -69,7 +69,6 @@ public:
 protected:
     QString saveRefusal(const TakeoutOrderFields& fields) const override;
     void orderSaved() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool closed_ = false;

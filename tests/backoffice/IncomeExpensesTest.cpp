@@ -424,10 +424,16 @@ TEST_P(IncomeExpenses, CategoryEditorAddsSavesAndDeletes) {
         EXPECT_EQ(w->PageControl1->currentIndex(), 0);
         EXPECT_EQ(w->PageControl1->tabText(0), "支出类别设置");
         EXPECT_EQ(w->PageControl1->tabText(1), "支出小类设置");
+        // 新增 shows the new row in the grid at once, with what is typed.
         w->Button1Click();
+        QAbstractItemModel* rows = w->DBGridEh1->model();
+        ASSERT_EQ(rows->rowCount(), 3);
+        EXPECT_EQ(w->DBGridEh1->currentIndex().row(), 2);
         type(w->DBEdit1, "工资");
+        EXPECT_EQ(rows->data(rows->index(2, 0)).toString(), "工资");
         w->Button2Click();
         EXPECT_EQ(w->ADOQuery1.RecordCount(), 3);
+        EXPECT_EQ(rows->rowCount(), 3);
 
         // Delete asks first; Cancel keeps the row.
         w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(1, 0));

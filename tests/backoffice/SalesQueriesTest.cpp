@@ -233,6 +233,27 @@ TEST_P(SalesQueriesTest, BillTypeFiltersAndTheBillListHoldsBillsOnly) {
     EXPECT_EQ(w->ADOQuery1.RecordCount(), 7);
 }
 
+// 查询 selects the first bill and lists its lines at once; the lines follow the selected bill.
+TEST_P(SalesQueriesTest, TheSelectedBillShowsItsLinesWithoutAClick) {
+    if (!ready()) return;
+    settled("20261217001", 1, "2026-12-17 10:00:00", "堂食结账", "宫保鸡丁");
+    settled("20261217002", 2, "2026-12-17 11:00:00", "堂食结账", "红烧肉");
+    auto w = window<Tdangri_yewu>();
+    auto linesOfSelected = [&] {
+        w->DBGridEh1->syncCursor();
+        const QString bill = w->ADOQuery1.FieldByName("流水号").AsString();
+        return bill == "20261217001" ? QStringList{"宫保鸡丁"} : QStringList{"红烧肉"};
+    };
+    for (int pass = 0; pass < 2; ++pass) {  // the second query finds the grid already on its first row
+        w->Button1Click();
+        ASSERT_EQ(w->ADOQuery1.RecordCount(), 2);
+        EXPECT_EQ(w->DBGridEh1->currentIndex().row(), 0);
+        EXPECT_EQ(column(w->ADOQuery2, "消费项目"), linesOfSelected()) << pass;
+    }
+    w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(1, 0));
+    EXPECT_EQ(column(w->ADOQuery2, "消费项目"), linesOfSelected());
+}
+
 TEST_P(SalesQueriesTest, DeletingABillRefundsTheCardRestoresStockOnceAndNeedsTheRight) {
     if (!ready()) return;
     exec(

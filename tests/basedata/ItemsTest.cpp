@@ -271,10 +271,15 @@ TEST_P(Items, CategoryRenameMovesItsItemsAndChecksOnSave) {
     EXPECT_EQ(pages->DBGridLeibie->currentIndex().row(), 1);
     pages->ButtonLeibieEditClick();  // 取消
     EXPECT_EQ(value("select count(*) from 美容类别 where 类别 = '酒水'"), "1");
-    // 添加 asks nothing; saving without 是否需要服务生 is refused.
+    // 添加 asks nothing and shows the new row at once; saving without 是否需要服务生 is refused.
+    QAbstractItemModel* categories = pages->DBGridLeibie->model();
+    const int shown = categories->rowCount();
     pages->ButtonLeibieAddClick();
     EXPECT_EQ(pages->DBComboDazhe->currentText(), "是");
+    ASSERT_EQ(categories->rowCount(), shown + 1);
+    EXPECT_EQ(pages->DBGridLeibie->currentIndex().row(), shown);
     type(pages->DBEditLeibie, "凉菜");
+    EXPECT_EQ(categories->data(categories->index(shown, pages->DBGridLeibie->columnOf("类别"))).toString(), "凉菜");
     pages->DBComboFuwu->setCurrentText("");
     pages->ButtonLeibieAddClick();
     EXPECT_EQ(dialogs.lastText(), "请选择是否需要服务生！！");

@@ -1,7 +1,9 @@
 // The road of one bill through the windows as staff use them: open a free tag, order, end the
 // ordering (kitchen ticket, stock, "老单"), settle in cash, and the tag is free again with the
 // day's bill numbers counting up.
+#include "Clock.h"
 #include "Currency.h"
+#include "FloorView.h"
 #include "FrontDesk.h"
 #include "Harness.h"
 #include "SpoolerCapture.h"
@@ -9,13 +11,18 @@
 #include "Uguadan_mima.h"
 #include "Ujiezhang.h"
 #include "Ukaidan.h"
+#include "Umain.h"
 #include "Utuicai_yuanyin_add.h"
 #include "Utuidan_yuanyin.h"
 #include "Uxiaofei.h"
 #include "Uxuanze_jishi.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +138,86 @@ TEST_P(RoadOfOneBill, OpenOrderSendSettleAndTheTagIsFreeAgain) {
     EXPECT_EQ(scalar("select max(流水号) from 消费主表").toString(), "202612170002");
     EXPECT_EQ(scalar("select max(总流水号) from 消费主表").toInt(), 2);
     EXPECT_TRUE(scripts.unexpected().isEmpty()) << scripts.unexpected().join(",").toStdString();
+}
+
+// The floor's info panel and the status bar follow the selected tag through the bill without
+// another click: open, order, settle.
+TEST_P(RoadOfOneBill, TheFloorPanelFollowsTheSelectedTagThroughTheBill) {
+    // The last guests' arrival and count are still stored on the free tag.
+    exec("update 手牌表 set 进店时间 = '2026-12-17 12:00:00', 人数 = 3 where 手牌号 = 'A1'");
+    std::unique_ptr<Tmain> main(new Tmain);
+    mainForm = main.get();
+    ReservationSlotMode = "老";
+    main->ComboBox1->addItems({"中午", "晚上"});
+    main->ComboBox1->setCurrentIndex(1);
+    main->dp1->setDate(QDate(2026, 12, 17));
+    auto* floor = new TFloorView(main->floorHost());
+    floor->shuaxinmain();
+    QListWidgetItem* tile = floor->itemOf("A1");
+    ASSERT_NE(tile, nullptr);
+    tile->listWidget()->setCurrentItem(tile);
+    floor->ListViewClick(tile->listWidget());
+
+    struct Step {
+        const char* label;
+        std::function<void()> act;
+        const char* state;
+        const char* arrival;
+        const char* elapsed;
+        const char* grid;  // nullptr: no open lines shown
+        const char* unpaid;
+    };
+    const Step steps[] = {
+        {"free", [] {}, "当前状态：空闲", "进店时间：", "已用时间：", nullptr, "未结帐金额：0元"},
+        {"opened",
+         [&] {
+             kaidan->TagNo = "A1";
+             kaidan->show();
+             kaidan->cb1->setChecked(false);
+             kaidan->Button1Click();
+             Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(19, 20)));
+         },
+         "当前状态：占用", "进店时间：2026-12-17 19:00:00", "已用时间：0小时0分钟", "餐台：A1  总消费金额：0元",
+         "未结帐金额：0元"},
+        {"ordered",
+         [&] {
+             xiaofei->TagNo = "A1";
+             xiaofei->MainTag = "A1";
+             xiaofei->show();
+             for (int r = 0; r < xiaofei->ListView1->Count(); ++r)
+                 if (xiaofei->ListView1->SubItem(r, 4) == "宫保鸡丁") xiaofei->ListView1->Select(r);
+             xiaofei->Edit1->setText("2");
+             xiaofei->Button1Click();
+             xiaofei->Button6Click();  // 结束点菜
+         },
+         "当前状态：占用", "进店时间：2026-12-17 19:00:00", "已用时间：0小时20分钟", "餐台：A1  总消费金额：57元",
+         "未结帐金额：57元"},
+        {"settled",
+         [&] {
+             Tjiezhang w;
+             w.TagNo = "A1";
+             w.show();
+             w.Edit11->setText("100");
+             w.Button1Click();
+         },
+         "当前状态：空闲", "进店时间：", "已用时间：", nullptr, "未结帐金额：0元"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        SCOPED_TRACE(step.label);
+        EXPECT_EQ(floor->LabelTag->text(), "A1");
+        EXPECT_EQ(floor->LabelState->text().toStdString(), step.state);
+        EXPECT_EQ(floor->LabelArrival->text(), step.arrival);
+        EXPECT_EQ(floor->LabelElapsed->text(), step.elapsed);
+        EXPECT_EQ(floor->ADOQueryLines.Active(), step.grid != nullptr);
+        if (step.grid) {
+            EXPECT_EQ(floor->LabelGrid->text(), step.grid);
+        }
+        EXPECT_EQ(main->statusPanel(2), step.unpaid);
+        EXPECT_EQ(floor->itemOf("A1")->listWidget()->currentItem(), floor->itemOf("A1"));  // still selected
+    }
+    delete floor;
+    mainForm = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RoadOfOneBill, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),

@@ -400,6 +400,37 @@ TEST_P(Grid, DatesAndMoneyShowTheSameTextOnBothEngines) {
     }
 }
 
+// A row being appended shows at the end of the grid from the start, as the current row, with
+// the values set so far; cancelling drops it and posting makes it an ordinary row.
+TEST_P(Grid, AnAppendedRowShowsBeforeItIsPosted) {
+    addRows(2);
+    openGrid();
+    auto shown = [this](int row, const char* field) { return grid->model()->data(cell(row, field)).toString(); };
+    q.Append();
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(shown(2, "名称"), "");
+    q.FieldByName("名称").setValue("新菜");
+    EXPECT_EQ(shown(2, "名称"), "新菜");
+    EXPECT_EQ(grid->footerCellText(grid->columnOf("单价")), "0.3");  // not counted before it is posted
+    q.Cancel();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    q.Append();
+    q.FieldByName("名称").setValue("新菜");
+    q.FieldByName("单价").setValue(QVariant::fromValue(Currency::fromRaw(5000)));
+    q.Post();
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(shown(2, "名称"), "新菜");
+    EXPECT_FALSE(shown(2, "id").isEmpty());
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(grid->footerCellText(grid->columnOf("单价")), "0.8");
+    q.Append();
+    q.Close();  // a closed query shows nothing, the begun row neither
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join("\n").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Grid, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
                          [](const auto& info) { return std::string(engineName(info.param)); });
 
