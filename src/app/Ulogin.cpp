@@ -26,6 +26,8 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
+    // Enter in the box keeps the list as it was filled: a typed name is not added to it.
+    c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
     return c;
 }

@@ -433,7 +433,7 @@ void TDBGridEh::fitColumns(bool all, int first, int last) {
             width = fitWidth(c);
         } else {
             const int cap = std::max(MaxFitWidth, Columns.value(c).Width);
-            for (int r = std::max(first, 0); r <= last && r < model_->rows_; ++r)
+            for (int r = std::max(first, 0); r <= last && r < model_->rowCount(); ++r)
                 width = std::max(width, std::min(cellWidth(model_->index(r, c)), cap));
             width = std::max(width, std::min(footerWidth(c), cap));  // the sum grows with the rows
         }
@@ -513,8 +513,11 @@ void TDBGridEh::pendingChanged() {
     const bool appending = q && q->Active() && q->state() == TADOQuery::State::Insert;
     const int row = model_->rows_;
     if (appending == model_->pending_) {
-        if (appending && model_->columns_ > 0)
+        if (appending && model_->columns_ > 0) {
             emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columns_ - 1));
+            // Its columns widen as its values are typed.
+            fitColumns(false, row, row);
+        }
         return;
     }
     ++placing_;

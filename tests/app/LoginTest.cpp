@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 using testing_support::ModalScripts;
@@ -90,6 +91,29 @@ TEST_P(Login, OperatorCheckAndRights) {
     EXPECT_EQ(rightsRow("norights"), QStringList(9, All));
     // Empty group 3 alone: only this login had it; the row keeps it empty.
     EXPECT_EQ(rightsRow("nogroup3")[2], "");
+}
+
+// Enter typed as a person does: in the user name it neither logs in nor adds the typed name to
+// the list of operators; in the password it logs in.
+TEST_P(Login, EnterLogsInFromThePasswordOnly) {
+    mainForm->hide();
+    loginForm->show();
+    const int listed = loginForm->ComboBox1->count();
+    loginForm->ComboBox1->setFocus();
+    loginForm->ComboBox1->setEditText("nobody");
+    QTest::keyClick(loginForm->focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(loginForm->ComboBox1->count(), listed);
+    EXPECT_TRUE(dialogs.entries().empty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_FALSE(mainForm->isVisible());
+
+    loginForm->ComboBox1->setEditText("admin");
+    loginForm->Edit2->setFocus();
+    loginForm->Edit2->setText("admin");
+    QTest::keyClick(loginForm->Edit2, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(mainForm->isVisible());
+    EXPECT_EQ(OperatorName, "admin");
 }
 
 TEST_P(Login, FixUpsAndShiftSuccessorRunOncePerNeed) {

@@ -416,12 +416,19 @@ TEST_P(Grid, AnAppendedRowShowsBeforeItIsPosted) {
     q.Cancel();
     EXPECT_EQ(grid->model()->rowCount(), 2);
 
+    // The begun row's values widen their columns as they are typed, and stay whole once posted.
+    const QString longName = QStringLiteral("新菜凉拌木耳加长名称");
+    const int nameColumn = grid->columnOf("名称");
+    const int wanted = grid->fontMetrics().horizontalAdvance(longName);
+    ASSERT_LT(grid->columnWidth(nameColumn), wanted);
     q.Append();
-    q.FieldByName("名称").setValue("新菜");
+    q.FieldByName("名称").setValue(longName);
+    EXPECT_GE(grid->columnWidth(nameColumn), wanted);
     q.FieldByName("单价").setValue(QVariant::fromValue(Currency::fromRaw(5000)));
     q.Post();
     ASSERT_EQ(grid->model()->rowCount(), 3);
-    EXPECT_EQ(shown(2, "名称"), "新菜");
+    EXPECT_EQ(shown(2, "名称"), longName);
+    EXPECT_GE(grid->columnWidth(nameColumn), wanted);
     EXPECT_FALSE(shown(2, "id").isEmpty());
     EXPECT_EQ(grid->currentIndex().row(), 2);
     EXPECT_EQ(grid->footerCellText(grid->columnOf("单价")), "0.8");
