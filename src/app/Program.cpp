@@ -104,6 +104,8 @@ int MainBlock(bool runLoop) {
     const bool exitAtLogin = !qEnvironmentVariableIsEmpty("TAVORA_EXIT_AT_LOGIN");
     static StderrDialogs stderrDialogs;
     if (exitAtLogin) Dialogs::setHandler(&stderrDialogs);
+    // The system's name is the caption of every box, the first one included.
+    QApplication::setApplicationName(QStringLiteral("餐饮管理系统"));
     static std::unique_ptr<SingleInstance> guard;
     guard.reset();  // a second run in the same process (tests) lets go of its own name first
     guard = std::make_unique<SingleInstance>(QString::fromUtf16(InstanceName));
@@ -112,7 +114,6 @@ int MainBlock(bool runLoop) {
         guard.reset();
         return 0;
     }
-    QApplication::setApplicationName(QStringLiteral("餐饮管理系统"));
     InstallAppStyle();
     Translations::install();
 

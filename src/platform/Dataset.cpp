@@ -309,11 +309,12 @@ QString DbErrorKindText(DbErrorKind kind) {
                 "数据文件在程序运行时被删除或移走，本次操作没有保存。请退出程序：本地数据文件 bendi.mdb "
                 "会在重新启动时重新建立；主数据文件请先用备份恢复。");
         case DbErrorKind::ConnectionLost:
-            return QStringLiteral("与服务器的连接已断开，本次操作没有保存，请重试。");
+            // Said of reads as well as writes: "not saved" would be wrong for a list that did not load.
+            return QStringLiteral(
+                "与服务器的连接已断开（服务器重新启动、停止或网络不通），本次操作没有完成，请稍后重试。");
         case DbErrorKind::Timeout:
             return QStringLiteral(
-                "服务器在规定的时间内没有完成本次操作（服务器忙、数据被锁住或网络不通），本次操作没有保存，请稍后重试"
-                "。");
+                "服务器在规定的时间内没有完成本次操作（服务器忙、数据被锁住或网络不通），请稍后重试。");
         case DbErrorKind::Other:
             break;
     }

@@ -208,8 +208,11 @@ TEST(MainBlock, ASecondInstanceIsRefused) {
     TempProgramFolder dir;
     SingleInstance first(QString::fromUtf16(InstanceName));
     DialogRecorder dialogs;
+    QApplication::setApplicationName(QStringLiteral("tavora"));  // the executable's name, as Qt starts
     EXPECT_EQ(MainBlock(false), 0);
     EXPECT_EQ(dialogs.texts(), QStringList{"已经有相同程序正在运行"});
+    // The box is captioned with the system's name, not the executable's.
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("餐饮管理系统"));
     EXPECT_EQ(DM, nullptr);
     EXPECT_FALSE(QFile::exists(dir.file("mr.mdb")));
 }
