@@ -50,6 +50,13 @@ TItemListView::TItemListView(const QStringList& columnTitles, int subItemCount, 
     // The columns and the icons' cells widen to the captions as rows come in.
     connect(Items, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
+    fitTitles();
+}
+
+void TItemListView::fitTitles() {
+    QHeaderView* h = ReportView->header();
+    for (int c = 0; c < Items->columnCount(); ++c)
+        if (!ReportView->isColumnHidden(c)) h->resizeSection(c, h->sectionSizeHint(c));
 }
 
 void TItemListView::fitRows(int first, int last) {
@@ -101,6 +108,7 @@ QAbstractItemView* TItemListView::currentView() const {
 
 void TItemListView::Clear() {
     Items->removeRows(0, Items->rowCount());
+    fitTitles();
     IconView->setGridSize(QSize(kIconWidth, kIconHeight));
 }
 

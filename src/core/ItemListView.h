@@ -50,6 +50,8 @@ signals:
     void activated();  // a double click on an item
 
 private:
+    // Narrows the report view's columns to their titles: an empty list needs no scrolling.
+    void fitTitles();
     // Widens the report view's columns and the icons' cells to the captions of rows first..last.
     void fitRows(int first, int last);
     Style style_ = Style::Report;

@@ -213,6 +213,19 @@ void WindowLayout::check(QWidget* w) {
         }
     }
     for (TItemListView* list : w->findChildren<TItemListView*>()) {
+        // Emptied, its columns are as wide as their titles and need no scrolling.
+        list->setStyle(TItemListView::Style::Report);
+        list->Clear();
+        settle();
+        if (list->isVisible()) {
+            QHeaderView* h = list->ReportView->header();
+            EXPECT_LE(h->length(), list->ReportView->viewport()->width())
+                << "empty list scrolls: " << where.toStdString();
+            for (int c = 0; c < h->count(); ++c) {
+                if (h->isSectionHidden(c)) continue;
+                EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << "list title cut: " << where.toStdString();
+            }
+        }
         const QString caption = QStringLiteral("凉拌木耳炒山药片-10.2元");
         list->AddItem(caption, {"88888.88", "88888.88", "20261231235959001", "lbmeszsyp", caption, "1"});
         const int text = list->fontMetrics().horizontalAdvance(caption);
