@@ -318,6 +318,8 @@ void TFloorView::shuaxindange(const QString& tag, const QString& state) {
     if (item && icon >= 0) {
         if (icon == 0 && reservedAt(tag, main_.date->date(), main_.slot->currentText())) icon = 1;
         setIcon(item, icon);
+        // The state the tile's commands check against the table before they act.
+        item->setData(StateRole, icon == 1 ? kReserved : state);
     }
     showUnpaidTotal();
     if (tag == shownTag_) refreshPanel();

@@ -216,12 +216,25 @@ TEST_P(Floor, PopupItemsFollowTheTagStateAndRights) {
     EXPECT_FALSE(floor->N11->isEnabled());
 }
 
-TEST_P(Floor, OneTagRefreshChangesOnlyItsIcon) {
+TEST_P(Floor, OneTagRefreshChangesItsIconAndTheStateItsCommandsCheck) {
+    // This workstation's own change: the tile's commands must not take it for another's.
     floor->shuaxindange("A3", "空闲");
     EXPECT_EQ(item("A3")->data(TFloorView::IconRole).toInt(), 0);
-    EXPECT_EQ(item("A3")->data(TFloorView::StateRole).toString(), "占用");  // lags until the next refresh
-    floor->shuaxindange("A3", "别的");
+    EXPECT_EQ(item("A3")->data(TFloorView::StateRole).toString(), "空闲");
+    const QString caption = item("A3")->text();
+    floor->shuaxindange("A3", "别的");  // not a state: nothing changes
     EXPECT_EQ(item("A3")->data(TFloorView::IconRole).toInt(), 0);
+    EXPECT_EQ(item("A3")->data(TFloorView::StateRole).toString(), "空闲");
+    EXPECT_EQ(item("A3")->text(), caption);
+
+    // A tag opened here (the opening refreshes its tile alone): its menu opens without the
+    // "changed elsewhere" message.
+    DM->ADOConnection1.Execute("update 手牌表 set 使用状态 = '占用', 主牌 = 手牌号 where 手牌号 = 'A1'");
+    floor->shuaxindange("A1", "占用");
+    select("A1");
+    dialogs.clear();
+    floor->PopupMenu1Popup(hall());
+    EXPECT_TRUE(dialogs.entries().empty()) << dialogs.lastText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Floor, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
