@@ -192,7 +192,7 @@ void TFdingdan_xiugai::build() {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(Panel2, 2);
     layout->addWidget(GroupBox1, 5);
-    resize(1100, 680);
+    resize(1000, 680);
 
     connect(ListView1, &QListWidget::itemClicked, this, &TFdingdan_xiugai::ListView1Click);
     connect(ListView2, &TItemListView::activated, this, &TFdingdan_xiugai::ListView2DblClick);

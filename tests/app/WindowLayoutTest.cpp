@@ -163,6 +163,9 @@ void WindowLayout::check(QWidget* w) {
     const QSize screen = w->screen()->availableGeometry().size() - (w->frameGeometry().size() - w->size());
     EXPECT_GE(w->width(), std::min(least.width(), screen.width())) << where.toStdString();
     EXPECT_GE(w->height(), std::min(least.height(), screen.height())) << where.toStdString();
+    // Nor does it reach past the screen's edge, where its buttons could not be reached.
+    EXPECT_LE(w->width(), screen.width()) << "wider than the screen: " << where.toStdString();
+    EXPECT_LE(w->height(), screen.height()) << "taller than the screen: " << where.toStdString();
     // Nor is its title.
     if (qobject_cast<TForm*>(w)) {
         EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(w->windowTitle()) + TForm::TitleButtonsWidth)
