@@ -331,4 +331,8 @@ TEST_F(WindowLayout, EveryWindowShowsItsColumnsWhole) {
     const int lines = cart->viewport()->height() / cart->verticalHeader()->defaultSectionSize();
     EXPECT_GE(lines, 8) << "phone order's cart " << cart->viewport()->height() << " in " << phoneOrder->height();
     EXPECT_GE(phoneOrder->ListView2->height(), 8 * cart->verticalHeader()->defaultSectionSize());
+    // Its caller's number shows whole in the compact panel.
+    const QLineEdit* phone = phoneOrder->Edit9;
+    EXPECT_GT(phone->width(), phone->fontMetrics().horizontalAdvance(QStringLiteral("13912345678")) + 8)
+        << "phone number cut: " << phone->width();
 }
