@@ -48,8 +48,8 @@ void Txiaoshou2::build() {
     ComboBox7 = ComboBox6;
     ComboBox7->setObjectName(QStringLiteral("ComboBox7"));
     Button7->setVisible(false);  // no 新客户 here
-    // The caller's number shows whole (a mobile number and an extension's digits) beside 查询.
-    Edit9->setMinimumWidth(Edit9->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 12);
+    // The caller's number (a mobile number's eleven digits) shows whole beside 查询.
+    Edit9->setMinimumWidth(Edit9->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) + 12);
     CheckBox2->setVisible(false);  // no 直接收现金 here
 
     // The customer panel moves above the pages and gains the caller's fields.
