@@ -417,7 +417,12 @@ int TDBGridEh::fitWidth(int column) const {
     return std::max({std::min(values, cap), title, footerWidth(column), Columns.value(column).Width});
 }
 
-int TDBGridEh::footerWidth(int column) const { return FooterRow ? textWidth(footerCellText(column)) : 0; }
+int TDBGridEh::footerWidth(int column) const {
+    if (!FooterRow) return 0;
+    // Drawn in the footer's bold font, 4 pixels in from either side of its cell and its line.
+    const QString text = footerCellText(column);
+    return text.isEmpty() ? 0 : footer_->fontMetrics().horizontalAdvance(text) + 9;
+}
 
 void TDBGridEh::fitColumns(bool all, int first, int last) {
     if (!isVisible()) {

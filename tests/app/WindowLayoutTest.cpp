@@ -197,7 +197,8 @@ void WindowLayout::check(QWidget* w) {
             const QString column = where + u' ' + grid->objectName() + u' ' + grid->Columns[c].FieldName;
             EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << "title cut: " << column.toStdString();
             if (grid->FooterRow) {
-                EXPECT_GT(h->sectionSize(c), grid->fontMetrics().horizontalAdvance(grid->footerCellText(c)))
+                EXPECT_GE(h->sectionSize(c),
+                          grid->footer()->fontMetrics().horizontalAdvance(grid->footerCellText(c)) + 9)
                     << "footer cut: " << column.toStdString();
             }
             for (int r = 0; r < std::min(grid->model()->rowCount(), 5); ++r) {
