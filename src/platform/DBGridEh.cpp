@@ -477,7 +477,11 @@ void TDBGridEh::growWindow() {
     if (left + width - 1 + frameRight > available.right())
         left = std::max(available.left() + frameLeft, available.right() - frameRight - width + 1);
     growing_ = true;
-    w->setGeometry(left, inner.top(), width, inner.height());
+    // Moved by its frame, as the window was placed: before the window manager has framed it, its
+    // geometry is the frame's place, and setting that as the inside would push the title bar up
+    // past the screen's edge.
+    w->resize(width, inner.height());
+    if (left != inner.left()) w->move(frame.left() + (left - inner.left()), frame.top());
 }
 
 void TDBGridEh::resizeEvent(QResizeEvent* event) {

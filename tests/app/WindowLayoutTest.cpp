@@ -160,7 +160,9 @@ void WindowLayout::check(QWidget* w) {
     const QString where = nameOf(w);
     // Nothing of the window is cut: its layout has the room it asks for.
     const QSize least = w->minimumSizeHint();
-    const QSize screen = w->screen()->availableGeometry().size() - (w->frameGeometry().size() - w->size());
+    // Offscreen windows have no frame; on a desktop the title bar and borders take their share.
+    const QSize frame = w->frameGeometry().size() - w->size();
+    const QSize screen = w->screen()->availableGeometry().size() - (frame.isEmpty() ? QSize(8, 32) : frame);
     EXPECT_GE(w->width(), std::min(least.width(), screen.width())) << where.toStdString();
     EXPECT_GE(w->height(), std::min(least.height(), screen.height())) << where.toStdString();
     // Nor does it reach past the screen's edge, where its buttons could not be reached.
