@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "ProgramFolder.h"
 #include "SalesQueries.h"
+#include "SalesReads.h"
 #include "ShiftHandOver.h"
 #include "Udm.h"
 
@@ -140,39 +141,16 @@ Year& year() {
     return y;
 }
 
-// The program's path: the statement opened into a dataset, every field of every row read.
 void programRead(benchmark::State& state, const SalesQueries::Statement& s) {
     Year& y = year();
     int64_t rows = 0;
-    for (auto _ : state) {
-        TADOQuery q;
-        SalesQueries::open(q, y.db(), s);
-        int64_t n = 0;
-        for (q.First(); !q.Eof(); q.Next())
-            for (int c = 0; c < q.FieldCount(); ++c) n += q.Fields(c).Value().isValid();
-        rows = q.RecordCount();
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state) rows = ReadThroughProgram(y.db(), s);
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-// The same statement read with plain QSqlQuery.
 void plainRead(benchmark::State& state, const SalesQueries::Statement& s) {
     Year& y = year();
-    const ParsedSql parsed = parseNamedParameters(s.sql);
-    for (auto _ : state) {
-        QSqlQuery q(y.db().database());
-        q.setForwardOnly(true);
-        q.prepare(parsed.sql);
-        for (int i = 0; i < parsed.names.size(); ++i)
-            q.bindValue(i, y.db().dialect().bindValue(s.params.value(parsed.names[i])));
-        q.exec();
-        int64_t n = 0;
-        const int cols = q.record().count();
-        while (q.next())
-            for (int c = 0; c < cols; ++c) n += q.value(c).isValid();
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state) ReadPlainly(y.db(), s);
 }
 
 using Maker = SalesQueries::Statement (*)();

@@ -3,13 +3,17 @@
 // starting the process to the line it writes once its window shows (the ends of the two
 // processes, which no user waits for, are not timed). The program runs on its SQLite databases in a temporary
 // program folder (created by one untimed first start). The minimal program is this executable
-// run with --minimal-dialog.
+// run with --minimal-dialog. BM_ProgramToLogin200MB starts the program on a main file of 200 MB
+// (a few years of bill lines), after a first start of it.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -64,6 +68,33 @@ Folder& folder() {
     return f;
 }
 
+// A program folder whose main file holds a few years of bill lines: 200 MB (the start must not
+// grow with the file). Filled after the first start, as the program would have filled it.
+Folder& largeFolder() {
+    static Folder* f = [] {
+        auto* made = new Folder;
+        const QString file = made->home.filePath(QStringLiteral("mr.mdb"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery q(db);
+            while (QFileInfo(file).size() < 200LL * 1024 * 1024)
+                q.exec(QStringLiteral(
+                    "insert into 消费详细 (流水号, 消费项目, 单价, 消费数量, 金额, 技师, 退菜原因, 消费日期) with "
+                    "recursive n(i) as (select 0 union all select i + 1 from n where i < 99999) select '2026' || "
+                    "(abs(random()) % 100000000), '菜品' || (i % 200), 12.5, 2, 25, '技师' || (i % 20), "
+                    "hex(randomblob(40)), '2026-06-01 12:00:00' from n"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+        made->run(made->program, {});  // the first start of the filled file
+        return made;
+    }();
+    return *f;
+}
+
 void BM_ProgramToLogin(benchmark::State& state) {
     Folder& f = folder();
     for (auto _ : state) {
@@ -73,6 +104,16 @@ void BM_ProgramToLogin(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProgramToLogin)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ProgramToLogin200MB(benchmark::State& state) {
+    Folder& f = largeFolder();
+    for (auto _ : state) {
+        const double seconds = f.run(f.program, {});
+        if (seconds < 0) state.SkipWithError("the login did not show");
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ProgramToLogin200MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_MinimalDialog(benchmark::State& state) {
     Folder& f = folder();

@@ -121,6 +121,12 @@ int MainBlock(bool runLoop) {
     // A damaged main file found at the start is offered the restore of the backup menu.
     TDM::RestoreAtStart = [] { ShowBackupWindow(false); };
     if (!DM->DataModuleCreate()) return 0;
+    // Every return from here on is a clean end (a crash or a kill never gets here).
+    struct CleanEnd {
+        ~CleanEnd() {
+            if (DM) DM->EndedCleanly();
+        }
+    } cleanEnd;
 
     mainForm = new Tmain;
     floorView = new TFloorView(mainForm->floorHost());

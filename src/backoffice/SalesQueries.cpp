@@ -33,6 +33,7 @@ Range Range::moments(const QDateTime& start, const QDateTime& end) { return {sta
 void open(TADOQuery& q, TADOConnection& db, const Statement& s) {
     q.Connection = &db;
     q.setSQL(s.sql);
+    q.PlanForValues = s.planForValues;
     for (auto it = s.params.begin(); it != s.params.end(); ++it) q.ParamByName(it.key()) = it.value();
     q.Open();
 }
@@ -43,7 +44,7 @@ Statement bills(const Range& range, const QString& billType) {
                        "优惠, 抹零, 应收, 实收, 收现金, 找零, 现金收取, 发票金额, 代金卷收取, 会员卡收取, "
                        "会员级别, 会员卡号, 信用卡号, 信用卡收取, 支票支付 from 消费主表 where") +
             inRange(QStringLiteral("时间")) + QStringLiteral(" and coalesce(流水号, '') <> ''"),
-        rangeParams(range)};
+        rangeParams(range), true};
     const auto typeIs = [&s](const QString& op, const QString& value) {
         s.sql += QStringLiteral(" and 类型 %1 :类型").arg(op);
         s.params.insert(QStringLiteral("类型"), value);
@@ -78,7 +79,7 @@ Statement dailyTotals(const SqlDialect& d, const Range& range) {
                          sumOf(QStringLiteral("信用卡收取"), QStringLiteral("信用卡总额")),
                          sumOf(QStringLiteral("会员卡收取"), QStringLiteral("会员卡总额"))) +
                 inRange(QStringLiteral("结帐日期")) + QStringLiteral(" group by %1 order by %1").arg(day),
-            rangeParams(range)};
+            rangeParams(range), true};
 }
 
 Statement dailyTakings(const SqlDialect& d, const Range& range) {
@@ -86,7 +87,7 @@ Statement dailyTakings(const SqlDialect& d, const Range& range) {
     return {QStringLiteral("select %1 as 日期, %2 from 消费主表 where")
                     .arg(day, sumOf(QStringLiteral("实收"), QStringLiteral("实收金额"))) +
                 inRange(QStringLiteral("结帐日期")) + QStringLiteral(" group by %1 order by %1").arg(day),
-            rangeParams(range)};
+            rangeParams(range), true};
 }
 
 void rebuildTakingsTable(TADOConnection& local, TADOConnection& main, const Range& range) {
@@ -117,7 +118,7 @@ namespace {
 Statement soldLines(const QString& select, const Range& range, const QString& category, const QString& item) {
     Statement s{select + QStringLiteral(" from 消费详细 d join 消费主表 m on m.流水号 = d.流水号 where") +
                     inRange(QStringLiteral("m.时间")),
-                rangeParams(range)};
+                rangeParams(range), true};
     if (!item.isEmpty() && item != QStringLiteral("全部")) {
         s.sql += QStringLiteral(" and d.消费项目 = :项目");
         s.params.insert(QStringLiteral("项目"), item);
@@ -166,7 +167,7 @@ Statement returnedItems(const Range& range) {
         QStringLiteral("select 流水号, 总流水号, 手牌号, 消费项目, 退菜原因, 单价, 消费数量, 金额, 技师, 消费日期 "
                        "from 消费详细 where 退菜 = :退菜 and") +
             inRange(QStringLiteral("消费日期")) + QStringLiteral(" order by 消费日期, id"),
-        rangeParams(range)};
+        rangeParams(range), true};
     s.params.insert(QStringLiteral("退菜"), QStringLiteral("退菜"));
     return s;
 }
@@ -175,6 +176,7 @@ Statement commissionLines(const std::optional<Range>& range) {
     Statement s;
     s.sql = QStringLiteral("select 技师, 消费日期, 流水号, 消费项目, 消费数量, 提成") +
             commissionWhere(range, s.params) + QStringLiteral(" order by 技师, 消费日期, id");
+    s.planForValues = range.has_value();
     return s;
 }
 
@@ -182,6 +184,7 @@ Statement commissionSummary(const std::optional<Range>& range) {
     Statement s;
     s.sql = QStringLiteral("select 技师, sum(coalesce(消费数量, 0)) as 总数量, sum(coalesce(提成, 0)) as 总提成") +
             commissionWhere(range, s.params) + QStringLiteral(" group by 技师 order by 技师");
+    s.planForValues = range.has_value();
     return s;
 }
 

@@ -27,10 +27,12 @@ struct Range {
     static Range moments(const QDateTime& start, const QDateTime& end);
 };
 
-// One statement with its named parameters.
+// One statement with its named parameters. A statement over a range of days is planned for its
+// values each time it runs (TADOQuery::PlanForValues): a day and a year want different plans.
 struct Statement {
     QString sql;
     QVariantHash params;
+    bool planForValues = false;
 };
 
 // Opens the statement into `q` on `db` (throws DbError).

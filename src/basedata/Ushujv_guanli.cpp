@@ -63,6 +63,21 @@ void Tshujv_guanli::Button1Click() {
     }
     const QString picked = Dialogs::saveFile(QStringLiteral("选择备份路径和文件名"), ProgramFolder::path(), kFilter);
     if (picked.isEmpty()) return;
+    // The whole file is read for damage first (the start reads it only after an unclean end): a
+    // copy of a damaged file is no backup.
+    QStringList problems;
+    try {
+        problems = TDM::CheckMainFile(db);
+    } catch (const DbError& e) {
+        problems << (e.detail().isEmpty() ? e.message() : e.detail());
+    }
+    if (!problems.isEmpty()) {
+        Dialogs::error(
+            QStringLiteral("数据文件备份失败！\n数据文件已损坏，请用以前备份的数据文件恢复。\n\n详细信息：") +
+                problems.join(QStringLiteral("; ")),
+            kFailed);
+        return;
+    }
     if (!DatabaseBackup::copyTo(db, BackupTarget(picked), &error)) {
         Dialogs::error(QStringLiteral("数据文件备份失败！") + u'\n' + error, kFailed);
         return;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
@@ -78,16 +79,17 @@ bool checkProgramFolder(const QStringList& files) {
     return true;
 }
 
-// Reads the whole main file's structure once (not every row): a file damaged in its middle is
-// found at the start, not at the first bill. Throws DbError.
+// Beside the main file while no run is working on it: written when the program ends cleanly,
+// removed when a start opens the file. A start that does not find it follows a run that did not
+// end cleanly (or the first start of this kind of file), and reads the whole file's structure
+// once (not every row) before anyone works on it: a file damaged in its middle is found at the
+// start, not at the first bill. After a clean end the start spares a large file that read.
+QString cleanEndMark(const QString& mainFile) { return mainFile + QStringLiteral(".clean"); }
+
+// Throws DbError (kind Damaged) when the whole-file check finds problems.
 void checkIntegrity(TADOConnection& conn) {
-    TADOQuery q(&conn);
-    q.setSQL(QStringLiteral("PRAGMA quick_check"));
-    q.Open();
-    QStringList problems;
-    for (q.First(); !q.Eof() && problems.size() < 5; q.Next()) problems << q.Fields(0).AsString();
-    if (problems != QStringList{QStringLiteral("ok")})
-        throw DbError(DbErrorKind::Damaged, problems.join(QStringLiteral("; ")));
+    const QStringList problems = TDM::CheckMainFile(conn);
+    if (!problems.isEmpty()) throw DbError(DbErrorKind::Damaged, problems.join(QStringLiteral("; ")));
 }
 
 // The driver's own text of a failure (our own text when there is none).
@@ -191,7 +193,12 @@ bool TDM::openDatabaseFile(TADOConnection& conn, const QString& name, Schema::Da
     for (;;) {
         try {
             conn.OpenSqlite(path);
-            if (which == Schema::Database::Main) checkIntegrity(conn);
+            if (which == Schema::Database::Main) {
+                if (!QFileInfo::exists(cleanEndMark(path))) checkIntegrity(conn);
+                // From now on a run works on the file: an end without the mark is an unclean one.
+                QFile::remove(cleanEndMark(path));
+                mainFile_ = path;
+            }
             Schema::ensure(conn, which);
             return true;
         } catch (const DbError& e) {
@@ -220,6 +227,23 @@ bool TDM::ReopenMainDatabase() {
         return false;
     }
     return true;
+}
+
+void TDM::EndedCleanly() {
+    if (mainFile_.isEmpty()) return;
+    QFile mark(cleanEndMark(mainFile_));
+    if (mark.open(QIODevice::WriteOnly)) mark.close();
+    mainFile_.clear();
+}
+
+QStringList TDM::CheckMainFile(TADOConnection& conn) {
+    TADOQuery q(&conn);
+    q.setSQL(QStringLiteral("PRAGMA quick_check"));
+    q.Open();
+    QStringList problems;
+    for (q.First(); !q.Eof() && problems.size() < 5; q.Next()) problems << q.Fields(0).AsString();
+    if (problems == QStringList{QStringLiteral("ok")}) problems.clear();
+    return problems;
 }
 
 void LoadVenueSettings(TADOConnection& db) {

@@ -42,6 +42,13 @@ public:
     // Opens the main database file again (after a restore replaced it) and brings it up to date
     // as the start does: Schema::ensure, then PatchUp. False after the reason was shown.
     bool ReopenMainDatabase();
+    // The program ends cleanly: the next start spares the main file its full damage check,
+    // which a start after an unclean end (a crash, a kill, a power cut) runs before anyone
+    // works on the file.
+    void EndedCleanly();
+    // Reads the whole main file for damage (the check of a start after an unclean end); the
+    // problems found, empty when the file is sound. Throws DbError.
+    static QStringList CheckMainFile(TADOConnection& conn);
 
     // A grid title click: advances the column's sort marker and sorts the grid's rows.
     void SortByTitle(TDBGridEh* grid, int column);
@@ -62,6 +69,7 @@ private:
     // Opens a database file of the program folder and builds what it lacks; false after the
     // reason was shown.
     bool openDatabaseFile(TADOConnection& conn, const QString& name, Schema::Database which);
+    QString mainFile_;  // the stand-alone main file this run opened (its clean end is marked)
 };
 
 extern TDM* DM;

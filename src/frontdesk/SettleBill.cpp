@@ -150,7 +150,27 @@ bool SettleOpenBill(const OpenBillSettle& s) {
                 d.idIn(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and 主牌 = :主牌");
             if (WriteLocks::LockLines(db, shown, byIds).size() != ids.size()) throw SettleRefused(changed);
 
-            // 3. The bill.
+            // 3. The tags freed, or kept for a line ordered after the window opened (not on this
+            // bill: settled next); the deposit belongs to this bill either way. One statement
+            // decides and frees the tags locked above; the lines shown, locked above, leave below.
+            const QString linesLeft =
+                QStringLiteral("exists (select 1 from 店内消费记录 where 主牌 = :主牌 and not (") +
+                d.idIn(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral("))");
+            db.Execute(QStringLiteral("update 手牌表 set 押金 = 0, 使用状态 = case when ") + linesLeft +
+                           QStringLiteral(" then 使用状态 else '空闲' end, 人数 = case when ") + linesLeft +
+                           QStringLiteral(" then 人数 else 0 end, 主牌 = case when ") + linesLeft +
+                           QStringLiteral(" then 主牌 else '' end where 主牌 = :主牌"),
+                       byIds);
+            // 4. The card, then stock.
+            chargeCard(db, s.card);
+            if (s.deductStock) {
+                QList<StockQuantity> sold;
+                for (const ShownLine& line : s.lines) sold.push_back({line.item, line.quantity});
+                DeductStock(db, sold, IngredientDeductionMode);
+            }
+
+            // 5. The bill, last: the bill numbers' lock serialises every workstation's settles
+            // until the commit, so it is taken once everything else is locked and done.
             numbers = NextBillNumbers(db, BillKind::DineIn);
             // The time and the settle date of one moment (also at midnight).
             const QDateTime at = Clock::now();
@@ -182,23 +202,6 @@ bool SettleOpenBill(const OpenBillSettle& s) {
             if (copied != ids.size() ||
                 db.Execute(QStringLiteral("delete from 店内消费记录 where ") + shown, byIds) != ids.size())
                 throw SettleRefused(changed);
-
-            // A line ordered after the window opened is not on this bill: its tags stay occupied so
-            // that it is settled next. The deposit belongs to this bill either way. One statement
-            // decides and frees the tags locked above.
-            const QString linesLeft = QStringLiteral("exists (select 1 from 店内消费记录 where 主牌 = :主牌)");
-            db.Execute(QStringLiteral("update 手牌表 set 押金 = 0, 使用状态 = case when ") + linesLeft +
-                           QStringLiteral(" then 使用状态 else '空闲' end, 人数 = case when ") + linesLeft +
-                           QStringLiteral(" then 人数 else 0 end, 主牌 = case when ") + linesLeft +
-                           QStringLiteral(" then 主牌 else '' end where 主牌 = :主牌"),
-                       {{QStringLiteral("主牌"), s.mainTag}});
-            // 4. The card, then stock.
-            chargeCard(db, s.card);
-            if (s.deductStock) {
-                QList<StockQuantity> sold;
-                for (const ShownLine& line : s.lines) sold.push_back({line.item, line.quantity});
-                DeductStock(db, sold, IngredientDeductionMode);
-            }
             db.CommitTrans();
         } catch (...) {
             db.RollbackTrans();

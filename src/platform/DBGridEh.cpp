@@ -424,14 +424,18 @@ int TDBGridEh::footerWidth(int column) const {
     return text.isEmpty() ? 0 : footer_->fontMetrics().horizontalAdvance(text) + 9;
 }
 
-void TDBGridEh::fitColumns(bool all, int first, int last) {
+void TDBGridEh::fitColumns(bool all, int first, int last, int firstColumn, int lastColumn) {
     if (!isVisible()) {
         fitPending_ = fitPending_ || all || model_->rows_ > 0;
         return;
     }
     QHeaderView* h = horizontalHeader();
+    const int columns = std::min(model_->columns_, h->count());
+    const int from = all ? 0 : std::max(firstColumn, 0);
+    const int to = all || lastColumn < 0 ? columns - 1 : std::min(lastColumn, columns - 1);
+    bool resized = false;
     ++sizing_;
-    for (int c = 0; c < model_->columns_ && c < h->count(); ++c) {
+    for (int c = from; c <= to; ++c) {
         if (userSized_.contains(c) || h->isSectionHidden(c)) continue;
         int width = h->sectionSize(c);
         if (all) {
@@ -440,11 +444,17 @@ void TDBGridEh::fitColumns(bool all, int first, int last) {
             const int cap = std::max(MaxFitWidth, Columns.value(c).Width);
             for (int r = std::max(first, 0); r <= last && r < model_->rowCount(); ++r)
                 width = std::max(width, std::min(cellWidth(model_->index(r, c)), cap));
-            width = std::max(width, std::min(footerWidth(c), cap));  // the sum grows with the rows
+            if (FooterRow && c < Columns.size() && (Columns.at(c).FooterSum || Columns.at(c).FooterCount))
+                width = std::max(width, std::min(footerWidth(c), cap));  // the sum grows with the rows
         }
-        if (width != h->sectionSize(c)) h->resizeSection(c, width);
+        if (width != h->sectionSize(c)) {
+            h->resizeSection(c, width);
+            resized = true;
+        }
     }
     --sizing_;
+    // Rows whose cells fit their columns leave the grid's width, and its window's, as they were.
+    if (!all && !resized) return;
     // The grid asks its layout for its columns' width (a side grid shows them all), and its
     // window widens for whatever is still missing.
     const int asked = std::min(columnsWidth(), MaxAskedWidth) + 2 * frameWidth() +
@@ -595,7 +605,7 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
             }
             if (last >= 0) {
                 emit model_->dataChanged(model_->index(row, first), model_->index(row, last));
-                fitColumns(false, row, row);
+                fitColumns(false, row, row, first, last);
             }
             break;
         }

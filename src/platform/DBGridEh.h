@@ -145,8 +145,9 @@ private:
     QString sumText(int column) const;
     int footerHeight() const;
     // Widens the columns to their titles and values (rows first..last, or every row measured
-    // when `all`), then the window when the columns do not fit.
-    void fitColumns(bool all, int first = 0, int last = -1);
+    // when `all`), then the window when the columns do not fit. Without `all`, only columns
+    // firstColumn..lastColumn (-1: the last) of those rows: the cells an edit changed.
+    void fitColumns(bool all, int first = 0, int last = -1, int firstColumn = 0, int lastColumn = -1);
     int cellWidth(const QModelIndex& index) const;
     int textWidth(const QString& text) const;  // a cell's width for this text
     int footerWidth(int column) const;

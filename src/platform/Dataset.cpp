@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -188,7 +189,10 @@ std::atomic<int> g_sqliteBusyMs{10000};
 
 // Cuts a server connection that has not answered a statement in time: the server's own statement
 // timeout cannot help when the server (or the line to it) does not run at all. One thread for the
-// program, armed around each statement sent to a server.
+// program, which looks at the statement's deadline on its own schedule (every second): a
+// statement only writes its deadline and clears it, with no lock and no wake-up, so the watch
+// costs nothing per statement. The deadline lies seconds beyond the server's own limit, so a
+// second's lateness in cutting does not matter.
 class ServerWatchdog {
 public:
     ~ServerWatchdog() {
@@ -200,44 +204,37 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     void arm(int socket, int seconds) {
-        std::lock_guard<std::mutex> lock(m_);
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-        socket_ = socket;
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        fired_ = false;
-        armed_ = true;
-        cv_.notify_all();
+        std::call_once(started_, [this] { thread_ = std::thread([this] { run(); }); });
+        socket_.store(socket, std::memory_order_relaxed);
+        const auto at = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        deadline_.store(at.time_since_epoch().count(), std::memory_order_release);
     }
     // Whether the connection was cut meanwhile.
-    bool disarm() {
-        std::lock_guard<std::mutex> lock(m_);
-        armed_ = false;
-        return fired_;
-    }
+    bool disarm() { return deadline_.exchange(kIdle, std::memory_order_acq_rel) == kFired; }
 
 private:
+    static constexpr std::int64_t kIdle = 0;
+    static constexpr std::int64_t kFired = -1;
     void run() {
         std::unique_lock<std::mutex> lock(m_);
-        while (!stop_) {
-            if (!armed_) {
-                cv_.wait(lock);
-                continue;
-            }
-            if (cv_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
-                std::chrono::steady_clock::now() >= deadline_) {
-                ::shutdown(socket_, SHUT_RDWR);  // the blocked statement returns with a lost connection
-                fired_ = true;
-                armed_ = false;
-            }
+        while (!cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) {
+            std::int64_t due = deadline_.load(std::memory_order_acquire);
+            if (due == kIdle || due == kFired) continue;
+            const int socket = socket_.load(std::memory_order_relaxed);
+            if (std::chrono::steady_clock::now().time_since_epoch().count() < due) continue;
+            // Only the statement still waiting on this deadline is cut (not one that ended and
+            // was followed by another meanwhile): the blocked statement returns with a lost
+            // connection.
+            if (deadline_.compare_exchange_strong(due, kFired, std::memory_order_acq_rel))
+                ::shutdown(socket, SHUT_RDWR);
         }
     }
-    std::mutex m_;
+    std::mutex m_;  // the thread's sleep and its end only
     std::condition_variable cv_;
+    std::once_flag started_;
     std::thread thread_;
-    std::chrono::steady_clock::time_point deadline_;
-    int socket_ = -1;
-    bool armed_ = false;
-    bool fired_ = false;
+    std::atomic<std::int64_t> deadline_{kIdle};  // steady clock ticks, kIdle or kFired
+    std::atomic<int> socket_{-1};
     bool stop_ = false;
 };
 
@@ -864,8 +861,11 @@ void TADOQuery::execOnce(bool forRows, const SqlDialect& d) {
     // values: on a server each preparation is a round trip of its own, and another to drop it.
     // One without parameters is prepared when it runs again (a fixed query a settle runs each
     // time is not parsed and planned anew; one run once costs no preparation).
-    TADOConnection::Prepared* p = Connection->findPrepared(parsed_.sql);
-    if (!p && Connection->keepsPrepared(parsed_)) p = &Connection->preparedStatement(parsed_.sql);
+    // A statement planned for its values is prepared for this run only.
+    const bool once = PlanForValues && !parsed_.names.isEmpty();
+    if (once) Connection->dropStatement(parsed_.sql);
+    TADOConnection::Prepared* p = once ? nullptr : Connection->findPrepared(parsed_.sql);
+    if (!p && (once || Connection->keepsPrepared(parsed_))) p = &Connection->preparedStatement(parsed_.sql);
     const bool prepared = p != nullptr;
     QSqlQuery* q = nullptr;
     if (prepared) {
@@ -928,6 +928,7 @@ void TADOQuery::execOnce(bool forRows, const SqlDialect& d) {
         rowsAffected_ = q->numRowsAffected();
     }
     q->finish();
+    if (once) Connection->dropStatement(parsed_.sql);
 }
 
 void TADOQuery::readSqlite(sqlite3* handle, const SqlDialect& d) {

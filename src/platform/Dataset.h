@@ -223,6 +223,10 @@ class TADOQuery {
 public:
     explicit TADOQuery(TADOConnection* connection = nullptr);
     TADOConnection* Connection = nullptr;
+    // A statement whose best plan depends on its values (a report over a range of days): on a
+    // server it is planned for each run's values instead of being kept prepared, where the
+    // server may settle on one plan for any values.
+    bool PlanForValues = false;
 
     // SQL text. Assigning closes the query and forgets the parameter values.
     void setSQL(const QString& sql);

@@ -144,6 +144,47 @@ TEST(StartupChecks, ADamagedMainFileIsNeverStartedOnSilently) {
     TDM::RestoreAtStart = saved;
 }
 
+TEST(StartupChecks, TheWholeFileIsReadForDamageAfterAnUncleanEndOnly) {
+    TempProgramFolder dir;
+    {
+        // A file with a year of lines, ended cleanly.
+        DialogRecorder quiet;
+        Start s;
+        ASSERT_TRUE(s.dm.DataModuleCreate()) << quiet.texts().join('|').toStdString();
+        s.dm.ADOConnection1.Execute(
+            "insert into 消费详细 (流水号, 消费项目, 技师) with recursive n(i) as (select 0 union all select i + 1 "
+            "from n where i < 20000) select '2026' || i, '菜品' || (i % 200), '技师' || (i % 20) from n");
+        s.dm.EndedCleanly();
+    }
+    // The lines' pages damaged: no start reads them, only the whole-file check does.
+    damage(dir.file("mr.mdb"), 3);
+    {
+        // After the clean end the start spares the file its check.
+        DialogRecorder dialogs;
+        Start s;
+        EXPECT_TRUE(s.dm.DataModuleCreate()) << dialogs.texts().join('|').toStdString();
+        EXPECT_FALSE(TDM::CheckMainFile(s.dm.ADOConnection1).isEmpty());
+        // The manual backup reads the whole file first and copies no damaged file.
+        Tshujv_guanli window;
+        dialogs.pickPath(dir.file("备份"));
+        window.Button1Click();
+        EXPECT_TRUE(dialogs.lastText().startsWith("数据文件备份失败！\n数据文件已损坏"))
+            << dialogs.lastText().toStdString();
+        EXPECT_FALSE(QFile::exists(dir.file("备份.mdb")));
+        // This run ends without the clean end (a crash, a kill).
+    }
+    for (int start = 0; start < 2; ++start) {
+        // After the unclean end the damage is found before anyone works on the file, at every
+        // start until the file is sound.
+        DialogRecorder dialogs;
+        Start s;
+        EXPECT_FALSE(s.dm.DataModuleCreate());
+        ASSERT_EQ(dialogs.entries().size(), 1u);
+        EXPECT_TRUE(dialogs.lastText().startsWith("无法打开数据文件“mr.mdb”")) << dialogs.lastText().toStdString();
+        s.dm.EndedCleanly();  // a start refused is no run on the file: nothing to mark
+    }
+}
+
 TEST(StartupChecks, AFullDiskIsSaidAtTheStartWritesFailWithOurTextAndTheLogKeepsItsEntries) {
     TempProgramFolder dir;
     Mount small({"-t", "tmpfs", "-o", "size=4m", "tmpfs"}, dir.path());
