@@ -3,6 +3,7 @@
 #include "EnterKeys.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
@@ -11,6 +12,39 @@
 namespace {
 TForm::ModalHook g_modalHook;
 int g_deferBuilding = 0;
+
+// Up and Down in an editable drop-down list choose the item before or after the one its text
+// names. The text often names none (an empty field, a value typed or read from the row), while
+// the list still remembers an item of its own: Qt would move from that one, or not at all, and
+// a person going through the form by keys ends with nothing chosen. There the keys choose the
+// first item. The choice is announced as a pick from the list (activated), as Qt does.
+class ComboArrowKeys final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* box = qobject_cast<QComboBox*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!box || !box->isEditable() || box->count() == 0 ||
+            (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) ||
+            (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+            return false;
+        const int named = box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (named >= 0) {
+            if (named != box->currentIndex()) box->setCurrentIndex(named);
+            return false;  // Qt moves on from the item the text names
+        }
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+        emit box->textActivated(box->itemText(0));
+        return true;
+    }
+};
+
+// Every drop-down list of a window chooses by the arrow keys.
+void watchComboArrowKeys(QWidget* window) {
+    static ComboArrowKeys* const filter = new ComboArrowKeys;
+    for (QComboBox* box : window->findChildren<QComboBox*>()) box->installEventFilter(filter);
+}
 }  // namespace
 
 TForm::DeferBuilding::DeferBuilding() { ++g_deferBuilding; }
@@ -21,6 +55,7 @@ void TForm::ensureBuilt() {
     if (built_) return;
     built_ = true;
     build();
+    watchComboArrowKeys(this);
 }
 
 void TForm::buildUnlessDeferred() {
