@@ -284,7 +284,7 @@ TEST_P(Administration, AboutShowsProductVersionAndContacts) {
     AboutEmail.clear();
 }
 
-TEST(BackupNames, ExtensionAlwaysAppendedAndATakenNameGetsANewOne) {
+TEST(BackupNames, ExtensionAppendedOnceAndATakenNameGetsANewOne) {
     TempProgramFolder folder;
     struct Case {
         QString picked;
@@ -293,7 +293,9 @@ TEST(BackupNames, ExtensionAlwaysAppendedAndATakenNameGetsANewOne) {
     };
     const Case cases[] = {
         {folder.file("数据"), "", folder.file("数据.mdb")},
-        {folder.file("data.mdb"), "", folder.file("data.mdb.mdb")},
+        {folder.file("data.mdb"), "", folder.file("data.mdb")},
+        {folder.file("DATA2.MDB"), "", folder.file("DATA2.MDB")},
+        {folder.file("bk1.mdb.bak"), "", folder.file("bk1.mdb.bak.mdb")},
         {folder.file("二次"), "二次.mdb", folder.file("二次 (2).mdb")},
     };
     for (const Case& c : cases) {
@@ -327,9 +329,11 @@ protected:
     QString backUp(const QString& name) {
         dialogs.pickPath(folder.file(name));
         window->Button1Click();
-        EXPECT_EQ(dialogs.lastText(), "数据文件备份成功！");
+        const QString file = folder.file(name + ".mdb");
+        // The box says where the file went.
+        EXPECT_EQ(dialogs.lastText(), "数据文件备份成功！\n备份文件：" + QDir::toNativeSeparators(file));
         EXPECT_EQ(dialogs.entries().back().caption, "成功");
-        return folder.file(name + ".mdb");
+        return file;
     }
 
     TempProgramFolder folder;
@@ -514,7 +518,7 @@ TEST_P(Administration, NetworkBackupWritesAServerArchiveAndAFailedDumpKeepsTheFi
     const QString target = folder.file("server.backup");
     dialogs.pickPath(target);
     w.Button1Click();
-    EXPECT_EQ(dialogs.lastText(), "备份成功！！");
+    EXPECT_EQ(dialogs.lastText(), "备份成功！！\n备份文件：" + QDir::toNativeSeparators(target));
     QProcess list;
     list.start("pg_restore", {"--list", "--", target});
     ASSERT_TRUE(list.waitForFinished(60000));
