@@ -325,11 +325,12 @@ protected:
     }
     TADOConnection& db() { return dm.ADOConnection1; }
     int items() { return db().Scalar("select count(*) from 服务项目 where 项目名称 like '茶%'").toInt(); }
-    // Backs up through 备份 to `name` in the program folder; returns the file written.
-    QString backUp(const QString& name) {
+    // Backs up through 备份 to `name` in the program folder; returns the file written (`written`,
+    // or the name with ".mdb").
+    QString backUp(const QString& name, const QString& written = QString()) {
         dialogs.pickPath(folder.file(name));
         window->Button1Click();
-        const QString file = folder.file(name + ".mdb");
+        const QString file = folder.file(written.isEmpty() ? name + ".mdb" : written);
         // The box says where the file went.
         EXPECT_EQ(dialogs.lastText(), "数据文件备份成功！\n备份文件：" + QDir::toNativeSeparators(file));
         EXPECT_EQ(dialogs.entries().back().caption, "成功");
@@ -353,8 +354,7 @@ TEST_F(StandaloneBackup, BackupHoldsTheVenuesOwnRowsAndARestoreBringsThemBack) {
         EXPECT_EQ(copy.Scalar("select count(*) from 服务项目 where 项目名称 = '茶一'").toInt(), 1);
     }
     // A second backup to the same name keeps the first.
-    backUp("茶楼备份");
-    EXPECT_TRUE(QFileInfo::exists(folder.file("茶楼备份 (2).mdb")));
+    EXPECT_TRUE(QFileInfo::exists(backUp("茶楼备份", "茶楼备份 (2).mdb")));
 
     db().Execute("insert into 服务项目 (项目名称) values ('茶二')");
     db().Execute("update 酒店设置 set 酒店名称 = '改过的名字'");
