@@ -2,12 +2,16 @@
 
 #include "EnterKeys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 TForm::ModalHook g_modalHook;
@@ -63,8 +67,29 @@ void TForm::buildUnlessDeferred() {
 }
 
 void TForm::setVisible(bool visible) {
-    if (visible) ensureBuilt();
+    if (visible) {
+        ensureBuilt();
+        if (!isVisible()) placeOverOwner();
+    }
     QDialog::setVisible(visible);
+}
+
+void TForm::placeOverOwner() {
+    // The owner: the window it belongs to, else the one it is opened from.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (!isWindow() || !owner || owner == this || !owner->isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();  // the size it is about to show with
+    const QRect ownerFrame = owner->frameGeometry();
+    QRect placed(QPoint(0, 0), frameGeometry().size());
+    placed.moveCenter(ownerFrame.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
+        placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
+    }
+    move(placed.topLeft());
 }
 
 TForm::TForm(QWidget* parent) : QDialog(parent) { setWindowFlag(Qt::WindowContextHelpButtonHint, false); }
