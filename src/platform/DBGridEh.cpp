@@ -467,8 +467,12 @@ void TDBGridEh::growWindow() {
     const QRect available = screen->availableGeometry();
     const QRect frame = w->frameGeometry();
     const QRect inner = w->geometry();
-    const int frameLeft = inner.left() - frame.left();
-    const int frameRight = frame.right() - inner.right();
+    // Until the window manager has framed the window (it widens as it first shows) its borders
+    // are unknown: room is left for them all the same, or the framed window would run past the
+    // screen's edge.
+    const bool unframed = frame == inner && !(w->windowFlags() & Qt::FramelessWindowHint);
+    const int frameLeft = unframed ? UnframedBorder : inner.left() - frame.left();
+    const int frameRight = unframed ? UnframedBorder : frame.right() - inner.right();
     const int widest = std::min(w->maximumWidth(), available.width() - frameLeft - frameRight);
     const int width = std::min(inner.width() + shortfall, widest);
     if (width <= inner.width()) return;
