@@ -19,6 +19,10 @@
 
 namespace {
 
+// The room a window widened for its columns leaves for each side border of its frame before the
+// window manager has framed it.
+constexpr int kUnframedBorder = 4;
+
 bool isNumberType(int type) {
     switch (type) {
         case QMetaType::Double:
@@ -471,8 +475,8 @@ void TDBGridEh::growWindow() {
     // are unknown: room is left for them all the same, or the framed window would run past the
     // screen's edge.
     const bool unframed = frame == inner && !(w->windowFlags() & Qt::FramelessWindowHint);
-    const int frameLeft = unframed ? UnframedBorder : inner.left() - frame.left();
-    const int frameRight = unframed ? UnframedBorder : frame.right() - inner.right();
+    const int frameLeft = unframed ? kUnframedBorder : inner.left() - frame.left();
+    const int frameRight = unframed ? kUnframedBorder : frame.right() - inner.right();
     const int widest = std::min(w->maximumWidth(), available.width() - frameLeft - frameRight);
     const int width = std::min(inner.width() + shortfall, widest);
     if (width <= inner.width()) return;

@@ -112,9 +112,6 @@ public:
     // The most width a grid asks of its layout for its columns; a wider grid takes what its
     // window gives it.
     static constexpr int MaxAskedWidth = 480;
-    // The room a window widened for its columns leaves for each side border of its frame before
-    // the window manager has framed it.
-    static constexpr int UnframedBorder = 4;
     // The width the columns take together.
     int columnsWidth() const;
 

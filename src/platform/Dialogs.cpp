@@ -42,6 +42,19 @@ void setButtonText(QMessageBox& box, QMessageBox::StandardButton which, const QS
     if (QAbstractButton* b = box.button(which)) b->setText(text);
 }
 
+// A file's size as the file dialogs list it: "512 字节", "56.3 KB", "120.0 MB".
+QString fileSizeText(qint64 bytes) {
+    if (bytes < 1024) return QStringLiteral("%1 字节").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    return QString::number(value, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
 // The file list's size, type and date in the program's words. Qt writes them by the machine's
 // locale ("56.3 KiB", "18 Dec 2026 10:32") and names types in words its Chinese catalogue
 // lacks ("Folder", "xlsx File").
@@ -56,7 +69,7 @@ public:
         const QFileInfo info = files->fileInfo(source);
         switch (index.column()) {
             case 1:
-                return info.isDir() ? QString() : Dialogs::fileSizeText(info.size());
+                return info.isDir() ? QString() : fileSizeText(info.size());
             case 2:
                 if (info.isDir()) return QStringLiteral("文件夹");
                 return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
@@ -92,19 +105,9 @@ void fitFileColumns(QFileDialog& dialog) {
     header->resizeSection(0, std::max(200, list->viewport()->width() - size - type - date));
 }
 
-// A file dialog of Qt's own (not the desktop's), so its texts follow the program's language
-// whatever the desktop speaks.
-QString runFileDialog(Dialogs::Kind kind, const QString& caption, const QString& start, const QString& filter) {
-    const std::unique_ptr<QFileDialog> dialog = Dialogs::makeFileDialog(kind, caption, start, filter);
-    if (dialog->exec() != QDialog::Accepted) return QString();
-    const QStringList chosen = dialog->selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
-}
-
-}  // namespace
-
-std::unique_ptr<QFileDialog> Dialogs::makeFileDialog(Kind kind, const QString& caption, const QString& start,
-                                                     const QString& filter) {
+// The file dialog the real boxes run, made but not shown.
+std::unique_ptr<QFileDialog> makeFileDialog(Dialogs::Kind kind, const QString& caption, const QString& start,
+                                            const QString& filter) {
     auto owned = std::make_unique<QFileDialog>(activeParent(), caption, start, filter);
     QFileDialog& dialog = *owned;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -133,19 +136,14 @@ std::unique_ptr<QFileDialog> Dialogs::makeFileDialog(Kind kind, const QString& c
     return owned;
 }
 
-QString Dialogs::fileSizeText(qint64 bytes) {
-    if (bytes < 1024) return QStringLiteral("%1 字节").arg(bytes);
-    static const char* const units[] = {"KB", "MB", "GB", "TB"};
-    double value = static_cast<double>(bytes) / 1024;
-    int unit = 0;
-    while (value >= 1024 && unit < 3) {
-        value /= 1024;
-        ++unit;
-    }
-    return QString::number(value, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
+// A file dialog of Qt's own (not the desktop's), so its texts follow the program's language
+// whatever the desktop speaks.
+QString runFileDialog(Dialogs::Kind kind, const QString& caption, const QString& start, const QString& filter) {
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(kind, caption, start, filter);
+    if (dialog->exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = dialog->selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
-
-namespace {
 
 class RealHandler final : public Dialogs::Handler {
 public:

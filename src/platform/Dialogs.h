@@ -3,9 +3,6 @@
 // QMessageBox or QFileDialog themselves, so tests read the texts and script the answers.
 #include <QString>
 
-#include <memory>
-
-class QFileDialog;
 class QWidget;
 
 namespace Dialogs {
@@ -24,13 +21,6 @@ bool question(const QString& text, const QString& caption = QString());  // plai
 QString openFile(const QString& caption, const QString& folder = QString(), const QString& filter = QString());
 QString saveFile(const QString& caption, const QString& folder = QString(), const QString& filter = QString());
 QString folder(const QString& caption, const QString& start = QString());
-
-// The file dialog the real boxes run (Qt's own, not the desktop's, in the program's words, its
-// size and date columns wide enough for their texts), made but not shown.
-std::unique_ptr<QFileDialog> makeFileDialog(Kind kind, const QString& caption, const QString& start,
-                                            const QString& filter);
-// A file's size as the file dialogs list it: "512 字节", "56.3 KB", "120.0 MB".
-QString fileSizeText(qint64 bytes);
 
 // Where the dialogs go. The default shows real boxes; tests install a recorder.
 class Handler {

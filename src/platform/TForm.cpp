@@ -44,6 +44,26 @@ public:
     }
 };
 
+// Centres a window over its owner (its parent's window, else the active window) each time it is
+// shown, within the owner's screen: the window manager would place it anywhere.
+void placeOverOwner(QWidget* w) {
+    // The owner: the window it belongs to, else the one it is opened from.
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : QApplication::activeWindow();
+    if (!w->isWindow() || !owner || owner == w || !owner->isVisible() ||
+        (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();  // the size it is about to show with
+    const QRect ownerFrame = owner->frameGeometry();
+    QRect placed(QPoint(0, 0), w->frameGeometry().size());
+    placed.moveCenter(ownerFrame.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
+        placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
+    }
+    w->move(placed.topLeft());
+}
+
 // Every drop-down list of a window chooses by the arrow keys.
 void watchComboArrowKeys(QWidget* window) {
     static ComboArrowKeys* const filter = new ComboArrowKeys;
@@ -69,27 +89,9 @@ void TForm::buildUnlessDeferred() {
 void TForm::setVisible(bool visible) {
     if (visible) {
         ensureBuilt();
-        if (!isVisible()) placeOverOwner();
+        if (!isVisible()) placeOverOwner(this);
     }
     QDialog::setVisible(visible);
-}
-
-void TForm::placeOverOwner() {
-    // The owner: the window it belongs to, else the one it is opened from.
-    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    if (!isWindow() || !owner || owner == this || !owner->isVisible() ||
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    if (!testAttribute(Qt::WA_Resized)) adjustSize();  // the size it is about to show with
-    const QRect ownerFrame = owner->frameGeometry();
-    QRect placed(QPoint(0, 0), frameGeometry().size());
-    placed.moveCenter(ownerFrame.center());
-    if (const QScreen* screen = owner->screen()) {
-        const QRect available = screen->availableGeometry();
-        placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
-        placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
-    }
-    move(placed.topLeft());
 }
 
 TForm::TForm(QWidget* parent) : QDialog(parent) { setWindowFlag(Qt::WindowContextHelpButtonHint, false); }

@@ -93,9 +93,6 @@ protected:
     void done(int r) override;
 
 private:
-    // Centres the window over its owner (its parent's window, else the active window) each time
-    // it is shown, within the owner's screen: the window manager would place it anywhere.
-    void placeOverOwner();
     bool modalShowing_ = false;
     bool inHook_ = false;
     bool built_ = false;

@@ -97,8 +97,8 @@ bool asWideAsTheScreen(QWidget* w) {
     QWidget* top = w->window();
     if (top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return true;
     const QRect available = top->screen()->availableGeometry();
-    // An offscreen window has no frame: it leaves the room a frame's borders would take.
-    const int borders = top->frameGeometry() == top->geometry() ? 2 * TDBGridEh::UnframedBorder : 0;
+    // An offscreen window has no frame: it leaves the room a frame's borders would take (4 px a side).
+    const int borders = top->frameGeometry() == top->geometry() ? 8 : 0;
     return top->frameGeometry().width() >= available.width() - 2 - borders || top->width() >= top->maximumWidth();
 }
 

@@ -166,13 +166,6 @@ TEST_F(Translations, TheFileListSpeaksChineseAndShowsItsColumnsWhole) {
     EXPECT_EQ(rows["bk1.mdb"].mid(0, 2), (QStringList{"55.7 KB", "mdb 文件"}));
     for (const QStringList& texts : rows) EXPECT_TRUE(texts[2].startsWith(today + ' ')) << texts[2].toStdString();
     for (int c = 1; c < 4; ++c) EXPECT_GT(widths[c], needed[c] + 8) << c;
-
-    const struct {
-        qint64 bytes;
-        const char* text;
-    } sizes[] = {{0, "0 字节"},      {1023, "1023 字节"},         {1024, "1.0 KB"},
-                 {57000, "55.7 KB"}, {10 * 1024 * 1024, "10.0 MB"}, {3LL << 30, "3.0 GB"}};
-    for (const auto& c : sizes) EXPECT_EQ(Dialogs::fileSizeText(c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace
