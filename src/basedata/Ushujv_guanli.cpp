@@ -10,6 +10,7 @@
 #include "ProgramFolder.h"
 #include "Udm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,11 @@ namespace {
 const QString kFilter = QStringLiteral("数据文件(*.mdb)");
 const QString kOk = QStringLiteral("成功");
 const QString kFailed = QStringLiteral("错误");
+
+// The second line of a backup's success box: where the file went.
+QString wentTo(const QString& file) {
+    return QStringLiteral("\n备份文件：") + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+}
 }  // namespace
 
 Tshujv_guanli::Tshujv_guanli(QWidget* parent) : TForm(parent) { buildUnlessDeferred(); }
@@ -44,7 +50,9 @@ void Tshujv_guanli::build() {
 }
 
 QString Tshujv_guanli::BackupTarget(const QString& picked) {
-    const QFileInfo fi(picked + QStringLiteral(".mdb"));
+    // The extension is added unless the name typed already has it ("bk1.mdb" stays bk1.mdb).
+    const QString extension = QStringLiteral(".mdb");
+    const QFileInfo fi(picked.endsWith(extension, Qt::CaseInsensitive) ? picked : picked + extension);
     return DatabaseBackup::freeTarget(fi.absolutePath(), fi.fileName());
 }
 
@@ -58,7 +66,7 @@ void Tshujv_guanli::Button1Click() {
             Dialogs::error(error);
             return;
         }
-        Dialogs::information(QStringLiteral("备份成功！！"));
+        Dialogs::information(QStringLiteral("备份成功！！") + wentTo(target));
         return;
     }
     const QString picked = Dialogs::saveFile(QStringLiteral("选择备份路径和文件名"), ProgramFolder::path(), kFilter);
@@ -78,11 +86,12 @@ void Tshujv_guanli::Button1Click() {
             kFailed);
         return;
     }
-    if (!DatabaseBackup::copyTo(db, BackupTarget(picked), &error)) {
+    const QString target = BackupTarget(picked);
+    if (!DatabaseBackup::copyTo(db, target, &error)) {
         Dialogs::error(QStringLiteral("数据文件备份失败！") + u'\n' + error, kFailed);
         return;
     }
-    Dialogs::information(QStringLiteral("数据文件备份成功！"), kOk);
+    Dialogs::information(QStringLiteral("数据文件备份成功！") + wentTo(target), kOk);
 }
 
 void Tshujv_guanli::Button2Click() {

@@ -20,8 +20,8 @@ public:
     void Button1Click();
     void Button2Click();
 
-    // The stand-alone backup's target for a name picked in the dialog: ".mdb" appended, and a
-    // new name when that file exists.
+    // The stand-alone backup's target for a name picked in the dialog: ".mdb" appended unless
+    // the name ends with it, and a new name when that file exists.
     static QString BackupTarget(const QString& picked);
 
 protected:

@@ -134,6 +134,7 @@ std::optional<qint64> ReturnOrderLine(TADOConnection& db, const ReturnRequest& r
             {QStringLiteral("技师"), field("技师").AsString()},
             {QStringLiteral("参与打折"), field("参与打折").AsString()},
             {QStringLiteral("口味"), r.reason},
+            {QStringLiteral("退菜原因"), r.reason},
             {QStringLiteral("退菜"), kReturn},
             {QStringLiteral("状态"), kReturn},
             {QStringLiteral("新老"), QStringLiteral("新单")},
@@ -143,7 +144,6 @@ std::optional<qint64> ReturnOrderLine(TADOConnection& db, const ReturnRequest& r
             {QStringLiteral("消费时间"), Clock::nowText()},
             {QStringLiteral("时间编码"), Clock::tickCount()},
         };
-        if (r.reasonColumn) values.insert(QStringLiteral("退菜原因"), r.reason);
         return insertLine(db, values);
     });
 }

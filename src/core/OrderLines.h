@@ -45,9 +45,8 @@ qint64 InsertOrderLine(TADOConnection& db, const OrderLine& line);
 struct ReturnRequest {
     qint64 lineId = 0;
     Currency quantity;
-    QString reason;             // the reason text, kept in 口味 of the return line
-    bool reasonColumn = false;  // also in 退菜原因
-    QString tag;                // 手牌号 of the return line; empty: the returned line's
+    QString reason;  // the reason text, kept in 口味 and 退菜原因 of the return line
+    QString tag;     // 手牌号 of the return line; empty: the returned line's
     // The technician's commission per unit; the returned line keeps it for what is left.
     Currency commissionPerUnit;
     // When set, the returned line must be an open line of this bill (主牌) ...

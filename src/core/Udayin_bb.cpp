@@ -148,10 +148,13 @@ Report::Document TFdayin_bb::BuildLayout(const QString& paperWidth) {
     }
     y += row + 2;
     doc.addLine(BandKind::Summary, 0, y, width, 0);
+    // A footer longer than the paper (a venue's whole address) wraps, pushing the next one down.
+    const int footerBytes = WrapBytesFor(width * Report::PixelMm, p->fontPt);
     for (int i = 1; i <= 3; ++i) {
         const QString name = QStringLiteral("脚注%1").arg(i);
         namedText(doc, BandKind::Summary, 0, y + 2 + (i - 1) * row, width, row,
-                  QLatin1Char('[') + name + QLatin1Char(']'), name);
+                  QLatin1Char('[') + name + QLatin1Char(']'), name)
+            .wrapBytes = footerBytes;
     }
     doc.band(BandKind::Summary).height = y + 2 + 3 * row + 2;
     return doc;

@@ -97,6 +97,11 @@ TFloorView::TFloorView(const FloorHost& host)
         connect(list, &QListWidget::itemClicked, this, [this, list] { ListViewClick(list); });
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { ListViewDblClick(list); });
         connect(list, &QListWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+            // The panel follows the tile the menu acts on, as after a click.
+            if (QListWidgetItem* tile = list->itemAt(at)) {
+                if (tile != list->currentItem()) list->setCurrentItem(tile);
+                ListViewClick(list);
+            }
             PopupMenu1Popup(list);
             PopupMenu1->exec(list->viewport()->mapToGlobal(at));
         });

@@ -23,10 +23,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -70,6 +72,24 @@ public:
         model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
     }
 };
+
+// Grows a shown window's height by `by` pixels (shrinks it for a negative `by`), within its
+// screen: moved up as far as its bottom would leave the screen.
+void growHeight(QWidget* w, int by) {
+    if (by == 0 || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QRect frame = w->frameGeometry();
+    const QRect inner = w->geometry();
+    int height = std::max(inner.height() + by, w->minimumSizeHint().height());
+    int top = frame.top();
+    if (const QScreen* screen = w->screen()) {
+        const QRect available = screen->availableGeometry();
+        const int frameHeight = frame.height() - inner.height();
+        height = std::min(height, available.height() - frameHeight);
+        top = std::max(available.top(), std::min(top, available.bottom() + 1 - frameHeight - height));
+    }
+    w->resize(inner.width(), height);
+    if (top != frame.top()) w->move(frame.left(), top);
+}
 
 }  // namespace
 
@@ -200,10 +220,13 @@ Tjiezhang::Tjiezhang(QWidget* parent) : TForm(parent) {
 }
 
 void Tjiezhang::showMemberFields(bool on) {
+    const int before = layout()->sizeHint().height();
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
                        static_cast<QWidget*>(Edit4), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Label5)})
         w->setVisible(on);
     for (QLabel* l : memberCaptions_) l->setVisible(on);
+    // The window grows (and shrinks back) by the member rows, so the lines grid keeps its height.
+    if (isVisible()) growHeight(this, layout()->sizeHint().height() - before);
 }
 
 void Tjiezhang::FormShow() {

@@ -892,7 +892,6 @@ com::HResult TFdiancai_ocx::OnPluDelete() {
         request.lineId = id;
         request.quantity = *quantity;
         request.reason = reason;
-        request.reasonColumn = true;
         request.tag = tag->number;
         request.requireMainTag = tag->mainTag;
         request.requireCode = l[1];

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The room a window widened for its columns leaves for each side border of its frame before the
+// window manager has framed it.
+constexpr int kUnframedBorder = 4;
+
 bool isNumberType(int type) {
     switch (type) {
         case QMetaType::Double:
@@ -477,8 +481,12 @@ void TDBGridEh::growWindow() {
     const QRect available = screen->availableGeometry();
     const QRect frame = w->frameGeometry();
     const QRect inner = w->geometry();
-    const int frameLeft = inner.left() - frame.left();
-    const int frameRight = frame.right() - inner.right();
+    // Until the window manager has framed the window (it widens as it first shows) its borders
+    // are unknown: room is left for them all the same, or the framed window would run past the
+    // screen's edge.
+    const bool unframed = frame == inner && !(w->windowFlags() & Qt::FramelessWindowHint);
+    const int frameLeft = unframed ? kUnframedBorder : inner.left() - frame.left();
+    const int frameRight = unframed ? kUnframedBorder : frame.right() - inner.right();
     const int widest = std::min(w->maximumWidth(), available.width() - frameLeft - frameRight);
     const int width = std::min(inner.width() + shortfall, widest);
     if (width <= inner.width()) return;

@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTreeView>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -37,10 +42,74 @@ void setButtonText(QMessageBox& box, QMessageBox::StandardButton which, const QS
     if (QAbstractButton* b = box.button(which)) b->setText(text);
 }
 
-// A file dialog of Qt's own (not the desktop's), so its texts follow the program's language
-// whatever the desktop speaks.
-QString runFileDialog(Dialogs::Kind kind, const QString& caption, const QString& start, const QString& filter) {
-    QFileDialog dialog(activeParent(), caption, start, filter);
+// A file's size as the file dialogs list it: "512 字节", "56.3 KB", "120.0 MB".
+QString fileSizeText(qint64 bytes) {
+    if (bytes < 1024) return QStringLiteral("%1 字节").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    return QString::number(value, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+// The file list's size, type and date in the program's words. Qt writes them by the machine's
+// locale ("56.3 KiB", "18 Dec 2026 10:32") and names types in words its Chinese catalogue
+// lacks ("Folder", "xlsx File").
+class FileListTexts final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || index.column() == 0 || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        switch (index.column()) {
+            case 1:
+                return info.isDir() ? QString() : fileSizeText(info.size());
+            case 2:
+                if (info.isDir()) return QStringLiteral("文件夹");
+                return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
+            case 3:
+                return files->lastModified(source).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+            default:
+                return QIdentityProxyModel::data(index, role);
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char16_t* const titles[] = {u"名称", u"大小", u"类型", u"修改日期"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+            return QString::fromUtf16(titles[section]);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+// The list's size, type and date columns wide enough for their longest texts; the name has the rest.
+void fitFileColumns(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    if (dialog.layout()) dialog.layout()->activate();  // the list as wide as the dialog makes it
+    const QFontMetrics fm(list->font());
+    const int padding = 24;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    const int size = fm.horizontalAdvance(QStringLiteral("1023.9 MB")) + padding;
+    const int type = fm.horizontalAdvance(QStringLiteral("xlsx 文件")) + padding;
+    const int date = fm.horizontalAdvance(QStringLiteral("2026-12-18 23:59")) + padding;
+    header->resizeSection(1, size);
+    header->resizeSection(2, type);
+    header->resizeSection(3, date);
+    header->resizeSection(0, std::max(200, list->viewport()->width() - size - type - date));
+}
+
+// The file dialog the real boxes run, made but not shown.
+std::unique_ptr<QFileDialog> makeFileDialog(Dialogs::Kind kind, const QString& caption, const QString& start,
+                                            const QString& filter) {
+    auto owned = std::make_unique<QFileDialog>(activeParent(), caption, start, filter);
+    QFileDialog& dialog = *owned;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     switch (kind) {
         case Dialogs::Kind::OpenFile:
@@ -62,8 +131,17 @@ QString runFileDialog(Dialogs::Kind kind, const QString& caption, const QString&
     if (const QScreen* screen = dialog.screen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
     dialog.resize(size);
-    if (dialog.exec() != QDialog::Accepted) return QString();
-    const QStringList chosen = dialog.selectedFiles();
+    dialog.setProxyModel(new FileListTexts(&dialog));
+    fitFileColumns(dialog);
+    return owned;
+}
+
+// A file dialog of Qt's own (not the desktop's), so its texts follow the program's language
+// whatever the desktop speaks.
+QString runFileDialog(Dialogs::Kind kind, const QString& caption, const QString& start, const QString& filter) {
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(kind, caption, start, filter);
+    if (dialog->exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = dialog->selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 

@@ -2,15 +2,73 @@
 
 #include "EnterKeys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 TForm::ModalHook g_modalHook;
 int g_deferBuilding = 0;
+
+// Up and Down in an editable drop-down list choose the item before or after the one its text
+// names. The text often names none (an empty field, a value typed or read from the row), while
+// the list still remembers an item of its own: Qt would move from that one, or not at all, and
+// a person going through the form by keys ends with nothing chosen. There the keys choose the
+// first item. The choice is announced as a pick from the list (activated), as Qt does.
+class ComboArrowKeys final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* box = qobject_cast<QComboBox*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!box || !box->isEditable() || box->count() == 0 ||
+            (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) ||
+            (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+            return false;
+        const int named = box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (named >= 0) {
+            if (named != box->currentIndex()) box->setCurrentIndex(named);
+            return false;  // Qt moves on from the item the text names
+        }
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+        emit box->textActivated(box->itemText(0));
+        return true;
+    }
+};
+
+// Centres a window over its owner (its parent's window, else the active window) each time it is
+// shown, within the owner's screen: the window manager would place it anywhere.
+void placeOverOwner(QWidget* w) {
+    // The owner: the window it belongs to, else the one it is opened from.
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : QApplication::activeWindow();
+    if (!w->isWindow() || !owner || owner == w || !owner->isVisible() ||
+        (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();  // the size it is about to show with
+    const QRect ownerFrame = owner->frameGeometry();
+    QRect placed(QPoint(0, 0), w->frameGeometry().size());
+    placed.moveCenter(ownerFrame.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
+        placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
+    }
+    w->move(placed.topLeft());
+}
+
+// Every drop-down list of a window chooses by the arrow keys.
+void watchComboArrowKeys(QWidget* window) {
+    static ComboArrowKeys* const filter = new ComboArrowKeys;
+    for (QComboBox* box : window->findChildren<QComboBox*>()) box->installEventFilter(filter);
+}
 }  // namespace
 
 TForm::DeferBuilding::DeferBuilding() { ++g_deferBuilding; }
@@ -21,6 +79,7 @@ void TForm::ensureBuilt() {
     if (built_) return;
     built_ = true;
     build();
+    watchComboArrowKeys(this);
 }
 
 void TForm::buildUnlessDeferred() {
@@ -28,7 +87,10 @@ void TForm::buildUnlessDeferred() {
 }
 
 void TForm::setVisible(bool visible) {
-    if (visible) ensureBuilt();
+    if (visible) {
+        ensureBuilt();
+        if (!isVisible()) placeOverOwner(this);
+    }
     QDialog::setVisible(visible);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Currency.h"
+#include "Dialogs.h"
 #include "PrintSpooler.h"
 #include "ReportTemplate.h"
 #include "Udayin_58.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kMostCopies = 99;
+bool widthNoticeShown = false;
 
 Report::Data receiptData(const TakeoutReceipt& r) {
     Report::Data data;
@@ -48,6 +50,8 @@ PrintSpooler::Output output() {
 
 }  // namespace
 
+void ResetTakeoutWidthNotice() { widthNoticeShown = false; }
+
 void PrintTakeoutReceipts(const TakeoutReceipt& r) {
     const Report::Data data = receiptData(r);
     const int copies = std::clamp(r.copies, 1, kMostCopies);
@@ -72,9 +76,18 @@ void PrintTakeoutReceipts(const TakeoutReceipt& r) {
         }
         return;
     }
+    if (PrintOutputMode == QStringLiteral("不打印")) return;
     std::optional<Report::Document> doc;
     if (BillPaperWidth == QStringLiteral("76")) doc = TFdayin_76::Layout();
     if (BillPaperWidth == QStringLiteral("58")) doc = TFdayin_58::Layout();
-    if (!doc || PrintOutputMode == QStringLiteral("不打印")) return;
+    if (!doc) {
+        // The receipt has a layout for 76 and 58 mm paper only. A fresh install's 120 prints
+        // nothing: say once which setting chooses the width, rather than print nothing silently.
+        if (!widthNoticeShown) {
+            widthNoticeShown = true;
+            Dialogs::information(kTakeoutWidthNotice.arg(BillPaperWidth));
+        }
+        return;
+    }
     PrintSpooler::submit(PrintSpooler::Job(*doc, data, output(), QString(), copies));
 }

@@ -21,7 +21,7 @@ public:
     QString BillNo;  // 流水号 of the order to pay
 
     QLineEdit* Edit1;            // 客户姓名
-    QLineEdit* Edit2;            // 客户编号 (会员卡号)
+    QLineEdit* Edit2;            // 客户编号 (客户自动编号; 会员卡号 without one)
     QLineEdit* Edit3;            // 应付货款 (应收, read-only)
     QRadioButton* RadioButton1;  // 签单
     QRadioButton* RadioButton2;  // 联合结账

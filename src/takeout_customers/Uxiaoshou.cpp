@@ -369,6 +369,9 @@ void Txiaoshou::ListView2DblClick() {
         Dialogs::error(e.message());
     }
     Recount();
+    // The next dish is searched for afresh: an Enter more does not add this one again.
+    Edit12->clear();
+    Edit12->setFocus();
 }
 
 void Txiaoshou::N1Click() { ListView2->switchStyleSetting(kIconStyle, kListStyle); }

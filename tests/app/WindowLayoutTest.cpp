@@ -97,7 +97,9 @@ bool asWideAsTheScreen(QWidget* w) {
     QWidget* top = w->window();
     if (top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return true;
     const QRect available = top->screen()->availableGeometry();
-    return top->frameGeometry().width() >= available.width() - 2 || top->width() >= top->maximumWidth();
+    // An offscreen window has no frame: it leaves the room a frame's borders would take (4 px a side).
+    const int borders = top->frameGeometry() == top->geometry() ? 8 : 0;
+    return top->frameGeometry().width() >= available.width() - 2 - borders || top->width() >= top->maximumWidth();
 }
 
 class WindowLayout : public ::testing::Test {

@@ -284,7 +284,7 @@ TEST_P(Administration, AboutShowsProductVersionAndContacts) {
     AboutEmail.clear();
 }
 
-TEST(BackupNames, ExtensionAlwaysAppendedAndATakenNameGetsANewOne) {
+TEST(BackupNames, ExtensionAppendedOnceAndATakenNameGetsANewOne) {
     TempProgramFolder folder;
     struct Case {
         QString picked;
@@ -293,7 +293,9 @@ TEST(BackupNames, ExtensionAlwaysAppendedAndATakenNameGetsANewOne) {
     };
     const Case cases[] = {
         {folder.file("数据"), "", folder.file("数据.mdb")},
-        {folder.file("data.mdb"), "", folder.file("data.mdb.mdb")},
+        {folder.file("data.mdb"), "", folder.file("data.mdb")},
+        {folder.file("DATA2.MDB"), "", folder.file("DATA2.MDB")},
+        {folder.file("bk1.mdb.bak"), "", folder.file("bk1.mdb.bak.mdb")},
         {folder.file("二次"), "二次.mdb", folder.file("二次 (2).mdb")},
     };
     for (const Case& c : cases) {
@@ -323,13 +325,16 @@ protected:
     }
     TADOConnection& db() { return dm.ADOConnection1; }
     int items() { return db().Scalar("select count(*) from 服务项目 where 项目名称 like '茶%'").toInt(); }
-    // Backs up through 备份 to `name` in the program folder; returns the file written.
-    QString backUp(const QString& name) {
+    // Backs up through 备份 to `name` in the program folder; returns the file written (`written`,
+    // or the name with ".mdb").
+    QString backUp(const QString& name, const QString& written = QString()) {
         dialogs.pickPath(folder.file(name));
         window->Button1Click();
-        EXPECT_EQ(dialogs.lastText(), "数据文件备份成功！");
+        const QString file = folder.file(written.isEmpty() ? name + ".mdb" : written);
+        // The box says where the file went.
+        EXPECT_EQ(dialogs.lastText(), "数据文件备份成功！\n备份文件：" + QDir::toNativeSeparators(file));
         EXPECT_EQ(dialogs.entries().back().caption, "成功");
-        return folder.file(name + ".mdb");
+        return file;
     }
 
     TempProgramFolder folder;
@@ -349,8 +354,7 @@ TEST_F(StandaloneBackup, BackupHoldsTheVenuesOwnRowsAndARestoreBringsThemBack) {
         EXPECT_EQ(copy.Scalar("select count(*) from 服务项目 where 项目名称 = '茶一'").toInt(), 1);
     }
     // A second backup to the same name keeps the first.
-    backUp("茶楼备份");
-    EXPECT_TRUE(QFileInfo::exists(folder.file("茶楼备份 (2).mdb")));
+    EXPECT_TRUE(QFileInfo::exists(backUp("茶楼备份", "茶楼备份 (2).mdb")));
 
     db().Execute("insert into 服务项目 (项目名称) values ('茶二')");
     db().Execute("update 酒店设置 set 酒店名称 = '改过的名字'");
@@ -514,7 +518,7 @@ TEST_P(Administration, NetworkBackupWritesAServerArchiveAndAFailedDumpKeepsTheFi
     const QString target = folder.file("server.backup");
     dialogs.pickPath(target);
     w.Button1Click();
-    EXPECT_EQ(dialogs.lastText(), "备份成功！！");
+    EXPECT_EQ(dialogs.lastText(), "备份成功！！\n备份文件：" + QDir::toNativeSeparators(target));
     QProcess list;
     list.start("pg_restore", {"--list", "--", target});
     ASSERT_TRUE(list.waitForFinished(60000));

@@ -30,6 +30,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -553,6 +555,49 @@ TEST_P(BaseDataWindow, AreaRenameMovesOnlyItsTagsAndBusyTagsAreKept) {
     emit shoupai_add->DBComboBox1->textActivated("露台");
     shoupai_add->Button1->click();
     EXPECT_EQ(value("select 使用状态 || '/' || 包房区域 from 手牌表 where 手牌号 = 'T10'"), "空闲/露台");
+}
+
+// By keys alone: the arrow keys in 所在区域 choose an area, also when the box's text names none
+// (a new tag) or names the tag's own area (an edit), and the tag is saved with it.
+TEST_P(BaseDataWindow, ArrowKeysChooseTheTagsArea) {
+    db().Execute("insert into 包房区域 (包房区域) values ('大厅'), ('包间'), ('露台')");
+    db().Execute("insert into 手牌表 (手牌号, 名称, 包房区域) values ('E1', 'e1', '包间')");
+    showPage(2);
+    struct Case {
+        const char* label;
+        const char* tag;  // a new tag's name; empty: edit E1
+        std::vector<Qt::Key> keys;
+        const char* area;
+    };
+    const Case cases[] = {
+        {"Down on a new tag", "K1", {Qt::Key_Down}, "大厅"},
+        {"Up on a new tag", "K2", {Qt::Key_Up}, "大厅"},
+        {"Down twice", "K3", {Qt::Key_Down, Qt::Key_Down}, "包间"},
+        {"past the last", "K4", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, "露台"},
+        {"down and up", "K5", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, "大厅"},
+        {"Down from the tag's area", "", {Qt::Key_Down}, "露台"},
+        {"Up from the tag's area", "", {Qt::Key_Up, Qt::Key_Up}, "大厅"},
+    };
+    for (const Case& c : cases) {
+        const bool added = *c.tag != 0;
+        if (added) {
+            w->BtnTagAdd->click();
+            type(shoupai_add->DBEdit1, c.tag);
+        } else {
+            selectRow(w->DBGridTags, "手牌号", "E1");
+            w->BtnTagEdit->click();
+        }
+        ASSERT_TRUE(shoupai_add->isVisible()) << c.label;
+        QTest::keyClick(shoupai_add->focusWidget(), Qt::Key_Return);  // to 所在区域
+        ASSERT_EQ(shoupai_add->focusWidget(), shoupai_add->DBComboBox1) << c.label;
+        for (Qt::Key k : c.keys) QTest::keyClick(shoupai_add->DBComboBox1, k);
+        EXPECT_EQ(shoupai_add->DBComboBox1->currentText(), c.area) << c.label;
+        dialogs.clear();
+        shoupai_add->Button1->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{}) << c.label;
+        EXPECT_EQ(value("select 包房区域 from 手牌表 where 手牌号 = :t", {{"t", added ? c.tag : "E1"}}), c.area)
+            << c.label;
+    }
 }
 
 TEST_P(BaseDataWindow, CardTypesFollowTheListEditorPattern) {

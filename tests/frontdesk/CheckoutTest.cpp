@@ -2,11 +2,14 @@
 // and what a failure leaves behind.
 #include "SettleFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +216,26 @@ TEST_P(Checkout, ACardLookedUpThenUntickedPaysCashAndEarnsPointsOnTheDue) {
     EXPECT_EQ(scalar("select 会员卡号 from 消费主表").toString(), "8888");
     EXPECT_EQ(money("select 当前积分 from 会员卡表"), "30");
     EXPECT_EQ(money("select 储值金额 from 会员卡表"), "500");
+}
+
+// Ticking 会员消费 shows the member rows: the window grows by them, and the lines grid keeps
+// its height; unticking gives the height back.
+TEST_P(Checkout, TheMemberRowsGrowTheWindowNotShrinkTheLines) {
+    auto w = open("A1");
+    w->resize(w->width(), 560);
+    QApplication::processEvents();
+    const int window = w->height(), lines = w->DBGridEh1->height();
+    w->CheckBox1->setChecked(true);
+    w->CheckBox1Click();
+    w->layout()->activate();
+    EXPECT_GT(w->height(), window + 40);
+    EXPECT_GE(w->DBGridEh1->height(), lines);
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    w->CheckBox1->setChecked(false);
+    w->CheckBox1Click();
+    w->layout()->activate();
+    EXPECT_EQ(w->height(), window);
+    EXPECT_EQ(w->DBGridEh1->height(), lines);
 }
 
 TEST_P(Checkout, UnknownCardStaysCashWithoutAMessage) {

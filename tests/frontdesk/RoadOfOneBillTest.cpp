@@ -7,6 +7,7 @@
 #include "FrontDesk.h"
 #include "Harness.h"
 #include "SpoolerCapture.h"
+#include "UFtuicai_chaxun.h"
 #include "Udm.h"
 #include "Uguadan_mima.h"
 #include "Ujiezhang.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,10 @@ protected:
 
     // One guest: open A1, order two of the dish, end the ordering, settle in cash.
     void serveOneBill() {
+        openAndOrder();
+        settleInCash();
+    }
+    void openAndOrder() {
         kaidan->TagNo = "A1";
         kaidan->show();
         kaidan->cb1->setChecked(false);
@@ -100,7 +106,8 @@ protected:
         xiaofei->Edit1->setText("2");
         xiaofei->Button1Click();
         xiaofei->Button6Click();  // 结束点菜
-
+    }
+    void settleInCash() {
         Tjiezhang w;
         w.TagNo = "A1";
         w.show();
@@ -138,6 +145,35 @@ TEST_P(RoadOfOneBill, OpenOrderSendSettleAndTheTagIsFreeAgain) {
     EXPECT_EQ(scalar("select max(流水号) from 消费主表").toString(), "202612170002");
     EXPECT_EQ(scalar("select max(总流水号) from 消费主表").toInt(), 2);
     EXPECT_TRUE(scripts.unexpected().isEmpty()) << scripts.unexpected().join(",").toStdString();
+}
+
+// A return at the counter keeps the reason the cashier typed on the return line (口味, which
+// the kitchen's return ticket prints, and 退菜原因), so the settled line and the returned-items
+// query show it.
+TEST_P(RoadOfOneBill, ACounterReturnKeepsItsReasonThroughTheSettle) {
+    openAndOrder();
+    xiaofei->show();
+    xiaofei->DBGrid2->selectRow(0);
+    ASSERT_EQ(xiaofei->Button2->text(), "退菜");
+    scripts.expect<TFtuidan_yuanyin>([](TFtuidan_yuanyin* w) {
+        w->Edit1->setText("1");
+        w->ComboBox1->setEditText("客人等不及了");
+        w->Button1Click();
+    });
+    xiaofei->Button2Click();
+    xiaofei->Button6Click();  // 结束点菜: the return ticket
+    EXPECT_EQ(scalar("select 口味 from 店内消费记录 where 退菜 = '退菜'").toString(), "客人等不及了");
+    settleInCash();
+    EXPECT_TRUE(dialogs.saw("结帐完毕！！")) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select 退菜原因 from 消费详细 where 退菜 = '退菜'").toString(), "客人等不及了");
+
+    TFtuicai_chaxun returns;
+    returns.show();
+    returns.Button1Click();
+    ASSERT_EQ(returns.ADOQuery1.RecordCount(), 1);
+    EXPECT_EQ(returns.ADOQuery1.FieldByName("退菜原因").AsString(), "客人等不及了");
+    EXPECT_EQ(returns.ADOQuery1.FieldByName("消费项目").AsString(), "宫保鸡丁");
+    EXPECT_TRUE(scripts.allUsed());
 }
 
 // The floor's info panel and the status bar follow the selected tag through the bill without

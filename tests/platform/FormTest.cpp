@@ -4,6 +4,7 @@
 #include "TForm.h"
 
 #include <QLineEdit>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,27 @@ TEST(TForm, ShowModalRunsFormShowAndTheScriptAndReturnsTheResult) {
     EXPECT_EQ(f.ShowModal(), mrCancel);
     EXPECT_EQ(scripts.unexpected().size(), 1);
     EXPECT_EQ(f.shows, 2);
+}
+
+// A window opens centred over its owner every time, wherever it was moved to before, and
+// within the screen when the owner lies near its edge.
+TEST(TForm, OpensCentredOverItsOwnerEachTime) {
+    TForm owner;
+    owner.setGeometry(100, 80, 700, 500);
+    owner.show();
+    TForm dialog(&owner);
+    dialog.resize(300, 200);
+    for (int showing = 0; showing < 2; ++showing) {
+        dialog.show();
+        EXPECT_EQ(dialog.frameGeometry().center(), owner.frameGeometry().center()) << showing;
+        dialog.move(0, 0);  // moved away by the user
+        dialog.hide();
+    }
+    owner.move(800, 600);  // mostly off the screen's bottom right
+    dialog.show();
+    const QRect screen = owner.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+    dialog.hide();
 }
 
 TEST(Dialogs, RecorderReadsTextsAndScriptsAnswers) {

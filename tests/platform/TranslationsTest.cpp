@@ -5,11 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,50 @@ TEST_F(Translations, TheFileDialogSpeaksChinese) {
         EXPECT_EQ(accept, c.accept) << c.label;
         EXPECT_EQ(cancel, "取消") << c.label;
     }
+}
+
+// The file list in the program's words and uncut: sizes in KB, types in Chinese, dates as the
+// program writes them, each column as wide as its texts.
+TEST_F(Translations, TheFileListSpeaksChineseAndShowsItsColumnsWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("备份"));
+    QFile file(dir.filePath("bk1.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(57000, 'x'));
+    file.close();
+    QStringList headers;
+    QMap<QString, QStringList> rows;  // name: size, type, date
+    QMap<int, int> widths, needed;    // column: width shown, width of its widest text
+    whenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModel* model = list->model();
+        QDeadlineTimer deadline(5000);
+        while (model->rowCount(list->rootIndex()) < 2 && !deadline.hasExpired()) QApplication::processEvents();
+        QApplication::processEvents();
+        for (int c = 0; c < 4; ++c) headers << model->headerData(c, Qt::Horizontal).toString();
+        for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
+            QStringList texts;
+            for (int c = 1; c < 4; ++c) {
+                const QString text = model->index(r, c, list->rootIndex()).data().toString();
+                texts << text;
+                needed[c] = std::max(needed[c], list->fontMetrics().horizontalAdvance(text));
+                widths[c] = list->header()->sectionSize(c);
+            }
+            rows[model->index(r, 0, list->rootIndex()).data().toString()] = texts;
+        }
+        dialog->reject();
+    });
+    Dialogs::openFile("还原数据", dir.path());
+    EXPECT_EQ(headers, (QStringList{"名称", "大小", "类型", "修改日期"}));
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    ASSERT_EQ(rows.size(), 2) << rows.keys().join(',').toStdString();
+    EXPECT_EQ(rows["备份"].mid(0, 2), (QStringList{"", "文件夹"}));
+    EXPECT_EQ(rows["bk1.mdb"].mid(0, 2), (QStringList{"55.7 KB", "mdb 文件"}));
+    for (const QStringList& texts : rows) EXPECT_TRUE(texts[2].startsWith(today + ' ')) << texts[2].toStdString();
+    for (int c = 1; c < 4; ++c) EXPECT_GT(widths[c], needed[c] + 8) << c;
 }
 
 }  // namespace

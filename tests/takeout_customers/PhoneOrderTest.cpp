@@ -9,6 +9,7 @@
 #include "Ulaidian_luyin.h"
 #include "Uxiaoshou2.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace testing_support;
@@ -248,6 +250,30 @@ TEST_P(PhoneOrders, QuickOpenChecksTheNumber) {
     EXPECT_EQ(w->ComboBox7->currentText(), "王五");
     QuickOpenPhoneOrder("13900000001");
     EXPECT_EQ(PhoneOrderWindows.size(), 1);
+}
+
+// By keys alone: a code typed in the quick search, Enter to the list, Enter adds the dish, and
+// the focus is back in the emptied search, so the next code and Enter add the next dish (never
+// the previous one again).
+TEST_P(PhoneOrders, AfterADishIsAddedTheSearchHasTheFocus) {
+    if (skipped) GTEST_SKIP();
+    QuickOpenPhoneOrder("13900000001");
+    Txiaoshou2* w = PhoneOrderWindow("13900000001");
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->Edit12);
+    for (const char* code : {"mf", "mf", "003"}) {
+        QTest::keyClicks(w->focusWidget(), QString::fromLatin1(code));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // to the list
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // adds the dish
+        QApplication::processEvents();
+        EXPECT_EQ(w->focusWidget(), w->Edit12) << code;
+        EXPECT_EQ(w->Edit12->text(), "") << code;
+    }
+    QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // Enter in the empty search adds nothing
+    QApplication::processEvents();
+    EXPECT_EQ(w->Order.Cart.RecordCount(), 3);
 }
 
 // ---- Recorder ------------------------------------------------------------------------------------

@@ -41,6 +41,8 @@ const QString kTakeoutAmount = QStringLiteral("9999.99");
 const QString kTakeoutQuantity = QStringLiteral("99");
 const QString kCardNo = QStringLiteral("8800012345678901");
 const QString kRunningNo = QStringLiteral("202612180001");
+// A venue's whole address as the bill's second footer: 33 characters.
+const QString kFooterAddress = QStringLiteral("地址：深圳市南山区科技园南区高新南七道华星科技大厦十八楼一八零八室");
 
 std::string overlapReport(const Report::Prepared& report, double leftMm, double rightMm) {
     QString out;
@@ -132,13 +134,25 @@ TEST_F(PrintLayouts, GuestBillAtEachWidth) {
         const char* width;
         double left, right;
     };
-    for (const Case& c : {Case{"120", 0, 10}, Case{"100", 0, 10}, Case{"76", 0, 10}, Case{"58", 0, 3}}) {
-        BillPaperWidth = QString::fromLatin1(c.width);
-        spooler.clear();
-        ASSERT_TRUE(PrintGuestBill(r)) << c.width;
-        ASSERT_EQ(spooler.jobs().size(), 1u) << c.width;
-        EXPECT_EQ(overlapReport(spooler.last().report, c.left, c.right), "") << c.width;
-    }
+    // The footers as the checkout fills them, and as the reprint does (captioned, a phone and an
+    // address each), with an address longer than any paper: they wrap within the paper, whole.
+    GuestBillSlots standard = s;
+    standard.footer2 = kFooterAddress;
+    GuestBillSlots reprint = s;
+    reprint.footer1 = QStringLiteral("联系电话：") + kPhone + QLatin1Char(' ') + kMobile;
+    reprint.footer2 = QStringLiteral("联系地址：") + kFooterAddress.mid(3);
+    for (const GuestBillSlots& footers : {standard, reprint})
+        for (const Case& c : {Case{"120", 0, 10}, Case{"100", 0, 10}, Case{"76", 0, 10}, Case{"58", 0, 3}}) {
+            BillPaperWidth = QString::fromLatin1(c.width);
+            r.texts = footers;
+            spooler.clear();
+            ASSERT_TRUE(PrintGuestBill(r)) << c.width;
+            ASSERT_EQ(spooler.jobs().size(), 1u) << c.width;
+            const Report::Prepared& p = spooler.last().report;
+            EXPECT_EQ(overlapReport(p, c.left, c.right), "") << c.width << " " << r.texts.footer2.toStdString();
+            EXPECT_EQ(p.text(QStringLiteral("脚注2")).remove(QLatin1Char('\n')), r.texts.footer2) << c.width;
+            EXPECT_EQ(p.text(QStringLiteral("脚注1")).remove(QLatin1Char('\n')), r.texts.footer1) << c.width;
+        }
 }
 
 TEST_F(PrintLayouts, KitchenTicketsAtEachWidth) {

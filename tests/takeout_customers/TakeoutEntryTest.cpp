@@ -275,8 +275,21 @@ protected:
 };
 
 TEST_F(TakeoutReceipts, CompiledLayoutsGrowPerLine) {
+    // The default paper width 120 prints no takeout receipt, and says once which setting
+    // chooses the width (not again at the next receipt, nor when printing is off).
+    ResetTakeoutWidthNotice();
+    for (const char* mode : {"直接打印", "打印预览", "不打印"}) {
+        PrintOutputMode = mode;
+        PrintTakeoutReceipts(receipt(3));
+    }
+    EXPECT_TRUE(spooler.jobs().empty());
+    EXPECT_EQ(dialogs.texts(), QStringList{kTakeoutWidthNotice.arg("120")});
+    EXPECT_TRUE(dialogs.lastText().contains("报表设置")) << dialogs.lastText().toStdString();
+    ResetTakeoutWidthNotice();
+    PrintOutputMode = "不打印";
     PrintTakeoutReceipts(receipt(3));
-    EXPECT_TRUE(spooler.jobs().empty()) << "the default paper width 120 prints no takeout receipt";
+    EXPECT_EQ(dialogs.texts().size(), 1) << "printing off says nothing";
+    PrintOutputMode = "直接打印";
     struct Case {
         const char* width;
         int lines;

@@ -89,6 +89,7 @@ TEST_P(TakeoutList, SinglePaymentTable) {
         ASSERT_TRUE(pay->isVisible()) << c.label;
         EXPECT_EQ(pay->Edit3->text(), "30");
         EXPECT_TRUE(pay->Edit3->isReadOnly());
+        EXPECT_EQ(pay->Edit2->text(), QString::number(card)) << "客户编号 as the order entry showed it";
         (c.onAccount ? pay->RadioButton1 : pay->RadioButton2)->setChecked(true);
         QLineEdit* boxes[] = {pay->Edit4, pay->Edit5, pay->Edit6, pay->Edit7, pay->Edit8};
         for (int i = 0; i < 5; ++i) boxes[i]->setText(c.tenders[i]);
