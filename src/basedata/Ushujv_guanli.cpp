@@ -63,7 +63,7 @@ void Tshujv_guanli::Button1Click() {
         const QString target = Dialogs::saveFile(QStringLiteral("选择备份路径和文件名"), ProgramFolder::path());
         if (target.isEmpty()) return;
         if (!DatabaseBackup::dumpOver(db, target, &error)) {
-            Dialogs::error(error);
+            Dialogs::error(QStringLiteral("数据库备份失败！") + u'\n' + error, kFailed);
             return;
         }
         Dialogs::information(QStringLiteral("备份成功！！") + wentTo(target));

@@ -46,11 +46,22 @@ bool dumpPostgres(TADOConnection& conn, const QString& target, QString* error) {
     if (!db.password().isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), db.password());
     p.setProcessEnvironment(env);
     p.start(PgDumpProgram, args);
-    if (!p.waitForStarted()) return fail(error, p.errorString());
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    // pg_dump's own text (English, or whatever its locale speaks) is only the detail under ours.
+    const auto failed = [&](const QString& ours, const QString& detail) {
         QFile::remove(target);
-        return fail(error, why.isEmpty() ? p.errorString() : why);
+        const QString d = detail.trimmed();
+        return fail(error, d.isEmpty() ? ours : ours + QStringLiteral("\n\n详细信息：") + d.left(2000));
+    };
+    if (!p.waitForStarted())
+        return failed(QStringLiteral("无法启动备份程序 pg_dump（PostgreSQL 的客户端程序没有安装？）"), p.errorString());
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString why = QString::fromLocal8Bit(p.readAllStandardError());
+        return failed(
+            QStringLiteral(
+                "备份程序 pg_dump 没有完成备份（数据库服务器无法连接，或者登录用户没有读取全部数据的权限）。"),
+            !why.trimmed().isEmpty()                 ? why
+            : p.exitStatus() == QProcess::NormalExit ? QStringLiteral("退出码 %1").arg(p.exitCode())
+                                                     : QStringLiteral("程序异常结束"));
     }
     return true;
 }
@@ -160,21 +171,102 @@ QStringList sqlTokens(const QString& sql) {
     return out;
 }
 
-// What the schema step creates in a stand-alone main database.
+// A table as SQLite describes it (its PRAGMAs): what a backup's tables are compared by.
+struct ColumnShape {
+    QString name;
+    QString type;  // as declared, upper case, without spaces
+    bool notNull = false;
+    QVariant defaultValue;  // the default as written; null for none
+    int key = 0;            // its place in the primary key; 0 when not part of it
+};
+struct IndexShape {
+    QString name;
+    bool unique = false;
+    QString origin;       // c: CREATE INDEX, u: a UNIQUE constraint, pk: the primary key
+    QStringList columns;  // each as "name", with " DESC" and " COLLATE x" when not the plain ones
+    QStringList where;    // the words of a partial index's condition
+};
+struct TableShape {
+    bool autoIncrement = false;
+    QList<ColumnShape> columns;
+    QList<IndexShape> indexes;
+
+    const ColumnShape* column(const QString& name) const {
+        for (const ColumnShape& c : columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+        return nullptr;
+    }
+    const IndexShape* index(const QString& name) const {
+        for (const IndexShape& i : indexes)
+            if (i.name.compare(name, Qt::CaseInsensitive) == 0) return &i;
+        return nullptr;
+    }
+};
+
+QString quotedName(QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// The shape of `table` in `db`, whose CREATE statement is `sql`; false with the driver's text in
+// db.error().
+bool readShape(FileConnection& db, const QString& table, const QString& sql, TableShape* out) {
+    out->autoIncrement = sqlTokens(sql).contains(QStringLiteral("AUTOINCREMENT"));
+    QList<QVariantList> rows;
+    if (!db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)), &rows)) return false;
+    for (const QVariantList& r : std::as_const(rows))
+        out->columns << ColumnShape{r[1].toString(), r[2].toString().toUpper().remove(u' '), r[3].toInt() != 0,
+                                    r[4].isNull() ? QVariant() : QVariant(r[4].toString()), r[5].toInt()};
+    QList<QVariantList> list;
+    if (!db.rows(QStringLiteral("PRAGMA index_list(%1)").arg(quotedName(table)), &list)) return false;
+    for (const QVariantList& r : std::as_const(list)) {
+        IndexShape ix{r[1].toString(), r[2].toInt() != 0, r[3].toString(), {}, {}};
+        QList<QVariantList> keys;
+        if (!db.rows(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quotedName(ix.name)), &keys)) return false;
+        for (const QVariantList& k : std::as_const(keys)) {
+            if (k[5].toInt() == 0) continue;  // the row id SQLite keeps beside the key
+            QString c = k[1].toInt() == -2 ? QStringLiteral("<表达式>") : k[2].toString();
+            if (k[3].toInt() != 0) c += QStringLiteral(" DESC");
+            if (k[4].toString().compare(QStringLiteral("BINARY"), Qt::CaseInsensitive) != 0)
+                c += QStringLiteral(" COLLATE ") + k[4].toString();
+            ix.columns << c;
+        }
+        if (r[4].toInt() != 0) {
+            const QVariant text =
+                db.value(QStringLiteral("select sql from sqlite_master where type = 'index' and "
+                                        "name = %1")
+                             .arg(u'\'' + QString(ix.name).replace(u'\'', QStringLiteral("''")) + u'\''));
+            const QStringList words = sqlTokens(text.toString());
+            const qsizetype at = words.lastIndexOf(QStringLiteral("WHERE"));
+            ix.where = at < 0 ? QStringList{QStringLiteral("?")} : words.mid(at + 1);
+        }
+        out->indexes << ix;
+    }
+    return true;
+}
+
+// Our own schema, built from the schema description into a database in memory (as the schema
+// step builds a new file): the one reference a backup is compared with.
 struct OurSchema {
-    QSet<QString> tables;             // lower case
-    QHash<QString, QString> indexes;  // lower-case name -> lower-case table
-    QSet<QString> tokens;             // every word and mark its statements use
+    QHash<QString, TableShape> tables;  // lower-case name -> shape
+    QSet<QString> tokens;               // every word and mark its statements use
+    QString error;                      // why it could not be built (never, but said when so)
 
     static const OurSchema& get() {
         static const OurSchema s = [] {
             OurSchema o;
-            for (const QString& t : Schema::tables(Schema::Database::Main)) o.tables.insert(t.toLower());
-            const QHash<QString, QString> ix = Schema::indexes(Schema::Database::Main);
-            for (auto it = ix.begin(); it != ix.end(); ++it) o.indexes.insert(it.key().toLower(), it.value().toLower());
-            for (const QString& sql :
-                 Schema::statements(Schema::Database::Main, SqlDialect::forEngine(DbEngine::Sqlite)))
+            const SqlDialect& d = SqlDialect::forEngine(DbEngine::Sqlite);
+            for (const QString& sql : Schema::statements(Schema::Database::Main, d))
                 for (const QString& t : sqlTokens(sql)) o.tokens.insert(t);
+            FileConnection db(QStringLiteral(":memory:"), false);
+            QList<QVariantList> none;
+            for (const QString& sql : Schema::createStatements(Schema::Database::Main, d))
+                if (!db.rows(sql, &none)) o.error = db.error();
+            QList<QVariantList> made;
+            if (!db.rows(QStringLiteral("select name, sql from sqlite_master where type = 'table'"), &made))
+                o.error = db.error();
+            for (const QVariantList& t : std::as_const(made)) {
+                TableShape shape;
+                if (!readShape(db, t[0].toString(), t[1].toString(), &shape)) o.error = db.error();
+                o.tables.insert(t[0].toString().toLower(), shape);
+            }
             return o;
         }();
         return s;
@@ -186,11 +278,6 @@ struct OurSchema {
     }
 };
 
-// The tables the program cannot work without: a backup must hold them with every column the
-// schema gives them. Whatever else an older backup lacks, the start-up's schema step adds.
-const char* const kRequiredTables[] = {"版本号",   "登陆",         "酒店设置", "手牌表",   "服务项目",
-                                       "美容类别", "店内消费记录", "消费主表", "消费详细", "会员卡表"};
-
 const QString kNotOurs = QStringLiteral("不是本系统的数据文件：");
 
 QString refusal(const QString& why, const QString& detail = QString()) {
@@ -198,8 +285,16 @@ QString refusal(const QString& why, const QString& detail = QString()) {
            (detail.trimmed().isEmpty() ? QString() : QStringLiteral("\n（") + detail.trimmed() + u'）');
 }
 
-// The schema objects of the file: only what our schema creates, with plain definitions.
-QString checkSchemaObjects(FileConnection& db) {
+// A name read from the file, fit to be shown: no line breaks or other controls, not too long.
+QString shownName(const QString& name) {
+    QString out;
+    for (const QChar c : name) out += c.category() == QChar::Other_Control ? QChar(u'?') : c;
+    return out.size() > 40 ? out.left(40) + QStringLiteral("…") : out;
+}
+
+// The schema objects of the file: only what our schema creates, with plain definitions. Fills
+// `tables` with the file's tables (name -> statement).
+QString checkSchemaObjects(FileConnection& db, QList<QPair<QString, QString>>* tables) {
     QList<QVariantList> objects;
     if (!db.rows(QStringLiteral("select type, name, tbl_name, sql from sqlite_master"), &objects))
         return refusal(QStringLiteral("无法读取其中的数据结构"), db.error());
@@ -208,44 +303,122 @@ QString checkSchemaObjects(FileConnection& db) {
         const QString type = o[0].toString(), name = o[1].toString(), table = o[2].toString();
         const QString sql = o[3].toString();
         const QString lower = name.toLower();
-        if (type == u"trigger") return refusal(QStringLiteral("含有触发器“%1”").arg(name));
-        if (type == u"view") return refusal(QStringLiteral("含有视图“%1”").arg(name));
+        if (type == u"trigger") return refusal(QStringLiteral("含有触发器“%1”").arg(shownName(name)));
+        if (type == u"view") return refusal(QStringLiteral("含有视图“%1”").arg(shownName(name)));
         if (type == u"table") {
             if (lower == u"sqlite_sequence") continue;
-            if (!ours.tables.contains(lower)) return refusal(QStringLiteral("含有本系统没有的数据表“%1”").arg(name));
+            if (!ours.tables.contains(lower))
+                return refusal(QStringLiteral("含有本系统没有的数据表“%1”").arg(shownName(name)));
             if (!ours.plainDefinition(sql))
                 return refusal(QStringLiteral("数据表“%1”的定义含有本系统不用的内容").arg(name));
+            tables->append({name, sql});
         } else if (type == u"index") {
-            // An index SQLite makes for a key of a table has no statement of its own.
+            // An index SQLite makes for a key of a table has no statement of its own; it is
+            // compared with the table.
             if (sql.isEmpty() && lower.startsWith(QStringLiteral("sqlite_autoindex_"))) continue;
-            if (ours.indexes.value(lower) != table.toLower() || !ours.plainDefinition(sql))
-                return refusal(QStringLiteral("含有本系统没有的索引“%1”").arg(name));
+            const auto our = ours.tables.constFind(table.toLower());
+            if (our == ours.tables.constEnd() || !our->index(name) || !ours.plainDefinition(sql))
+                return refusal(QStringLiteral("含有本系统没有的索引“%1”").arg(shownName(name)));
         } else {
-            return refusal(QStringLiteral("含有本系统没有的数据库对象“%1”").arg(name));
+            return refusal(QStringLiteral("含有本系统没有的数据库对象“%1”").arg(shownName(name)));
         }
     }
     return {};
 }
 
-QString checkRequiredTables(FileConnection& db) {
-    for (const char* t : kRequiredTables) {
-        const QString table = QString::fromUtf8(t);
-        QList<QVariantList> info;
-        if (!db.rows(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), &info))
-            return refusal(QStringLiteral("无法读取数据表“%1”").arg(table), db.error());
-        if (info.isEmpty()) return refusal(QStringLiteral("缺少数据表“%1”").arg(table));
-        QSet<QString> present;
-        for (const QVariantList& c : std::as_const(info)) present.insert(c[1].toString().toLower());
-        for (const QString& column : Schema::columns(Schema::Database::Main, table))
-            if (!present.contains(column.toLower()))
-                return refusal(QStringLiteral("数据表“%1”缺少列“%2”").arg(table, column));
+QString shownDefault(const QVariant& v) { return v.isNull() ? QStringLiteral("无") : shownName(v.toString()); }
+
+QString shownIndex(const IndexShape& ix) {
+    QString text = (ix.unique ? QStringLiteral("唯一索引（") : QStringLiteral("索引（")) +
+                   shownName(ix.columns.join(QStringLiteral("，"))) + u'）';
+    if (!ix.where.isEmpty()) text += QStringLiteral("，条件 ") + shownName(ix.where.join(u' '));
+    return text;
+}
+
+// What differs between the file's table and ours; empty when the file's table is ours, or an
+// older form of it that the schema step brings up to date (a column or an index it adds).
+QString compareTable(const QString& table, const TableShape& file, const TableShape& ours) {
+    const QString t = shownName(table);
+    for (const ColumnShape& c : file.columns) {
+        const ColumnShape* our = ours.column(c.name);
+        const QString name = shownName(c.name);
+        if (!our) return QStringLiteral("数据表“%1”含有本系统没有的列“%2”").arg(t, name);
+        if (c.type.compare(our->type, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("数据表“%1”的列“%2”的类型是 %3，本系统是 %4")
+                .arg(t, name, shownName(c.type), our->type);
+        if (c.defaultValue != our->defaultValue)
+            return QStringLiteral("数据表“%1”的列“%2”的默认值是 %3，本系统是 %4")
+                .arg(t, name, shownDefault(c.defaultValue), shownDefault(our->defaultValue));
+        if (c.notNull != our->notNull)
+            return QStringLiteral("数据表“%1”的列“%2”%3空值，本系统%4")
+                .arg(t, name, c.notNull ? QStringLiteral("不允许") : QStringLiteral("允许"),
+                     our->notNull ? QStringLiteral("不允许") : QStringLiteral("允许"));
+        if (c.key != our->key)
+            return QStringLiteral("数据表“%1”的列“%2”%3主键，本系统%4")
+                .arg(t, name, c.key ? QStringLiteral("是") : QStringLiteral("不是"),
+                     our->key ? QStringLiteral("是") : QStringLiteral("不是"));
+    }
+    // The schema step adds a missing column, but not a key: that needs the table made anew.
+    for (const ColumnShape& c : ours.columns)
+        if (c.key && !file.column(c.name)) return QStringLiteral("数据表“%1”缺少列“%2”").arg(t, c.name);
+    if (file.autoIncrement != ours.autoIncrement)
+        return QStringLiteral("数据表“%1”的主键%2自动编号，本系统%3")
+            .arg(t, file.autoIncrement ? QStringLiteral("是") : QStringLiteral("不是"),
+                 ours.autoIncrement ? QStringLiteral("是") : QStringLiteral("不是"));
+    for (const IndexShape& ix : file.indexes) {
+        const IndexShape* our = ours.index(ix.name);
+        if (!our) return QStringLiteral("含有本系统没有的索引“%1”").arg(shownName(ix.name));
+        if (ix.unique != our->unique || ix.origin != our->origin || ix.columns != our->columns ||
+            ix.where != our->where)
+            return QStringLiteral("索引“%1”是%2，本系统是%3").arg(shownName(ix.name), shownIndex(ix), shownIndex(*our));
     }
     return {};
+}
+
+// Every table of the file compared with ours: column by column, index by index.
+QString checkDefinitions(FileConnection& db, const QList<QPair<QString, QString>>& tables) {
+    const OurSchema& ours = OurSchema::get();
+    if (!ours.error.isEmpty()) return refusal(QStringLiteral("无法建立本系统的数据结构"), ours.error);
+    if (tables.isEmpty()) return refusal(QStringLiteral("不含本系统的数据表"));
+    for (const auto& [name, sql] : tables) {
+        TableShape shape;
+        if (!readShape(db, name, sql, &shape))
+            return refusal(QStringLiteral("无法读取数据表“%1”").arg(shownName(name)), db.error());
+        if (const QString why = compareTable(name, shape, ours.tables.value(name.toLower())); !why.isEmpty())
+            return refusal(why);
+    }
+    return {};
+}
+
+// What kind of thing lies at `path` when it is there but is not a plain file; empty otherwise.
+QString notAFile(const QString& path) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(QFile::encodeName(path).toStdString(), ec);
+    switch (st.type()) {
+        case std::filesystem::file_type::regular:
+        case std::filesystem::file_type::not_found:
+        case std::filesystem::file_type::none:
+            return {};
+        case std::filesystem::file_type::directory:
+            return QStringLiteral("文件夹");
+        case std::filesystem::file_type::fifo:
+            return QStringLiteral("管道");
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            return QStringLiteral("设备");
+        case std::filesystem::file_type::socket:
+            return QStringLiteral("套接字");
+        default:
+            return QStringLiteral("特殊文件");
+    }
 }
 
 // Checks the SQLite file `path` where it lies, without writing to it or beside it: empty when
 // it may replace the active database, else the reason in Chinese (the driver's text as detail).
 QString checkBackupFile(const QString& path) {
+    // Anything but a plain file is refused before it is opened (a pipe would block the reading).
+    if (const QString kind = notAFile(path); !kind.isEmpty())
+        return refusal(QStringLiteral("这是一个%1，不是数据文件").arg(kind));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return refusal(QStringLiteral("无法读取"), f.errorString());
     const qint64 size = f.size();
@@ -268,8 +441,9 @@ QString checkBackupFile(const QString& path) {
     const qint64 used = pageSize.toLongLong() * pages.toLongLong();
     if (used != size)
         return refusal(QStringLiteral("文件大小（%1 字节）与其中的数据（%2 字节）不符").arg(size).arg(used));
-    QString reason = checkSchemaObjects(db);
-    if (reason.isEmpty()) reason = checkRequiredTables(db);
+    QList<QPair<QString, QString>> tables;
+    QString reason = checkSchemaObjects(db, &tables);
+    if (reason.isEmpty()) reason = checkDefinitions(db, tables);
     if (!reason.isEmpty()) return reason;
     QList<QVariantList> integrity;
     if (!db.rows(QStringLiteral("PRAGMA integrity_check(1)"), &integrity))
@@ -332,7 +506,7 @@ bool restoreFrom(TADOConnection& conn, const QString& file, QString* error) {
     if (conn.engine() != DbEngine::Sqlite || conn.fileName().isEmpty())
         return fail(error, QStringLiteral("网络版不能从数据文件恢复"));
     const QString active = conn.fileName();
-    if (!QFileInfo(file).isFile()) return fail(error, file + QStringLiteral(" 不存在"));
+    if (!QFileInfo::exists(file) && notAFile(file).isEmpty()) return fail(error, file + QStringLiteral(" 不存在"));
     if (QFileInfo(file).canonicalFilePath() == QFileInfo(active).canonicalFilePath())
         return fail(error, QStringLiteral("不能用正在使用的数据文件恢复"));
     // 1. The file where it lies: nothing is copied before it passes.

@@ -17,12 +17,16 @@ bool copyTo(TADOConnection& conn, const QString& target, QString* error = nullpt
 // Checks a backup file where it lies, read-only, writing nothing to it or beside it; empty when
 // it may replace the active database, else why not, in Chinese ("不是本系统的数据文件：…", the
 // driver's text only as detail). The checks, cheapest first:
-// - a SQLite file (its header), whose size is exactly the pages it declares;
+// - a plain file (not a folder, pipe or device), a SQLite file (its header), whose size is
+//   exactly the pages it declares;
 // - only schema objects our schema creates: no trigger, no view, no table or index of another
 //   name, and table and index definitions in the words our schema's statements use (no CHECK,
 //   ON CONFLICT, generated column, function call, ...);
-// - the tables the program cannot work without, each with every column our schema gives it
-//   (by name);
+// - every table defined as our schema description defines it (compared with a database built
+//   from it in memory): each column's declared type, default, NOT NULL and key, the key's
+//   automatic numbering, each index's columns, order, uniqueness and condition. What the
+//   start-up's schema step adds to an older file (a table, a column other than the key, an
+//   index) may be missing; a file with none of our tables is refused;
 // - SQLite's integrity check.
 QString checkBackup(const QString& file);
 

@@ -373,6 +373,15 @@ QStringList statements(Database which, const SqlDialect& d) {
     return out;
 }
 
+QStringList createStatements(Database which, const SqlDialect& d) {
+    QStringList out;
+    for (const Table& t : description(which)) {
+        out << createTableSql(d, t);
+        for (const Index& ix : t.indexes) out << indexSql(d, t, ix);
+    }
+    return out;
+}
+
 QString initialOperatorName() { return settingOr(QStringLiteral("初始操作员"), QStringLiteral("admin")); }
 QString initialOperatorPassword() { return settingOr(QStringLiteral("初始密码"), QStringLiteral("admin")); }
 QString initialManagerPassword() { return settingOr(QStringLiteral("初始管理密码"), QStringLiteral("540618")); }

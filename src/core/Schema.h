@@ -35,6 +35,10 @@ QHash<QString, QString> indexes(Database which);
 // table's CREATE TABLE, each column as ADD COLUMN would write it, each CREATE INDEX.
 QStringList statements(Database which, const SqlDialect& dialect);
 
+// What a new database of `which` is made of through `dialect`: each table's CREATE TABLE and
+// each CREATE INDEX, in order (no rows).
+QStringList createStatements(Database which, const SqlDialect& dialect);
+
 // The settings behind the shipped accounts (sz.ini, value name 类型; missing or "default"
 // gives the built-in default): the initial operator's name and password, and the initial
 // manager password, which the login also writes over a null one.

@@ -9,9 +9,11 @@
 // Bounds: the server listens on 127.0.0.1 unless the answer host is another machine; then it
 // listens on every interface and accepts only that host's addresses. A line longer than
 // MaxLineBytes is dropped with its connection; a connection gets ConnectionMs for its line and
-// FirstByteMs for its first byte; at most MaxConnections are open at once, and when all are
-// taken the oldest one that has not sent its whole line gives way to the newcomer (connections
-// whose line was handed on wait for the host and are never dropped for one). Nothing more is
+// FirstByteMs for its first byte; a connection is closed as soon as it has sent more than a
+// line without its line end. At most MaxConnections are open at once; when a newcomer finds
+// them all taken, what every connection has sent is read first, and then the one that has sent
+// the most without completing its line gives way, the oldest of equals (connections whose line
+// was handed on wait for the host and are never dropped for one). Nothing more is
 // read from a connection once its line is complete: at most MaxLineBytes + 3 bytes are held per
 // connection, and a client that keeps sending is held back by TCP. Answers are sent one at a
 // time, in order, each with ConnectTimeoutMs to connect; one that cannot be delivered is

@@ -69,7 +69,30 @@ void TQuorvex::FormShow() {
     Edit4->setText(shown(ini.readString(QStringLiteral("数据库名"), kValue)));
 }
 
+bool TQuorvex::TryConnection(QString* why) {
+    TADOConnection test(QStringLiteral("quorvex_test"));
+    TADOConnection::ServerLimits limits;
+    limits.connectSeconds = 5;
+    test.setServerLimits(limits);
+    try {
+        test.OpenPostgres(Edit1->text().trimmed(), 0, Edit2->text().trimmed(), Edit3->text(), Edit4->text().trimmed());
+        test.Close();
+        return true;
+    } catch (const DbError& e) {
+        *why = e.message();
+        return false;
+    }
+}
+
 void TQuorvex::Button1Click() {
+    // Network settings are tried before they are kept: settings that cannot connect are kept
+    // only when the user says so (the server may not be running yet).
+    if (ComboBox1->currentIndex() == 1) {
+        QString why;
+        if (!TryConnection(&why) && !Dialogs::question(QStringLiteral("用这些设置无法连接数据库：\n") + why +
+                                                       QStringLiteral("\n\n仍然保存这些设置吗？")))
+            return;
+    }
     IniFile ini(path_);
     bool ok = ini.writeString(QStringLiteral("运行模式"), kValue, ComboBox1->currentText()) &&
               ini.writeString(QStringLiteral("服务器"), kValue, Edit1->text().trimmed()) &&
@@ -80,12 +103,9 @@ void TQuorvex::Button1Click() {
 }
 
 void TQuorvex::Button2Click() {
-    TADOConnection test(QStringLiteral("quorvex_test"));
-    try {
-        test.OpenPostgres(Edit1->text().trimmed(), 0, Edit2->text().trimmed(), Edit3->text(), Edit4->text().trimmed());
-        test.Close();
+    QString why;
+    if (TryConnection(&why))
         Dialogs::information(QStringLiteral("连接成功"));
-    } catch (const DbError& e) {
-        Dialogs::error(QStringLiteral("连接失败：") + e.message());
-    }
+    else
+        Dialogs::error(QStringLiteral("连接失败：") + why);
 }

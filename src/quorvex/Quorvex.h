@@ -1,5 +1,6 @@
 #pragma once
-// Database settings: edits the five values of kf.ini. The password is stored scrambled.
+// Database settings: edits the five values of kf.ini. The password is stored scrambled. Network
+// settings are tried when saved.
 #include "TForm.h"
 
 class QComboBox;
@@ -23,6 +24,9 @@ public:
     void FormShow() override;
     void Button1Click();
     void Button2Click();
+    // Opens a connection with the values in the boxes and closes it; false with why not (our
+    // words, the server's text as detail).
+    bool TryConnection(QString* why);
 
 private:
     QString path_;

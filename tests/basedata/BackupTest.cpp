@@ -25,6 +25,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -378,6 +379,30 @@ void doctor(const QString& from, const QString& to, std::initializer_list<const 
     for (const char* s : statements) c.Execute(s);
 }
 
+// Copies `from` to `to` and rebuilds `table` there as a venue's file would hold it after the
+// table was made anew with `was` in its definition written as `is` (its rows and indexes kept).
+void rebuild(const QString& from, const QString& to, const char* table, const char* was, const char* is) {
+    ASSERT_TRUE(QFile::copy(from, to));
+    TADOConnection c("rebuild");
+    c.OpenSqlite(to);
+    const QString t = QString::fromUtf8(table);
+    QString sql = c.Scalar("select sql from sqlite_master where type = 'table' and name = :t", {{"t", t}}).toString();
+    ASSERT_TRUE(sql.contains(QString::fromUtf8(was))) << sql.toStdString();
+    sql.replace(QString::fromUtf8(was), QString::fromUtf8(is));
+    TADOQuery ix(&c);
+    ix.setSQL("select sql from sqlite_master where type = 'index' and tbl_name = :t and sql is not null");
+    ix.ParamByName("t") = t;
+    ix.Open();
+    QStringList indexes;
+    for (int r = 0; r < ix.RecordCount(); ++r) indexes << ix.valueAt(r, 0).toString();
+    ix.Close();
+    c.Execute(QStringLiteral("alter table \"%1\" rename to \"旧表\"").arg(t));
+    c.Execute(sql);
+    c.Execute(QStringLiteral("insert into \"%1\" select * from \"旧表\"").arg(t));
+    c.Execute("drop table \"旧表\"");
+    for (const QString& i : indexes) c.Execute(i);
+}
+
 QStringList journalsIn(const QString& folder) {
     return QDir(folder).entryList({"*-wal", "*-shm", "*-journal", "*.restore*", "*.part*"}, QDir::Files);
 }
@@ -410,7 +435,29 @@ TEST_F(StandaloneBackup, HostileBackupFilesAreRefusedAndTheDataInUseStays) {
         for (const char* t : {"版本号", "服务项目", "消费主表", "手牌表"})
             c.Execute(QStringLiteral("create table \"%1\" (\"x\" TEXT)").arg(QString::fromUtf8(t)));
     }
-    doctor(good, folder.file("缺列.mdb"), {"alter table 消费主表 drop column 会员卡收取"});
+    // One definition changed each, in a table rebuilt with its rows: what new rows mean, how
+    // amounts compare, which rows may repeat.
+    rebuild(good, folder.file("类型.mdb"), "会员卡表", "\"储值金额\" NUMERIC(19,4)", "\"储值金额\" TEXT");
+    rebuild(good, folder.file("默认值.mdb"), "消费主表", "\"交班完毕\" TEXT DEFAULT '否'",
+            "\"交班完毕\" TEXT DEFAULT '是'");
+    rebuild(good, folder.file("加非空.mdb"), "服务项目", "\"项目名称\" TEXT", "\"项目名称\" TEXT NOT NULL");
+    rebuild(good, folder.file("去非空.mdb"), "预定信息", "\"作废\" BOOLEAN NOT NULL DEFAULT 0",
+            "\"作废\" BOOLEAN DEFAULT 0");
+    rebuild(good, folder.file("主键.mdb"), "会员卡表", "\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"卡号\" TEXT",
+            "\"id\" INTEGER, \"卡号\" TEXT PRIMARY KEY");
+    rebuild(good, folder.file("编号.mdb"), "会员卡表", "\"id\" INTEGER PRIMARY KEY AUTOINCREMENT",
+            "\"id\" INTEGER PRIMARY KEY");
+    doctor(good, folder.file("不唯一.mdb"),
+           {"drop index ix_服务项目_项目名称", "create index ix_服务项目_项目名称 on 服务项目 (项目名称)"});
+    doctor(good, folder.file("唯一.mdb"),
+           {"drop index ix_手牌表_主牌", "create unique index ix_手牌表_主牌 on 手牌表 (主牌)"});
+    doctor(good, folder.file("索引列.mdb"),
+           {"drop index ix_手牌表_手牌号", "create index ix_手牌表_手牌号 on 手牌表 (手牌号, 名称)"});
+    doctor(good, folder.file("降序.mdb"),
+           {"drop index ix_手牌表_手牌号", "create index ix_手牌表_手牌号 on 手牌表 (手牌号 desc)"});
+    rebuild(good, folder.file("唯一约束.mdb"), "会员卡表", "\"卡号\" TEXT", "\"卡号\" TEXT UNIQUE");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("文件夹.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("管道.mdb")).constData(), 0600), 0);
     // A whole backup padded to 3 GB with a sparse tail: refused by its size, never copied.
     ASSERT_TRUE(QFile::copy(good, folder.file("巨大.mdb")));
     {
@@ -421,7 +468,9 @@ TEST_F(StandaloneBackup, HostileBackupFilesAreRefusedAndTheDataInUseStays) {
     // column the program does not need to start: both restored, brought up to date.
     doctor(good, folder.file("日志.mdb"),
            {"PRAGMA journal_mode = WAL", "insert into 服务项目 (项目名称) values ('茶三')"});
-    doctor(good, folder.file("旧版.mdb"), {"drop table 预定信息", "alter table 会员卡明细表 drop column 姓名"});
+    doctor(good, folder.file("旧版.mdb"),
+           {"drop table 预定信息", "alter table 会员卡明细表 drop column 姓名", "drop index ix_手牌表_名称",
+            "alter table 消费主表 drop column 会员卡收取"});
 
     struct Case {
         const char* file;
@@ -435,8 +484,21 @@ TEST_F(StandaloneBackup, HostileBackupFilesAreRefusedAndTheDataInUseStays) {
         {"视图.mdb", "不是本系统的数据文件：含有", 2},
         {"约束.mdb", "不是本系统的数据文件：数据表“会员卡表”的定义含有本系统不用的内容", 2},
         {"多表.mdb", "不是本系统的数据文件：含有本系统没有的数据表“客户”", 2},
-        {"空表.mdb", "不是本系统的数据文件：数据表“版本号”缺少列“id”", 2},
-        {"缺列.mdb", "不是本系统的数据文件：数据表“消费主表”缺少列“会员卡收取”", 2},
+        {"空表.mdb", "不是本系统的数据文件：数据表“版本号”含有本系统没有的列“x”", 2},
+        {"类型.mdb", "不是本系统的数据文件：数据表“会员卡表”的列“储值金额”的类型是 TEXT，本系统是 NUMERIC(19,4)", 2},
+        {"默认值.mdb", "不是本系统的数据文件：数据表“消费主表”的列“交班完毕”的默认值是 '是'，本系统是 '否'", 2},
+        {"加非空.mdb", "不是本系统的数据文件：数据表“服务项目”的列“项目名称”不允许空值，本系统允许", 2},
+        {"去非空.mdb", "不是本系统的数据文件：数据表“预定信息”的列“作废”允许空值，本系统不允许", 2},
+        {"主键.mdb", "不是本系统的数据文件：数据表“会员卡表”的列“id”不是主键，本系统是", 2},
+        {"编号.mdb", "不是本系统的数据文件：数据表“会员卡表”的主键不是自动编号，本系统是", 2},
+        {"不唯一.mdb",
+         "不是本系统的数据文件：索引“ix_服务项目_项目名称”是索引（项目名称），本系统是唯一索引（项目名称）", 2},
+        {"唯一.mdb", "不是本系统的数据文件：索引“ix_手牌表_主牌”是唯一索引（主牌），本系统是索引（主牌）", 2},
+        {"索引列.mdb", "不是本系统的数据文件：索引“ix_手牌表_手牌号”是索引（手牌号，名称），本系统是索引（手牌号）", 2},
+        {"降序.mdb", "不是本系统的数据文件：索引“ix_手牌表_手牌号”是索引（手牌号 DESC），本系统是索引（手牌号）", 2},
+        {"唯一约束.mdb", "不是本系统的数据文件：含有本系统没有的索引“sqlite_autoindex_会员卡表_1”", 2},
+        {"文件夹.mdb", "不是本系统的数据文件：这是一个文件夹，不是数据文件", 2},
+        {"管道.mdb", "不是本系统的数据文件：这是一个管道，不是数据文件", 2},
         {"巨大.mdb", "不是本系统的数据文件：文件大小（3221225472 字节）与其中的数据", 2},
         {"日志.mdb", nullptr, 2},
         {"旧版.mdb", nullptr, 1},
@@ -472,6 +534,8 @@ TEST_F(StandaloneBackup, HostileBackupFilesAreRefusedAndTheDataInUseStays) {
     // The older backup was brought up to date by the start-up's schema step.
     EXPECT_EQ(db().Scalar("select count(*) from 预定信息").toInt(), 0);
     EXPECT_EQ(db().Scalar("select count(姓名) from 会员卡明细表").toInt(), 0);
+    EXPECT_EQ(db().Scalar("select count(会员卡收取) from 消费主表").toInt(), 0);
+    EXPECT_EQ(db().Scalar("select count(*) from sqlite_master where name = 'ix_手牌表_名称'").toInt(), 1);
 
     // A cancelled picker changes nothing and says nothing.
     dialogs.clear();
@@ -527,15 +591,24 @@ TEST_P(Administration, NetworkBackupWritesAServerArchiveAndAFailedDumpKeepsTheFi
     for (const char* table : {"版本号", "服务项目", "消费主表", "手牌表"})
         EXPECT_TRUE(toc.contains(QStringLiteral("TABLE public ") + QString::fromUtf8(table))) << table;
 
-    // A dump that fails leaves the chosen file as it was, and says why.
+    // A dump that fails leaves the chosen file as it was, and says why in our words, with
+    // pg_dump's own text only as the detail under them.
     folder.write("server.backup", "earlier backup");
+    folder.write("pg_dump_fails",
+                 "#!/bin/sh\necho 'pg_dump: error: connection to server failed: Connection refused' >&2\nexit 1\n");
+    ASSERT_TRUE(QFile::setPermissions(folder.file("pg_dump_fails"), QFile::ReadOwner | QFile::ExeOwner));
     const QString program = DatabaseBackup::PgDumpProgram;
-    DatabaseBackup::PgDumpProgram = "false";
+    DatabaseBackup::PgDumpProgram = folder.file("pg_dump_fails");
     dialogs.clear();
     dialogs.pickPath(target);
     w.Button1Click();
     DatabaseBackup::PgDumpProgram = program;
     EXPECT_EQ(dialogs.entries().back().kind, Dialogs::Kind::Error);
+    const QString text = dialogs.lastText();
+    EXPECT_TRUE(text.startsWith("数据库备份失败！\n备份程序 pg_dump 没有完成备份")) << text.toStdString();
+    const qsizetype detail = text.indexOf("\n\n详细信息：pg_dump: error: connection to server failed");
+    ASSERT_GT(detail, 0) << text.toStdString();
+    EXPECT_FALSE(text.left(detail).contains("error")) << text.toStdString();
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "earlier backup");

@@ -15,7 +15,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace linktest;
 namespace ev = tb_ocx_dispid;
@@ -254,6 +263,84 @@ TEST_F(EmulatorLinkTest, IdleConnectionsDoNotKeepTheHandheldOut) {
     for (const auto& s : idle)
         EXPECT_TRUE(waitFor([&] { return s->state() == QAbstractSocket::UnconnectedState; },
                             EmulatorLink::ConnectionMs - 1000));
+}
+
+namespace {
+
+// Clients on a thread of their own that stream bytes without ever ending a line, each
+// connecting again as soon as the link drops it; they stop when this object goes, and after a
+// minute at the most.
+class Streamers {
+public:
+    Streamers(quint16 port, int count) : thread_([this, port, count] { run(port, count); }) {}
+    ~Streamers() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::atomic<long> connects{0};
+
+private:
+    int connectTo(quint16 port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // in progress
+        ++connects;
+        return fd;
+    }
+    void run(quint16 port, int count) {
+        std::vector<pollfd> fds(count);
+        for (pollfd& p : fds) p = {connectTo(port), POLLOUT, 0};
+        const std::string chunk(16384, 'x');
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!stop_ && std::chrono::steady_clock::now() < until) {
+            ::poll(fds.data(), fds.size(), 5);
+            for (pollfd& p : fds) {
+                bool gone = (p.revents & (POLLERR | POLLHUP)) != 0;
+                if (!gone && (p.revents & POLLOUT)) {
+                    const ssize_t n = ::send(p.fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    gone = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+                }
+                if (gone) {
+                    ::close(p.fd);
+                    p.fd = connectTo(port);
+                }
+                p.revents = 0;
+            }
+        }
+        for (const pollfd& p : fds) ::close(p.fd);
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Sixteen clients streaming endless bytes without a line end and connecting again at once when
+// dropped, against a host that takes its time with each request: the handheld is still
+// answered (four in five at the least), one request at a time.
+TEST_F(EmulatorLinkTest, StreamingClientsDoNotStarveTheHandheld) {
+    switchOn();
+    host.handlers[ev::OnLogout] = [this] {
+        QThread::msleep(10);  // a busy host
+        host.set("Input", QStringLiteral("bye"));
+        return com::Ok;
+    };
+    Streamers streamers(local, EmulatorLink::MaxConnections);
+    ASSERT_TRUE(waitFor([&] { return streamers.connects > 4 * EmulatorLink::MaxConnections; }, 5000));
+    constexpr int kRequests = 20;
+    for (int i = 0; i < kRequests; ++i) {
+        const size_t before = answers.received.size();
+        auto handheld = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+        waitFor([&] { return answers.received.size() > before; }, 1500);
+    }
+    waitFor([&] { return answers.received.size() >= size_t(kRequests); }, 1500);
+    const int answered = int(answers.received.size());
+    EXPECT_GE(answered * 5, kRequests * 4)
+        << answered << " of " << kRequests << " answered; the streamers connected " << streamers.connects << " times";
+    EXPECT_GT(streamers.connects, 20 * EmulatorLink::MaxConnections) << "the streams were not dropped";
 }
 
 namespace {

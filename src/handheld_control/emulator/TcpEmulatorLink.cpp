@@ -116,22 +116,38 @@ bool TcpEmulatorLink::allowedPeer(const QHostAddress& peer) const {
     return false;
 }
 
-// With every slot taken, the oldest connection still without its line gives way; false when
-// every open connection has handed its line on (they wait for the host and are not dropped).
+// With more connections open than slots, one still without its line gives way: the one that has
+// sent the most without completing a line (a client streaming bytes), the oldest of equals.
+// What each has sent so far is read first, so a line already in is handed on, and a stream
+// past a line's limit is dropped, before anyone is chosen. False when every open connection
+// has handed its line on (they wait for the host and are not dropped).
 bool TcpEmulatorLink::makeRoom() {
     connections_.removeAll(nullptr);
-    if (connections_.size() < MaxConnections) return true;
-    QTcpSocket* oldest = nullptr;
-    for (const QPointer<QTcpSocket>& s : std::as_const(connections_))
-        if (!oldest && reading_.contains(s.data())) oldest = s.data();
-    if (!oldest) return false;
-    drop(oldest);
+    if (connections_.size() <= MaxConnections) return true;
+    const QList<QPointer<QTcpSocket>> open = connections_;
+    for (const QPointer<QTcpSocket>& s : open)
+        if (s && reading_.contains(s.data())) s->waitForReadyRead(0);  // emits readyRead: readLine
+    connections_.removeAll(nullptr);
+    if (connections_.size() <= MaxConnections) return true;
+    QTcpSocket* most = nullptr;
+    qint64 mostBytes = -1;
+    for (const QPointer<QTcpSocket>& s : std::as_const(connections_)) {
+        const auto it = reading_.constFind(s.data());
+        if (it == reading_.constEnd()) continue;
+        const qint64 sent = it.value().size() + s->bytesAvailable();
+        if (sent > mostBytes) {
+            most = s.data();
+            mostBytes = sent;
+        }
+    }
+    if (!most) return false;
+    drop(most);
     return true;
 }
 
 void TcpEmulatorLink::acceptPending() {
     while (QTcpSocket* s = server_->nextPendingConnection()) {
-        if (!allowedPeer(s->peerAddress()) || !makeRoom()) {
+        if (!allowedPeer(s->peerAddress())) {
             s->abort();  // closed unread
             s->deleteLater();
             continue;
@@ -158,6 +174,8 @@ void TcpEmulatorLink::acceptPending() {
         });
         reading_.insert(s, QByteArray());
         if (s->bytesAvailable() > 0) readLine(s);
+        // Every other slot waits for the host: the newcomer goes, unless its line is in too.
+        if (!makeRoom() && reading_.contains(s)) drop(s);
     }
 }
 
