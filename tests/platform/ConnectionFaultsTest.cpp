@@ -213,9 +213,9 @@ private:
             at += 1 + length;
             if (type != 'Z') continue;
             if (p.change) {
-                closePair(p);
                 armed_ = false;
                 lost_ = true;
+                closePair(p);
                 return;
             }
             sendAll(p.client, p.answer.constData(), at);
