@@ -14,6 +14,7 @@ PKGS=(
   postgresql postgresql-client
   cups printer-driver-cups-pdf libcups2-dev poppler-utils
   fonts-noto-cjk qt6-translations-l10n
+  locales
 )
 missing=()
 for p in "${PKGS[@]}"; do
@@ -24,4 +25,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The tests of connection faults and start-up run once more with the client and the test server
+# speaking Chinese: the zh_CN.UTF-8 locale must exist.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen >/dev/null
 fi

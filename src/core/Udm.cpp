@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
+#include "ServerWait.h"
 #include "TextScrambler.h"
 
 #include <QApplication>
@@ -15,7 +16,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
-#include <QThread>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -103,7 +105,16 @@ QString serverFailure(const DbError& e) {
 
 }  // namespace
 
-TDM::TDM() { setObjectName(QStringLiteral("DM")); }
+TDM::TDM() {
+    setObjectName(QStringLiteral("DM"));
+    // What to do about a damaged or vanished file, in the words of this program's menu and files.
+    SetDbErrorKindText(DbErrorKind::Damaged,
+                       QStringLiteral("数据文件已损坏，本次操作没有完成。请退出程序，用备份的数据文件恢复"
+                                      "（系统设置菜单的“手工数据还原”）。"));
+    SetDbErrorKindText(DbErrorKind::FileGone, QStringLiteral("数据文件在程序运行时被删除或移走，本次操作没有保存。"
+                                                             "请退出程序：本地数据文件 bendi.mdb "
+                                                             "会在重新启动时重新建立；主数据文件请先用备份恢复。"));
+}
 TDM::~TDM() = default;
 
 QString TDM::MainDatabaseFile(const QString& venueType) {
@@ -150,19 +161,25 @@ bool TDM::DataModuleCreate() {
         limits.keepaliveSeconds = readSeconds(sz, QStringLiteral("连接保活"), limits.keepaliveSeconds);
         ADOConnection1.setServerLimits(limits);
         // A server that cannot be reached yet (still starting, like the workstations after a power
-        // cut) is tried again for a while; one that refuses the login is not.
+        // cut) is waited for a while, with a window that says so and lets the person stop
+        // waiting; one that refuses the login is not.
         const int waitSeconds = readSeconds(sz, QStringLiteral("启动等待"), 15);
         QElapsedTimer waited;
         waited.start();
+        std::unique_ptr<TServerWait> wait;
         for (;;) {
             try {
                 ADOConnection1.OpenPostgres(server, 0, user, password, NetworkDatabaseName);
                 break;
             } catch (const DbError& e) {
-                if (e.kind() == DbErrorKind::ConnectionLost && waited.elapsed() + 2000 <= waitSeconds * 1000LL) {
-                    QThread::msleep(2000);
-                    continue;
+                if (e.kind() == DbErrorKind::ConnectionLost && waited.elapsed() < waitSeconds * 1000LL) {
+                    if (!wait)
+                        wait =
+                            std::make_unique<TServerWait>(ServerAddress{server, 0, user, password, NetworkDatabaseName},
+                                                          waitSeconds * 1000LL - waited.elapsed());
+                    if (wait->WaitForAnswer()) continue;
                 }
+                wait.reset();
                 Dialogs::information(serverFailure(e));
                 StartProgram(ProgramFolder::file(QStringLiteral("quorvex")));
                 return false;

@@ -21,7 +21,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 // ---------------------------------------------------------------------------------------------
@@ -182,7 +181,7 @@ DbError sqliteError(sqlite3* db, const char* driverText) {
     const QString text =
         QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" (") + QLatin1String(driverText) + u')';
     const QString code = QString::number(sqlite3_extended_errcode(db));
-    return DbError(ClassifyDbError(DbEngine::Sqlite, code, text), text, code);
+    return DbError(ClassifyDbError(DbEngine::Sqlite, code), text, code);
 }
 
 std::atomic<int> g_sqliteBusyMs{10000};
@@ -285,108 +284,6 @@ private:
 };
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Failures
-
-QString DbErrorKindText(DbErrorKind kind) {
-    switch (kind) {
-        case DbErrorKind::DiskFull:
-            return QStringLiteral("磁盘空间不足（或磁盘出错），数据没有保存。请腾出磁盘空间或检查磁盘后重试。");
-        case DbErrorKind::ReadOnly:
-            return QStringLiteral(
-                "数据文件或它所在的文件夹不能写入（只读），数据没有保存。请检查该文件和文件夹的权限后重试。");
-        case DbErrorKind::Busy:
-            return QStringLiteral("数据正被其他程序或工作站占用（已锁定），本次操作没有完成，请稍后重试。");
-        case DbErrorKind::Damaged:
-            return QStringLiteral(
-                "数据文件已损坏，本次操作没有完成。请退出程序，用备份的数据文件恢复（系统设置菜单的“手工数据还原”）。");
-        case DbErrorKind::FileGone:
-            return QStringLiteral(
-                "数据文件在程序运行时被删除或移走，本次操作没有保存。请退出程序：本地数据文件 bendi.mdb "
-                "会在重新启动时重新建立；主数据文件请先用备份恢复。");
-        case DbErrorKind::ConnectionLost:
-            // Said of reads as well as writes: "not saved" would be wrong for a list that did not load.
-            return QStringLiteral(
-                "与服务器的连接已断开（服务器重新启动、停止或网络不通），本次操作没有完成，请稍后重试。");
-        case DbErrorKind::Timeout:
-            return QStringLiteral(
-                "服务器在规定的时间内没有完成本次操作（服务器忙、数据被锁住或网络不通），请稍后重试。");
-        case DbErrorKind::Other:
-            break;
-    }
-    return QStringLiteral("数据库操作失败，本次操作没有完成。");
-}
-
-DbErrorKind ClassifyDbError(DbEngine engine, const QString& code, const QString& text) {
-    const QString t = text.toLower();
-    auto says = [&](std::initializer_list<const char*> words) {
-        return std::any_of(words.begin(), words.end(), [&](const char* w) { return t.contains(QLatin1String(w)); });
-    };
-    if (engine == DbEngine::Sqlite) {
-        bool ok = false;
-        const int extended = code.toInt(&ok);
-        if (ok && extended != 0) {
-            if (extended == SQLITE_READONLY_DBMOVED) return DbErrorKind::FileGone;
-            switch (extended & 0xff) {
-                case SQLITE_FULL:
-                case SQLITE_IOERR:
-                    return DbErrorKind::DiskFull;
-                case SQLITE_READONLY:
-                    return DbErrorKind::ReadOnly;
-                case SQLITE_BUSY:
-                case SQLITE_LOCKED:
-                    return DbErrorKind::Busy;
-                case SQLITE_CORRUPT:
-                case SQLITE_NOTADB:
-                    return DbErrorKind::Damaged;
-                default:
-                    break;
-            }
-        }
-        if (says({"database or disk is full", "disk i/o error"})) return DbErrorKind::DiskFull;
-        if (says({"readonly database"})) return DbErrorKind::ReadOnly;
-        if (says({"database is locked", "database table is locked"})) return DbErrorKind::Busy;
-        if (says({"malformed", "not a database"})) return DbErrorKind::Damaged;
-        return DbErrorKind::Other;
-    }
-    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
-        code == QLatin1String("57P03"))
-        return DbErrorKind::ConnectionLost;
-    if (code == QLatin1String("57014")) return DbErrorKind::Timeout;
-    if (code == QLatin1String("55P03")) return DbErrorKind::Busy;
-    if (code == QLatin1String("53100")) return DbErrorKind::DiskFull;
-    if (code == QLatin1String("25006")) return DbErrorKind::ReadOnly;
-    if (code == QLatin1String("XX001") || code == QLatin1String("XX002")) return DbErrorKind::Damaged;
-    if (code.isEmpty() &&
-        says({"server closed the connection", "no connection to the server", "terminating connection",
-              "could not receive data", "could not send data", "connection to server", "connection refused",
-              "ssl connection has been closed", "timeout expired", "broken pipe", "connection reset"}))
-        return DbErrorKind::ConnectionLost;
-    return DbErrorKind::Other;
-}
-
-namespace {
-QString shownText(DbErrorKind kind, const QString& detail, const QString& shown) {
-    QString text = shown.isEmpty() ? DbErrorKindText(kind) : shown;
-    if (kind != DbErrorKind::ConnectionLost && kind != DbErrorKind::Timeout && !detail.isEmpty())
-        text += QStringLiteral("\n\n详细信息：") + detail;
-    return text;
-}
-}  // namespace
-
-DbError::DbError(DbErrorKind kind, const QString& detail, const QString& code, const QString& shown)
-    : DbError(shownText(kind, detail, shown)) {
-    detail_ = detail;
-    code_ = code;
-    kind_ = kind;
-    ours_ = false;
-}
-
-QString DbError::logText() const {
-    if (ours_ || detail_.isEmpty() || message_.contains(detail_)) return message_;
-    return message_ + QStringLiteral("（") + detail_ + QStringLiteral("）");
-}
 
 void TADOConnection::setSqliteBusyTimeout(int milliseconds) { g_sqliteBusyMs = milliseconds; }
 
@@ -493,7 +390,7 @@ void TADOConnection::OpenSqlite(const QString& file) {
             db = QSqlDatabase();
             Close();
             const QString text = errorText(e);
-            throw DbError(ClassifyDbError(DbEngine::Sqlite, e.nativeErrorCode(), text), text, e.nativeErrorCode());
+            throw DbError(ClassifyDbError(DbEngine::Sqlite, e.nativeErrorCode()), text, e.nativeErrorCode());
         }
         db_ = db;
     }
@@ -514,24 +411,36 @@ void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QStri
     Close();
     dialect_ = &SqlDialect::forEngine(DbEngine::Postgres);
     file_.clear();
-    login_ = {hostSpec, user, password, databaseName, port};
-    QString host = hostSpec;
-    int colon = host.lastIndexOf(u':');
-    if (colon > 0) {
-        bool ok = false;
-        int p = host.mid(colon + 1).toInt(&ok);
-        if (ok) {
-            port = p;
-            host = host.left(colon);
-        }
+    login_ = {hostSpec, port, user, password, databaseName};
+    // The server's answer is asked of the server (the client library's ping), never read from the
+    // message, whose words follow the locale of the workstation and of the server. A server that
+    // answers after the first try failed is tried once more: one that was still starting may be
+    // ready now. Whatever fails once it has answered twice is a refusal (login, database).
+    for (int attempt = 0;; ++attempt) {
+        QString err;
+        if (openServer(err)) break;
+        const ServerReach reach = PingServer(login_, 2);
+        if (reach == ServerReach::Answers && attempt == 0) continue;
+        if (reach == ServerReach::Answers || reach == ServerReach::BadSettings)
+            throw DbError(DbErrorKind::Other, err, QString(),
+                          QStringLiteral("数据库服务器拒绝了登录（用户名、密码或数据库名不对，或者没有访问权限）。"));
+        // Not reached, or still starting or stopping: a lost connection, tried again later.
+        throw DbError(DbErrorKind::ConnectionLost, err, QString(),
+                      QStringLiteral("无法连接到数据库服务器“") + hostSpec +
+                          QStringLiteral("”（服务器没有运行或还在启动，或者服务器地址、网络不通）。\n\n详细信息：") +
+                          err);
     }
+    Execute(QStringLiteral("SET client_min_messages TO warning"));
+}
+
+bool TADOConnection::openServer(QString& error) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        db.setHostName(host);
-        if (port > 0) db.setPort(port);
-        db.setUserName(user);
-        db.setPassword(password);
-        db.setDatabaseName(databaseName);
+        db.setHostName(login_.hostName());
+        if (login_.portNumber() > 0) db.setPort(login_.portNumber());
+        db.setUserName(login_.user);
+        db.setPassword(login_.password);
+        db.setDatabaseName(login_.database);
         // A server or line that stops answering ends the statement instead of freezing the window:
         // the server cancels a statement past its limit, and the workstation probes a silent line
         // and gives it up when the probes (or data sent) go unanswered.
@@ -547,28 +456,14 @@ void TADOConnection::OpenPostgres(const QString& hostSpec, int port, const QStri
             options << QStringLiteral("options='-c statement_timeout=") +
                            QString::number(limits_.statementSeconds * 1000) + u'\'';
         db.setConnectOptions(options.join(u';'));
-        if (!db.open()) {
-            const QString err = errorText(db.lastError());
-            db = QSqlDatabase();
-            Close();
-            // A server that cannot be reached (or is still starting or stopping) is a lost
-            // connection; one that answered and refused (login, database) is not.
-            const QString t = err.toLower();
-            const bool refused = t.contains(QLatin1String("fatal:")) && !t.contains(QLatin1String("starting up")) &&
-                                 !t.contains(QLatin1String("shutting down")) &&
-                                 !t.contains(QLatin1String("recovery mode"));
-            if (refused)
-                throw DbError(
-                    DbErrorKind::Other, err, QString(),
-                    QStringLiteral("数据库服务器拒绝了登录（用户名、密码或数据库名不对，或者没有访问权限）。"));
-            throw DbError(
-                DbErrorKind::ConnectionLost, err, QString(),
-                QStringLiteral("无法连接到数据库服务器“") + hostSpec +
-                    QStringLiteral("”（服务器没有运行或还在启动，或者服务器地址、网络不通）。\n\n详细信息：") + err);
+        if (db.open()) {
+            db_ = db;
+            return true;
         }
-        db_ = db;
+        error = errorText(db.lastError());
     }
-    Execute(QStringLiteral("SET client_min_messages TO warning"));
+    Close();
+    return false;
 }
 
 TADOConnection::Prepared* TADOConnection::findPrepared(const QString& sql) {
@@ -675,7 +570,7 @@ bool TADOConnection::serverGone() const {
 DbError TADOConnection::fault(const QSqlError& e) {
     const QString text = errorText(e);
     const QString code = e.nativeErrorCode();
-    DbErrorKind kind = ClassifyDbError(engine(), code, text);
+    DbErrorKind kind = ClassifyDbError(engine(), code);
     if (engine() == DbEngine::Postgres && kind != DbErrorKind::ConnectionLost && serverGone())
         kind = DbErrorKind::ConnectionLost;
     if (kind == DbErrorKind::ConnectionLost && engine() == DbEngine::Postgres) {
@@ -708,7 +603,7 @@ void TADOConnection::reviveIfLost() {
     // Statements of the transaction already ran on the lost connection: the action fails whole.
     if (!retriesAfterLoss()) throw DbError(DbErrorKind::ConnectionLost, lostDetail_);
     const int depth = depth_;
-    const ServerLogin login = login_;
+    const ServerAddress login = login_;
     try {
         OpenPostgres(login.host, login.port, login.user, login.password, login.database);
     } catch (const DbError& e) {
@@ -1264,44 +1159,55 @@ QString quoteIdent(const QString& name) {
 void TADOQuery::Post() {
     if (state_ == State::Browse) return;
     requireConnection();
-    Connection->reviveIfLost();
     const SqlDialect& d = Connection->dialect();
     const int keyCol = FieldIndex(keyField_);
     if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
-    ++Connection->statementCount_;
+    // The row's statements run as every other statement does (runEdit): a connection found lost
+    // is opened again first, the server's time limit holds, and a change whose line broke while
+    // the server worked on it is told as of unknown outcome, not as not done.
+    QVariantHash values;
+    auto valueOf = [&](int c) {
+        const QString name = QStringLiteral("v") + QString::number(c);
+        values.insert(name, buffer_[c]);
+        return u':' + name;
+    };
     if (state_ == State::Insert) {
-        QSqlQuery q(Connection->database());
         QStringList cols, marks;
-        QVariantList values;
         for (int c = 0; c < fields_.size(); ++c) {
             if (!changed_[c] || c == keyCol) continue;
             cols << quoteIdent(fields_[c]);
-            marks << QStringLiteral("?");
-            values << d.bindValue(buffer_[c]);
+            marks << valueOf(c);
         }
         QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(editTable_) +
                       (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                                       : QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") +
                                             marks.join(u',') + u')');
         sql = d.insertReturning(sql, keyField_);
-        if (!q.prepare(sql)) throw Connection->fault(q.lastError());
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (!q.exec()) throw Connection->fault(q.lastError());
-        QVariant id = d.insertReturnsRow() ? (q.next() ? q.value(0) : QVariant()) : q.lastInsertId();
-        buffer_[keyCol] = id.toLongLong();
-        // Read the row back so defaults filled by the database show.
-        QSqlQuery back(Connection->database());
-        ++Connection->statementCount_;
-        back.prepare(QStringLiteral("SELECT * FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") +
-                     quoteIdent(keyField_) + QStringLiteral(" = ?"));
-        back.bindValue(0, buffer_[keyCol]);
-        if (back.exec() && back.next()) {
-            const QSqlRecord rec = back.record();
-            for (int c = 0; c < fields_.size(); ++c) {
-                int bc = rec.indexOf(fields_[c]);
-                if (bc >= 0) buffer_[c] = normalize(back.value(bc), rec.field(bc).metaType().id());
-            }
+        QVariant id;
+        if (d.insertReturnsRow()) {
+            TADOQuery insert(Connection);
+            Connection->setStatement(insert, sql, values);
+            insert.Open();
+            id = insert.valueAt(0, 0);
+        } else {
+            runEdit(sql, values);
+            id = static_cast<qlonglong>(sqlite3_last_insert_rowid(sqliteHandle(Connection->database())));
         }
+        buffer_[keyCol] = id.toLongLong();
+        // Read the row back so defaults filled by the database show. The row is saved whatever
+        // this read meets: it then shows the values as set.
+        try {
+            TADOQuery back(Connection);
+            Connection->setStatement(back,
+                                     QStringLiteral("SELECT * FROM ") + quoteIdent(editTable_) +
+                                         QStringLiteral(" WHERE ") + quoteIdent(keyField_) + QStringLiteral(" = :key"),
+                                     {{QStringLiteral("key"), buffer_[keyCol]}});
+            back.Open();
+            for (int c = 0; c < fields_.size() && !back.IsEmpty(); ++c) {
+                const int bc = back.FieldIndex(fields_[c]);
+                if (bc >= 0) buffer_[c] = back.valueAt(0, bc);
+            }
+        } catch (const DbError&) {}
         order_.push_back(rows_);
         QVariant* row = newRow();
         for (int c = 0; c < fields_.size(); ++c) row[c] = stored(buffer_[c]);
@@ -1312,33 +1218,29 @@ void TADOQuery::Post() {
         return;
     }
     QStringList sets;
-    QVariantList values;
     for (int c = 0; c < fields_.size(); ++c) {
         if (!changed_[c] || c == keyCol) continue;
-        sets << quoteIdent(fields_[c]) + QStringLiteral(" = ?");
-        values << d.bindValue(buffer_[c]);
+        sets << quoteIdent(fields_[c]) + QStringLiteral(" = ") + valueOf(c);
     }
     int r = rowIndex();
     if (!sets.isEmpty()) {
         // The same statement serves every later edit of the same columns.
-        QSqlQuery& u = *Connection
-                            ->preparedStatement(QStringLiteral("UPDATE ") + quoteIdent(editTable_) +
-                                                QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
-                                                quoteIdent(keyField_) + QStringLiteral(" = ?"))
-                            .query;
-        int i = 0;
-        for (; i < values.size(); ++i) u.bindValue(i, values[i]);
-        u.bindValue(i, cellAt(r, keyCol));
-        const bool ok = u.exec();
-        const std::optional<DbError> err = ok ? std::nullopt : std::optional<DbError>(Connection->fault(u.lastError()));
-        u.finish();
-        if (err) throw *err;
+        values.insert(QStringLiteral("key"), cellAt(r, keyCol));
+        runEdit(QStringLiteral("UPDATE ") + quoteIdent(editTable_) + QStringLiteral(" SET ") + sets.join(u',') +
+                    QStringLiteral(" WHERE ") + quoteIdent(keyField_) + QStringLiteral(" = :key"),
+                values);
     }
     QVector<QVariant> before = rowValues(r);
     for (int c = 0; c < fields_.size(); ++c) cell(r, c) = stored(buffer_[c]);
     eof_ = bof_ = false;
     Cancel();
     notifyRow(RowChange::Updated, cursor_, before);
+}
+
+void TADOQuery::runEdit(const QString& sql, const QVariantHash& values) {
+    TADOQuery statement(Connection);
+    Connection->setStatement(statement, sql, values);
+    statement.ExecSQL();
 }
 
 QVector<QVariant> TADOQuery::rowValues(int storageRow) const {
@@ -1359,17 +1261,13 @@ void TADOQuery::notifyRow(RowChange change, int row, const QVector<QVariant>& be
 void TADOQuery::Delete() {
     if (editTable_.isEmpty()) throw DbError(QStringLiteral("数据集不可编辑"));
     requireConnection();
-    Connection->reviveIfLost();
     int r = rowIndex();
     if (r < 0) return;
     const int keyCol = FieldIndex(keyField_);
     if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
-    QSqlQuery q(Connection->database());
-    ++Connection->statementCount_;
-    q.prepare(QStringLiteral("DELETE FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") +
-              quoteIdent(keyField_) + QStringLiteral(" = ?"));
-    q.bindValue(0, cellAt(r, keyCol));
-    if (!q.exec()) throw Connection->fault(q.lastError());
+    runEdit(QStringLiteral("DELETE FROM ") + quoteIdent(editTable_) + QStringLiteral(" WHERE ") +
+                quoteIdent(keyField_) + QStringLiteral(" = :key"),
+            {{QStringLiteral("key"), cellAt(r, keyCol)}});
     const int removed = cursor_;
     const QVector<QVariant> before = rowValues(r);
     order_.erase(order_.begin() + cursor_);

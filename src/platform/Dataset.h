@@ -2,6 +2,8 @@
 // The dataset layer over QtSql: connections with transactions, and queries with SQL text,
 // parameters by name, an in-memory result with a cursor, Locate, sort, and an editable mode
 // for grids that edit rows.
+#include "DbError.h"
+#include "ServerReach.h"
 #include "SqlDialect.h"
 
 #include <QHash>
@@ -15,7 +17,6 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -23,48 +24,6 @@ class Currency;
 class TADOQuery;
 struct sqlite3;
 struct sqlite3_stmt;
-
-// The kinds of database failure the operator is told about, each in our own words.
-enum class DbErrorKind {
-    Other,           // any other failure the database reported
-    DiskFull,        // no room left on the disk (or the disk failed while writing)
-    ReadOnly,        // the file or its folder cannot be written
-    Busy,            // locked by another program or workstation longer than the wait
-    Damaged,         // the file is not a sound database
-    FileGone,        // the file was deleted or moved while open
-    ConnectionLost,  // the server ended the connection or cannot be reached
-    Timeout,         // the server did not finish within the time limit
-};
-
-// The operator's text for a kind of failure (the one place every window's message comes from).
-QString DbErrorKindText(DbErrorKind kind);
-// The kind of a failure from the engine's code (SQLite result code, PostgreSQL SQLSTATE) and its
-// text (for failures that carry no code).
-DbErrorKind ClassifyDbError(DbEngine engine, const QString& code, const QString& text);
-
-// A database failure. message() is what the operator reads: our own text as it stands, or, for a
-// failure the database reported, the text of its kind with the database's own text as the detail
-// (a lost connection and a time limit without it: that goes to the error log).
-class DbError : public std::runtime_error {
-public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message), kind_(DbErrorKind::Other), ours_(true) {}
-    // A failure the database reported; `shown` replaces the kind's text when given.
-    DbError(DbErrorKind kind, const QString& detail, const QString& code = QString(), const QString& shown = QString());
-    const QString& message() const { return message_; }
-    DbErrorKind kind() const { return kind_; }
-    const QString& detail() const { return detail_; }  // the database's own text
-    const QString& code() const { return code_; }      // SQLite result code or SQLSTATE
-    // For the error log: the message, and the database's own text when the message leaves it out.
-    QString logText() const;
-
-private:
-    QString message_;
-    QString detail_;
-    QString code_;
-    DbErrorKind kind_;
-    bool ours_ = false;
-};
 
 // Named parameters (":手牌号") rewritten to positional ones. A colon inside a quoted literal,
 // a quoted identifier or a comment, and a "::" cast, is not a parameter.
@@ -170,14 +129,13 @@ private:
     // one), and the connection opened again when it was lost (outside a transaction, or for the
     // transaction's first statement). Throws DbError.
     DbError fault(const QSqlError& e);
+    // Opens the server connection of login_ once; false (and the driver's text) when it failed.
+    bool openServer(QString& error);
     void reviveIfLost();
     bool retriesAfterLoss() const { return depth_ == 0 || beginning_; }
     bool serverGone() const;
     std::unique_ptr<QSqlQuery> direct_;
-    struct ServerLogin {
-        QString host, user, password, database;
-        int port = 0;
-    } login_;
+    ServerAddress login_;
     ServerLimits limits_;
     bool lost_ = false;       // the server connection is gone; reopened before the next statement
     bool beginning_ = false;  // BeginTrans is sending its statement
@@ -318,6 +276,8 @@ private:
     void exec(bool forRows);
     bool notRunOnLoss(const DbError& e) const;  // a statement met by a lost connection surely did not run
     void execOnce(bool forRows, const SqlDialect& d);
+    // Editable mode: runs one change of a row through this query's connection.
+    void runEdit(const QString& sql, const QVariantHash& values);
     void clearRows();
     void readSqlite(sqlite3* handle, const SqlDialect& d);
     void updateFlags();

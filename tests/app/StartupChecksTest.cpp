@@ -10,9 +10,12 @@
 #include "Ushujv_guanli.h"
 #include "WireBackup.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -245,46 +248,90 @@ TEST(StartupChecks, TheErrorLogAppendsAndMovesAsideAtItsSize) {
 
 // ---- The network edition's start ----------------------------------------------------------------
 
-void writeKf(const TempProgramFolder& dir, const QString& server, const QString& user, const QString& database) {
+void writeKf(const TempProgramFolder& dir, const QString& server, const QString& user, const QString& database,
+             const QString& waitSeconds = "0") {
     IniFile kf(dir.file("kf.ini"));
     kf.writeString("运行模式", "值", "网络版");
     kf.writeString("服务器", "值", server);
     kf.writeString("用户名", "值", user);
     kf.writeString("密码", "值", EncodeText(""));
     kf.writeString("数据库名", "值", database);
-    IniFile(dir.file("sz.ini")).writeString("启动等待", "类型", "0");
+    IniFile(dir.file("sz.ini")).writeString("启动等待", "类型", waitSeconds);
+}
+
+// The window that says the start waits for the server, watched while the start runs: what it
+// said, and (when asked) its button pressed as soon as it shows.
+struct WaitWindowWatch {
+    explicit WaitWindowWatch(bool stop) {
+        QObject::connect(&timer, &QTimer::timeout, [this, stop] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != "ServerWait" || !w->isVisible()) continue;
+                if (auto* label = w->findChild<QLabel*>("Label1")) said = label->text();
+                if (auto* button = w->findChild<QPushButton*>("Button1"); button && stop) {
+                    stopCaption = button->text();
+                    button->click();
+                }
+            }
+        });
+        timer.start(50);
+    }
+    QTimer timer;
+    QString said;
+    QString stopCaption;
+};
+
+// The start against one kf.ini: false, the one message, and the settings program started.
+QString failedStart(const TempProgramFolder& dir) {
+    QStringList started;
+    const auto saved = TDM::StartProgram;
+    TDM::StartProgram = [&](const QString& p) {
+        started << p;
+        return true;
+    };
+    DialogRecorder dialogs;
+    Start s;
+    EXPECT_FALSE(s.dm.DataModuleCreate());
+    TDM::StartProgram = saved;
+    EXPECT_EQ(started, QStringList{dir.file("quorvex")});  // then the settings program, as always
+    EXPECT_EQ(dialogs.entries().size(), 1u) << dialogs.texts().join('|').toStdString();
+    const QString text = dialogs.lastText();
+    EXPECT_TRUE(text.startsWith("连接失败：") && text.endsWith("请您先进行数据库设置！！")) << text.toStdString();
+    return text;
 }
 
 TEST(StartupChecks, TheNetworkStartSaysWhetherTheServerWasUnreachableOrRefusedTheLogin) {
     auto pg = PgDatabase::create();
     if (!pg) GTEST_SKIP() << "no PostgreSQL server";
     const QString server = pg->host() + ":" + QString::number(pg->port());
+    // A refusal is told at once, whatever language the server and the workstation speak: the
+    // start does not wait for a server that answered.
     const struct {
-        QString server, database, said, reason;
+        QString server, user, database, said, reason;
     } cases[] = {
-        {"127.0.0.1:1", pg->name(), "无法连接到数据库服务器“127.0.0.1:1”", "详细信息："},
-        {server, "没有这个库", "数据库服务器拒绝了登录", "没有这个库"},
+        {"127.0.0.1:1", pg->user(), pg->name(), "无法连接到数据库服务器“127.0.0.1:1”", "详细信息："},
+        {server, pg->user(), "没有这个库", "数据库服务器拒绝了登录", "没有这个库"},
+        {server, "没有这个用户", pg->name(), "数据库服务器拒绝了登录", "没有这个用户"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.said.toStdString() + " " + c.user.toStdString());
         TempProgramFolder dir;
-        writeKf(dir, c.server, pg->user(), c.database);
-        QStringList started;
-        const auto saved = TDM::StartProgram;
-        TDM::StartProgram = [&](const QString& p) {
-            started << p;
-            return true;
-        };
-        DialogRecorder dialogs;
-        Start s;
-        EXPECT_FALSE(s.dm.DataModuleCreate());
-        TDM::StartProgram = saved;
-        ASSERT_EQ(dialogs.entries().size(), 1u);
-        const QString text = dialogs.lastText();
-        EXPECT_TRUE(text.startsWith("连接失败：") && text.contains(c.said) && text.contains(c.reason) &&
-                    text.endsWith("请您先进行数据库设置！！"))
-            << text.toStdString();
-        EXPECT_EQ(started, QStringList{dir.file("quorvex")});  // then the settings program, as always
+        const bool refused = c.server == server;
+        writeKf(dir, c.server, c.user, c.database, refused ? "600" : "0");
+        WaitWindowWatch watch(true);
+        const QString text = failedStart(dir);
+        EXPECT_TRUE(text.contains(c.said) && text.contains(c.reason)) << text.toStdString();
+        EXPECT_EQ(watch.said, QString());
     }
+}
+
+TEST(StartupChecks, TheStartWaitsForAServerNotReachedInAWindowThatStopsWaiting) {
+    TempProgramFolder dir;
+    writeKf(dir, "127.0.0.1:1", "u", "db", "600");
+    WaitWindowWatch watch(true);
+    const QString text = failedStart(dir);
+    EXPECT_EQ(watch.said, "正在连接数据库服务器…");
+    EXPECT_EQ(watch.stopCaption, "停止等待");
+    EXPECT_TRUE(text.contains("无法连接到数据库服务器“127.0.0.1:1”")) << text.toStdString();
 }
 
 }  // namespace
