@@ -73,19 +73,16 @@ Snapshot take(TADOConnection& db, bool lock) {
     return s;
 }
 
-Outcome confirmOnce(TADOConnection& db, const Confirmation& c) {
-    db.BeginTrans();
-    try {
+Outcome record(TADOConnection& db, const Confirmation& c) {
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
         // Hand-overs wait for each other; then the open rows, counted and marked under their
         // row locks.
         const QString lock = db.dialect().serialLock(QStringLiteral("交班管理"));
         if (!lock.isEmpty()) db.Execute(lock);
         const Snapshot now = take(db, true);
         if (now.periodStart != c.shown.periodStart || now.carried != c.shown.carried ||
-            !now.sums.sameAmounts(c.shown.sums)) {
-            db.RollbackTrans();
+            !now.sums.sameAmounts(c.shown.sums))
             return Outcome::Changed;
-        }
         const Sums& s = now.sums;
         auto v = [](Currency x) { return QVariant::fromValue(x); };
         db.Execute(
@@ -109,20 +106,15 @@ Outcome confirmOnce(TADOConnection& db, const Confirmation& c) {
              {QStringLiteral("交班时间"), c.shownAt},
              {QStringLiteral("交班日期"), c.day}});
         markHandedOver(db, s.ids);
-        db.CommitTrans();
-    } catch (...) {
-        if (db.InTransaction()) db.RollbackTrans();
-        throw;
-    }
-    return Outcome::Recorded;
+        tx.Commit();
+        return Outcome::Recorded;
+    });
 }
 
 }  // namespace
 
 Snapshot Take(TADOConnection& db) { return take(db, false); }
 
-Outcome Confirm(TADOConnection& db, const Confirmation& c) {
-    return WriteLocks::RetryOnContention(db, [&] { return confirmOnce(db, c); });
-}
+Outcome Confirm(TADOConnection& db, const Confirmation& c) { return record(db, c); }
 
 }  // namespace ShiftHandOver

@@ -50,39 +50,29 @@ int reprintPageBase(const QString& width) {
 }  // namespace
 
 bool DeleteSettledBill(TADOConnection& db, qint64 id, const QString& ingredientMode) {
-    return WriteLocks::RetryOnContention(db, [&] {
-        db.BeginTrans();
-        try {
-            // The bill row first, held while its card and stock are put back (a hand-over counting
-            // it, or an edit of it, waits or went before).
-            TADOQuery bill(&db);
-            bill.setSQL(QStringLiteral("select 流水号, 会员卡号, 会员卡收取 from 消费主表 where id = :id") +
-                        db.dialect().forUpdate());
-            bill.ParamByName(QStringLiteral("id")) = id;
-            bill.Open();
-            if (bill.IsEmpty() ||
-                db.Execute(QStringLiteral("delete from 消费主表 where id = :id"), {{QStringLiteral("id"), id}}) != 1) {
-                db.RollbackTrans();
-                return false;
-            }
-            const QString billNo = bill.FieldByName(QStringLiteral("流水号")).AsString();
-            const Currency card = bill.FieldByName(QStringLiteral("会员卡收取")).AsCurrency();
-            if (card > Currency(0))
-                db.Execute(QStringLiteral("update 会员卡表 set 储值金额 = 储值金额 + :金额 where 卡号 = :卡号"),
-                           {{QStringLiteral("金额"), QVariant::fromValue(card)},
-                            {QStringLiteral("卡号"), bill.FieldByName(QStringLiteral("会员卡号")).AsString()}});
-            TADOQuery lines(&db);
-            SalesQueries::open(lines, db, SalesQueries::billLines(billNo));
-            for (lines.First(); !lines.Eof(); lines.Next())
-                RestoreStock(db, lines.FieldByName(QStringLiteral("消费项目")).AsString(),
-                             lines.FieldByName(QStringLiteral("消费数量")).AsCurrency(), ingredientMode);
-            db.Execute(QStringLiteral("delete from 消费详细 where 流水号 = :流水号"),
-                       {{QStringLiteral("流水号"), billNo}});
-            db.CommitTrans();
-        } catch (...) {
-            if (db.InTransaction()) db.RollbackTrans();
-            throw;
-        }
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+        // The bill row first, held while its card and stock are put back (a hand-over counting
+        // it, or an edit of it, waits or went before).
+        if (WriteLocks::LockBills(db, QStringLiteral("id = :id"), {{QStringLiteral("id"), id}}).isEmpty()) return false;
+        TADOQuery bill(&db);
+        bill.setSQL(QStringLiteral("select 流水号, 会员卡号, 会员卡收取 from 消费主表 where id = :id"));
+        bill.ParamByName(QStringLiteral("id")) = id;
+        bill.Open();
+        if (db.Execute(QStringLiteral("delete from 消费主表 where id = :id"), {{QStringLiteral("id"), id}}) != 1)
+            return false;
+        const QString billNo = bill.FieldByName(QStringLiteral("流水号")).AsString();
+        const Currency card = bill.FieldByName(QStringLiteral("会员卡收取")).AsCurrency();
+        if (card > Currency(0))
+            db.Execute(QStringLiteral("update 会员卡表 set 储值金额 = 储值金额 + :金额 where 卡号 = :卡号"),
+                       {{QStringLiteral("金额"), QVariant::fromValue(card)},
+                        {QStringLiteral("卡号"), bill.FieldByName(QStringLiteral("会员卡号")).AsString()}});
+        TADOQuery lines(&db);
+        SalesQueries::open(lines, db, SalesQueries::billLines(billNo));
+        for (lines.First(); !lines.Eof(); lines.Next())
+            RestoreStock(db, lines.FieldByName(QStringLiteral("消费项目")).AsString(),
+                         lines.FieldByName(QStringLiteral("消费数量")).AsCurrency(), ingredientMode);
+        db.Execute(QStringLiteral("delete from 消费详细 where 流水号 = :流水号"), {{QStringLiteral("流水号"), billNo}});
+        tx.Commit();
         return true;
     });
 }

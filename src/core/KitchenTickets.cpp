@@ -12,6 +12,7 @@
 #include "Stock.h"
 #include "Udiancai_dayin.h"
 #include "Udm.h"
+#include "WriteLocks.h"
 
 #include <QSet>
 
@@ -191,21 +192,18 @@ int MarkLinesSent(TADOConnection& db, const QList<BillLine>& newLines) {
     for (const BillLine& line : newLines) ids << line.value(QStringLiteral("id"));
     const SqlDialect& d = db.dialect();
     // Conditional: a line ended meanwhile elsewhere is neither marked nor deducted twice.
-    const QString stillNew = QStringLiteral(" where ") + d.idIn(QStringLiteral("id"), QStringLiteral("ids")) +
-                             QStringLiteral(" and 新老 = :新单");
+    const QString stillNew = d.idIn(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and 新老 = :新单");
     const QVariantHash params{{QStringLiteral("ids"), SqlDialect::idListValue(ids)}, {QStringLiteral("新单"), kNew}};
-    int marked = 0;
-    db.BeginTrans();
-    try {
+    QStringList tags;
+    for (const BillLine& line : newLines)
+        if (!tags.contains(field(line, "手牌号"))) tags << field(line, "手牌号");
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+        // The lines' tags first, as every writer of lines takes them (a settle of the tag waits
+        // or went before, and then its lines are gone), then the lines this workstation marks.
+        WriteLocks::LockTags(db, tags, {});
+        const QList<qint64> locked = WriteLocks::LockLines(db, stillNew, params);
         if (deduct) {
-            // The lines this workstation marks, locked until the end of the transaction.
-            TADOQuery fresh(&db);
-            fresh.setSQL(QStringLiteral("select id from 店内消费记录") + stillNew + d.forUpdate());
-            fresh.ParamByName(QStringLiteral("ids")) = params.value(QStringLiteral("ids"));
-            fresh.ParamByName(QStringLiteral("新单")) = kNew;
-            fresh.Open();
-            QSet<qint64> toDeduct;
-            for (fresh.First(); !fresh.Eof(); fresh.Next()) toDeduct.insert(fresh.Fields(0).AsLargeInt());
+            QSet<qint64> toDeduct(locked.cbegin(), locked.cend());
             // The quantity the kitchen was sent.
             QList<StockQuantity> sent;
             for (const BillLine& line : newLines)
@@ -215,13 +213,10 @@ int MarkLinesSent(TADOConnection& db, const QList<BillLine>& newLines) {
         }
         QVariantHash mark = params;
         mark.insert(QStringLiteral("老单"), kOld);
-        marked = db.Execute(QStringLiteral("update 店内消费记录 set 新老 = :老单") + stillNew, mark);
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
-    return marked;
+        const int marked = db.Execute(QStringLiteral("update 店内消费记录 set 新老 = :老单 where ") + stillNew, mark);
+        tx.Commit();
+        return marked;
+    });
 }
 
 bool EndOrdering(const QString& tag, KitchenTemplates templates, bool newItemsBill) {

@@ -1,6 +1,7 @@
 #include "MemberCards.h"
 
 #include "Clock.h"
+#include "WriteLocks.h"
 
 namespace MemberCards {
 
@@ -80,8 +81,7 @@ void bookCardMoney(TADOConnection& db, const QString& kind, Currency cash) {
 }
 
 Card topUp(TADOConnection& db, qint64 id, Currency paid, Currency credited) {
-    db.BeginTrans();
-    try {
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
         const int n = db.Execute(QStringLiteral("update 会员卡表 set 储值金额 = coalesce(储值金额, 0) + :入卡, "
                                                 "支付金额 = coalesce(支付金额, 0) + :支付 where id = :id"),
                                  {{QStringLiteral("入卡"), QVariant::fromValue(credited)},
@@ -90,12 +90,9 @@ Card topUp(TADOConnection& db, qint64 id, Currency paid, Currency credited) {
         if (n != 1) throw DbError(QStringLiteral("没有该卡信息！！"));
         bookCardMoney(db, TopUpKind, paid);
         auto card = readCard(db, QStringLiteral("id = :id"), {{QStringLiteral("id"), id}});
-        db.CommitTrans();
+        tx.Commit();
         return *card;
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
+    });
 }
 
 QString insertCustomer(TADOConnection& db, const NewCustomer& c) {

@@ -2,6 +2,8 @@
 
 #include "Clock.h"
 #include "Dataset.h"
+#include "TagStates.h"
+#include "WriteLocks.h"
 
 #include <QVariantHash>
 
@@ -22,19 +24,6 @@ qint64 insertLine(TADOConnection& db, const QVariantHash& values) {
     for (auto it = values.begin(); it != values.end(); ++it) q.FieldByName(it.key()) = it.value();
     q.Post();
     return q.FieldByName(QStringLiteral("id")).AsLargeInt();
-}
-
-template <class F>
-auto inTransaction(TADOConnection& db, F&& body) {
-    db.BeginTrans();
-    try {
-        auto result = body();
-        db.CommitTrans();
-        return result;
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
 }
 
 }  // namespace
@@ -78,20 +67,34 @@ qint64 InsertOrderLine(TADOConnection& db, const OrderLine& line) {
         {QStringLiteral("消费时间"), Clock::nowText()},
         {QStringLiteral("时间编码"), Clock::tickCount()},
     };
-    return inTransaction(db, [&] { return insertLine(db, values); });
+    // Under the tag lock, only while the tag is still open under the main tag: a line written
+    // once its bill was settled would land in no bill.
+    return WriteLocks::OnOpenTag(db, line.tag, line.mainTag, [&] { return insertLine(db, values); });
 }
 
 std::optional<qint64> ReturnOrderLine(TADOConnection& db, const ReturnRequest& r) {
     if (r.quantity <= Currency()) return std::nullopt;
-    return inTransaction(db, [&]() -> std::optional<qint64> {
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) -> std::optional<qint64> {
+        // The line's tag and bill, read before the locks, then taken in their order: the tags
+        // (still occupied under that bill, the return's own tag too), then the line, which must
+        // still belong to that bill.
+        TADOQuery owner(&db);
+        owner.setSQL(QStringLiteral("select 手牌号, 主牌 from 店内消费记录 where id = :id"));
+        owner.ParamByName(QStringLiteral("id")) = r.lineId;
+        owner.Open();
+        if (owner.IsEmpty()) return std::nullopt;
+        const QString lineTag = owner.Fields(0).AsString();
+        const QString mainTag = owner.Fields(1).AsString();
+        if (!r.requireMainTag.isEmpty() && mainTag != r.requireMainTag) return std::nullopt;
+        QStringList tags{lineTag};
+        if (!r.tag.isEmpty() && r.tag != lineTag) tags << r.tag;
+        WriteLocks::LockOpenTags(db, tags, mainTag);
         QString where = QStringLiteral(" where id = :id and 可退数量 >= :数量 and coalesce(退菜, '') <> :退菜");
         QVariantHash p{{QStringLiteral("id"), r.lineId},
                        {QStringLiteral("数量"), money(r.quantity)},
                        {QStringLiteral("退菜"), kReturn}};
-        if (!r.requireMainTag.isEmpty()) {
-            where += QStringLiteral(" and 主牌 = :主牌");
-            p.insert(QStringLiteral("主牌"), r.requireMainTag);
-        }
+        where += QStringLiteral(" and 主牌 = :主牌");
+        p.insert(QStringLiteral("主牌"), mainTag);
         if (!r.requireCode.isEmpty()) {
             where += QStringLiteral(" and 项目编号 = :编号");
             p.insert(QStringLiteral("编号"), r.requireCode);
@@ -144,7 +147,9 @@ std::optional<qint64> ReturnOrderLine(TADOConnection& db, const ReturnRequest& r
             {QStringLiteral("消费时间"), Clock::nowText()},
             {QStringLiteral("时间编码"), Clock::tickCount()},
         };
-        return insertLine(db, values);
+        const qint64 id = insertLine(db, values);
+        tx.Commit();
+        return id;
     });
 }
 
@@ -176,4 +181,38 @@ void AddOpeningFeeLines(TADOConnection& db, const QString& tag, const QString& n
              {QStringLiteral("时间"), now},
              {QStringLiteral("时间编码"), Clock::tickCount()}});
     }
+}
+
+QString OpenTags(TADOConnection& db, const QString& tag, const QStringList& group, int guests,
+                 std::optional<Currency> deposit, const QString& now) {
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+        // Every tag to open, locked in 手牌号 order before anything is written (a cashier opening
+        // the same tags from the other end waits), each still free; then the tags, then the
+        // opening tag's fee lines.
+        const QStringList tags = QStringList{tag} + group;
+        const QList<WriteLocks::TagRow> rows = WriteLocks::LockTags(db, tags, {});
+        for (const QString& t : tags) {
+            const WriteLocks::TagRow* r = WriteLocks::Find(rows, t);
+            if (!r || r->state != TagStates::Free) return t;
+        }
+        QVariantHash p{{QStringLiteral("占用"), TagStates::Busy},
+                       {QStringLiteral("主牌"), tag},
+                       {QStringLiteral("时间"), now},
+                       {QStringLiteral("人数"), guests},
+                       {QStringLiteral("手牌号"), tag},
+                       {QStringLiteral("组"), SqlDialect::textListValue(group)}};
+        const QString occupy =
+            QStringLiteral("update 手牌表 set 使用状态 = :占用, 主牌 = :主牌, 进店时间 = :时间, 人数 = :人数");
+        if (deposit) p.insert(QStringLiteral("押金"), QVariant::fromValue(*deposit));
+        db.Execute(occupy + (deposit ? QStringLiteral(", 押金 = :押金") : QString()) +
+                       QStringLiteral(" where 手牌号 = :手牌号"),
+                   p);
+        if (!group.isEmpty())
+            db.Execute(occupy + QStringLiteral(" where ") +
+                           db.dialect().textIn(QStringLiteral("手牌号"), QStringLiteral("组")),
+                       p);
+        AddOpeningFeeLines(db, tag, now);
+        tx.Commit();
+        return QString();
+    });
 }

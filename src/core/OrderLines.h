@@ -5,6 +5,7 @@
 #include "Currency.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,8 +38,9 @@ struct LineCategory {
 // Throws DbError.
 LineCategory ReadLineCategory(TADOConnection& db, const QString& category);
 
-// Inserts the line in one transaction (joining the caller's) and returns its id as the insert
-// gave it. Throws DbError.
+// Inserts the line in one transaction (joining the caller's), under the tag lock of the line's
+// group, and returns its id as the insert gave it. Throws WriteLocks::TagClosed (nothing
+// written) when the tag is no longer occupied under the line's 主牌; DbError.
 qint64 InsertOrderLine(TADOConnection& db, const OrderLine& line);
 
 // The return of `quantity` (above 0) of the sent line `lineId`.
@@ -55,14 +57,24 @@ struct ReturnRequest {
     QString requireCode;
 };
 
-// In one transaction: lowers the returned line's 可退数量 by the quantity (a conditional,
-// relative update: a line that has less left, or that does not match, is refused) and inserts
+// In one transaction, under the tag lock of the line's group (and of `tag`): lowers the
+// returned line's 可退数量 by the quantity (a conditional, relative update: a line that has less
+// left, or that does not match, is refused) and inserts
 // the return line ("退菜", negative quantity, amount and 库存金额 at the item's unit cost now,
 // the category's printer as it is now). Returns the new line's id, or nothing when refused
-// (nothing written). Throws DbError (rolled back).
+// (nothing written). Throws WriteLocks::TagClosed when the line's tag (or `tag`) is no longer
+// occupied under the line's 主牌; DbError (rolled back).
 std::optional<qint64> ReturnOrderLine(TADOConnection& db, const ReturnRequest& request);
 
 // The fee lines of a newly opened tag, by its area: the bath fee "浴资" when the area charges
 // one, and the room-fee line "房间费" when the area has a timing standard. Runs in the caller's
-// transaction. Throws DbError.
+// transaction, which holds the tag's lock already. Throws DbError.
 void AddOpeningFeeLines(TADOConnection& db, const QString& tag, const QString& now);
+
+// Opens the free `tag` (its 主牌 itself, arrival `now`, the guest count, and the deposit when
+// given) with the tags of `group` under it (same arrival and guests, deposits left as they
+// are), then the tag's fee lines, in one transaction that first locks every one of the tags.
+// Returns the first tag (in the order given) that is no longer free, nothing written; empty
+// when opened. Throws DbError.
+QString OpenTags(TADOConnection& db, const QString& tag, const QStringList& group, int guests,
+                 std::optional<Currency> deposit, const QString& now);

@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "Udm.h"
+#include "WriteLocks.h"
 
 #include <QComboBox>
 
@@ -68,40 +69,41 @@ void fillSlotBox(QComboBox& box, TADOConnection& db, const QDateTime& now) {
 BookResult book(TADOConnection& db, const Booking& b, QString* newCustomerId) {
     if (newCustomerId) newCustomerId->clear();
     try {
-        db.BeginTrans();
-        // Two workstations booking the same tag wait for each other here; the unique index on
-        // (手牌号, 预定日期, 时间段) stands behind it.
-        const QString lock = db.dialect().serialLock(QStringLiteral("预定信息"));
-        if (!lock.isEmpty()) db.Scalar(lock);
-        if (exists(db, b)) {
-            db.RollbackTrans();
-            return BookResult::Taken;
-        }
-        if (b.customerId.isEmpty() && b.fromCall) {
-            const QString id = MemberCards::insertCustomer(db, {b.name, b.phone, b.address, b.district, b.position});
-            if (newCustomerId) *newCustomerId = id;
-        } else if (b.customerId.isEmpty()) {
-            db.Execute(QStringLiteral("insert into 会员卡表 (姓名, 联系电话) values (:姓名, :电话)"),
-                       {{QStringLiteral("姓名"), b.name}, {QStringLiteral("电话"), b.phone}});
-        } else if (b.fromCall) {
-            db.Execute(QStringLiteral("update 会员卡表 set 联系地址 = :地址 where id = :id"),
-                       {{QStringLiteral("地址"), b.address}, {QStringLiteral("id"), b.customerId.toLongLong()}});
-        }
-        db.Execute(QStringLiteral("insert into 预定信息 (手牌号, 宾客姓名, 宾客电话, 人数, 预抵时间, 保留时间, 备注, "
-                                  "时间段, 预定日期) values (:手牌号, :姓名, :电话, :人数, :预抵, :保留, :备注, "
-                                  ":时间段, :日期)"),
-                   {{QStringLiteral("手牌号"), b.tag},
-                    {QStringLiteral("姓名"), b.name},
-                    {QStringLiteral("电话"), b.phone},
-                    {QStringLiteral("人数"), b.guests},
-                    {QStringLiteral("预抵"), b.arrival},
-                    {QStringLiteral("保留"), b.holdUntil},
-                    {QStringLiteral("备注"), b.note},
-                    {QStringLiteral("时间段"), b.slot},
-                    {QStringLiteral("日期"), b.date.startOfDay()}});
-        db.CommitTrans();
+        const bool booked = WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+            // Two workstations booking the same tag wait for each other here; the unique index on
+            // (手牌号, 预定日期, 时间段) stands behind it.
+            const QString lock = db.dialect().serialLock(QStringLiteral("预定信息"));
+            if (!lock.isEmpty()) db.Scalar(lock);
+            if (exists(db, b)) return false;
+            if (b.customerId.isEmpty() && b.fromCall) {
+                const QString id =
+                    MemberCards::insertCustomer(db, {b.name, b.phone, b.address, b.district, b.position});
+                if (newCustomerId) *newCustomerId = id;
+            } else if (b.customerId.isEmpty()) {
+                db.Execute(QStringLiteral("insert into 会员卡表 (姓名, 联系电话) values (:姓名, :电话)"),
+                           {{QStringLiteral("姓名"), b.name}, {QStringLiteral("电话"), b.phone}});
+            } else if (b.fromCall) {
+                db.Execute(QStringLiteral("update 会员卡表 set 联系地址 = :地址 where id = :id"),
+                           {{QStringLiteral("地址"), b.address}, {QStringLiteral("id"), b.customerId.toLongLong()}});
+            }
+            db.Execute(
+                QStringLiteral("insert into 预定信息 (手牌号, 宾客姓名, 宾客电话, 人数, 预抵时间, 保留时间, 备注, "
+                               "时间段, 预定日期) values (:手牌号, :姓名, :电话, :人数, :预抵, :保留, :备注, "
+                               ":时间段, :日期)"),
+                {{QStringLiteral("手牌号"), b.tag},
+                 {QStringLiteral("姓名"), b.name},
+                 {QStringLiteral("电话"), b.phone},
+                 {QStringLiteral("人数"), b.guests},
+                 {QStringLiteral("预抵"), b.arrival},
+                 {QStringLiteral("保留"), b.holdUntil},
+                 {QStringLiteral("备注"), b.note},
+                 {QStringLiteral("时间段"), b.slot},
+                 {QStringLiteral("日期"), b.date.startOfDay()}});
+            tx.Commit();
+            return true;
+        });
+        if (!booked) return BookResult::Taken;
     } catch (const DbError&) {
-        db.RollbackTrans();
         if (newCustomerId) newCustomerId->clear();
         // The unique index refused a reservation written meanwhile: the same answer as the check.
         if (exists(db, b)) return BookResult::Taken;

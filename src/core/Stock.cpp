@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Udm.h"
+#include "WriteLocks.h"
 
 #include <QHash>
 
@@ -91,8 +92,7 @@ void applyRule(TADOConnection& db, const QList<StockQuantity>& all, const QStrin
         if (TakesStock(line.item)) lines << line;
     if (lines.isEmpty()) return;
     const SqlDialect& d = db.dialect();
-    db.BeginTrans();
-    try {
+    WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
         const QList<Move> moves = movesOf(db, lines, ingredientMode, sign);
         QStringList names;  // in the order of their first movement
         for (const Move& m : moves) names << m.name;
@@ -133,11 +133,8 @@ void applyRule(TADOConnection& db, const QList<StockQuantity>& all, const QStrin
                 QStringLiteral(", 库存总额 = coalesce(库存总额, 0) + (select cast(m.v as %1) from ").arg(money) +
                 changes + of + QStringLiteral(" where 项目名称 in (select m.n from ") + changes + QStringLiteral(" m)"),
             {{QStringLiteral("变动"), SqlDialect::rowsValue(rows)}});
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
+        tx.Commit();
+    });
 }
 
 }  // namespace

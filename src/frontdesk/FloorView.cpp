@@ -5,6 +5,7 @@
 #include "DBGridEh.h"
 #include "Dialogs.h"
 #include "FloorRefresh.h"
+#include "LineGridLocks.h"
 #include "Rights.h"
 #include "RoomFee.h"
 #include "Udm.h"
@@ -158,6 +159,8 @@ TFloorView::TFloorView(const FloorHost& host)
     if (auto* lines = qobject_cast<QVBoxLayout*>(main->linesBox->layout())) lines->insertWidget(0, LabelGrid);
     ADOQueryLines.setEditTable(QStringLiteral("店内消费记录"), QStringLiteral("id"));
     main->grid->setDataSet(&ADOQueryLines);
+    // The lines edited in place are written under their bill's tag lock.
+    LockLineEdits(main->grid, &ADOQueryLines, [this] { shuaxinmain(); });
 
     SetFloorRefreshers([this] { shuaxinmain(); },
                        [this](const QString& tag, const QString& state) { shuaxindange(tag, state); });

@@ -2,7 +2,9 @@
 
 #include "Clock.h"
 #include "Dataset.h"
+#include "TagStates.h"
 #include "TimedCharge.h"
+#include "WriteLocks.h"
 
 namespace {
 
@@ -141,11 +143,19 @@ void UpdateRoomFee(TADOConnection& db, const QString& tag, qint64 lineId) {
 
     const auto charge = ComputeRoomFee(arrival, Clock::now(), st);
     if (!charge) return;
-    db.Execute(QStringLiteral("update 店内消费记录 set 金额 = :金额, 消费数量 = :数量, 单价 = :单价 where id = :id"),
-               {{QStringLiteral("金额"), QVariant::fromValue(charge->amount)},
-                {QStringLiteral("数量"), QVariant::fromValue(charge->quantity)},
-                {QStringLiteral("单价"), QVariant::fromValue(charge->unitPrice)},
-                {QStringLiteral("id"), lineId}});
+    // Under the tag's lock, while it is still occupied, as every writer of open lines.
+    WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+        const QList<WriteLocks::TagRow> rows = WriteLocks::LockTags(db, {tag}, {});
+        const WriteLocks::TagRow* r = WriteLocks::Find(rows, tag);
+        if (!r || r->state != TagStates::Busy) return;
+        db.Execute(
+            QStringLiteral("update 店内消费记录 set 金额 = :金额, 消费数量 = :数量, 单价 = :单价 where id = :id"),
+            {{QStringLiteral("金额"), QVariant::fromValue(charge->amount)},
+             {QStringLiteral("数量"), QVariant::fromValue(charge->quantity)},
+             {QStringLiteral("单价"), QVariant::fromValue(charge->unitPrice)},
+             {QStringLiteral("id"), lineId}});
+        tx.Commit();
+    });
 }
 
 void UpdateRoomFeeForTag(TADOConnection& db, const QString& tag) {

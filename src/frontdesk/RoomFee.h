@@ -36,7 +36,7 @@ QString ElapsedText(const QDateTime& arrival, const QDateTime& now);
 
 // Brings one room-fee line (店内消费记录.id) up to date for the stay of `tag`. Does nothing
 // when the tag's area has no standard, the standard does not exist or has no band, or the
-// tag has no arrival time. Throws DbError.
+// tag has no arrival time, and when the tag is no longer occupied (under its lock). Throws DbError.
 void UpdateRoomFee(TADOConnection& db, const QString& tag, qint64 lineId);
 // The floor view's use: the tag's first room-fee line (returned or not), if any.
 void UpdateRoomFeeForTag(TADOConnection& db, const QString& tag);

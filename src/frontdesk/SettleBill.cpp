@@ -118,6 +118,7 @@ bool SettleOpenBill(const OpenBillSettle& s) {
     TADOConnection& db = DM->ADOConnection1;
     BillNumbers numbers;
     const QString changed = QStringLiteral("该帐单在结帐窗口打开后已被结帐或更改，请重新打开结帐窗口！！");
+    const QString regrouped = QStringLiteral("该帐单在结帐窗口打开后已有餐台并入、拆出或换台，请重新打开结帐窗口");
     auto body = [&] {
         db.BeginTrans();
         try {
@@ -128,15 +129,16 @@ bool SettleOpenBill(const OpenBillSettle& s) {
             const QList<WriteLocks::TagRow> rows =
                 WriteLocks::LockTags(db, shownTags + QStringList{s.tagNo}, {s.mainTag});
             const WriteLocks::TagRow* settled = WriteLocks::Find(rows, s.tagNo);
-            if (s.mainTag.isEmpty() || !settled || settled->state != kBusy || settled->mainTag != s.mainTag ||
-                settled->arrival != s.arrival)
+            if (s.mainTag.isEmpty() || !settled || settled->state != kBusy || settled->arrival != s.arrival)
                 throw SettleRefused(changed);
+            if (settled->mainTag != s.mainTag) throw SettleRefused(regrouped);
             const QList<WriteLocks::TagRow> group = WriteLocks::GroupOf(rows, s.mainTag);
             Currency deposit;
-            bool asShown = group.size() == s.group.size();
-            for (int i = 0; asShown && i < group.size(); ++i)
-                asShown = group[i].tag == s.group[i].tag && group[i].deposit == s.group[i].deposit;
-            if (!asShown) throw SettleRefused(changed);
+            bool sameTags = group.size() == s.group.size();
+            for (int i = 0; sameTags && i < group.size(); ++i) sameTags = group[i].tag == s.group[i].tag;
+            if (!sameTags) throw SettleRefused(regrouped);
+            for (int i = 0; i < group.size(); ++i)
+                if (group[i].deposit != s.group[i].deposit) throw SettleRefused(changed);
             for (const WriteLocks::TagRow& t : group) deposit += t.deposit;
 
             // 2. The lines shown, locked; a line that went elsewhere meanwhile stops the settle.
@@ -212,12 +214,14 @@ bool SettleOpenBill(const OpenBillSettle& s) {
         WriteLocks::RetryOnContention(db, body);
     } catch (const SettleRefused& r) {
         Dialogs::information(r.message());
+        RefreshFloor();  // the tiles and 未结帐金额 as they are now
         return false;
     } catch (const std::exception& e) {
         const QString message = errorText(e);
         if (!dynamic_cast<const WriteLocks::ContentionError*>(&e)) LogErrorText(logText(e));  // else logged already
         Dialogs::error(s.errorWithText ? QStringLiteral("结帐信息错误：") + message
                                        : QStringLiteral("结帐信息错误！！"));
+        RefreshFloor();
         return false;
     }
     std::function<bool()> print;

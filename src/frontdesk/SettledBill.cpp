@@ -196,16 +196,12 @@ void SettledBillEdit::copyLinesToWork(TADOConnection& db, TADOConnection& work, 
              QStringLiteral(" from 消费详细 where 流水号 = :流水号 order by id"));
     q.ParamByName(QStringLiteral("流水号")) = billNo;
     q.Open();
-    work.BeginTrans();
-    try {
+    WriteLocks::Transact(work, [&](WriteLocks::Transaction& tx) {
         work.Execute(QStringLiteral("delete from 临时点单 where 流水号 = :流水号"),
                      {{QStringLiteral("流水号"), billNo}});
         for (q.First(); !q.Eof(); q.Next()) insertLine(work, QStringLiteral("临时点单"), rowOf(q), nullptr);
-        work.CommitTrans();
-    } catch (...) {
-        work.RollbackTrans();
-        throw;
-    }
+        tx.Commit();
+    });
 }
 
 QVariantMap SettledBillEdit::row(TADOQuery& q) { return rowOf(q); }
@@ -279,75 +275,69 @@ QString SettledBillEdit::refusal(const Target& target) const {
 void SettledBillEdit::save(TADOConnection& db, const Target& t, const QList<QVariantMap>& lines,
                            const QString& ingredientMode) const {
     const QVariantHash byBill{{QStringLiteral("流水号"), t.billNo}};
-    WriteLocks::RetryOnContention(db, [&] {
-        db.BeginTrans();
-        try {
-            // Claims the bill's row first: a workstation deleting or saving it meanwhile waits for
-            // this save, and a bill already deleted is not touched at all.
-            if (db.Execute(QStringLiteral("update 消费主表 set 流水号 = 流水号 where id = :id and 流水号 = :流水号"),
-                           {{QStringLiteral("id"), t.billId}, {QStringLiteral("流水号"), t.billNo}}) != 1)
-                throw DbError(QStringLiteral("该帐单已被删除，不能保存！！"));
-            TADOQuery stored(&db);
-            stored.setSQL(QStringLiteral("select 总流水号, 会员卡号, 会员卡收取 from 消费主表 where id = :id"));
-            stored.ParamByName(QStringLiteral("id")) = t.billId;
-            stored.Open();
-            const QVariant running = portable(stored.FieldByName(QStringLiteral("总流水号")));
-            const QString oldCard = stored.FieldByName(QStringLiteral("会员卡号")).AsString().trimmed();
-            const Currency oldCharge = stored.FieldByName(QStringLiteral("会员卡收取")).AsCurrency();
+    WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+        // Claims the bill's row first: a workstation deleting or saving it meanwhile waits for
+        // this save, and a bill already deleted is not touched at all.
+        if (WriteLocks::LockBills(db, QStringLiteral("id = :id and 流水号 = :流水号"),
+                                  {{QStringLiteral("id"), t.billId}, {QStringLiteral("流水号"), t.billNo}})
+                .size() != 1)
+            throw DbError(QStringLiteral("该帐单已被删除，不能保存！！"));
+        TADOQuery stored(&db);
+        stored.setSQL(QStringLiteral("select 总流水号, 会员卡号, 会员卡收取 from 消费主表 where id = :id"));
+        stored.ParamByName(QStringLiteral("id")) = t.billId;
+        stored.Open();
+        const QVariant running = portable(stored.FieldByName(QStringLiteral("总流水号")));
+        const QString oldCard = stored.FieldByName(QStringLiteral("会员卡号")).AsString().trimmed();
+        const Currency oldCharge = stored.FieldByName(QStringLiteral("会员卡收取")).AsCurrency();
 
-            // 1. The charge stored on the bill goes back to its card.
-            if (!oldCard.isEmpty() && oldCharge != Currency())
-                db.Execute(QStringLiteral("update 会员卡表 set 储值金额 = coalesce(储值金额, 0) + :额, "
-                                          "当前积分 = coalesce(当前积分, 0) - :额 where 卡号 = :卡号"),
-                           {{QStringLiteral("额"), money(oldCharge)}, {QStringLiteral("卡号"), oldCard}});
-            // 2. The new card payment, only while the balance left covers it (cards before stock, as
-            // every writer takes them).
-            const QString cardNo = t.cardNo.trimmed();
-            if (!cardNo.isEmpty() && card != Currency() && !MemberCards::payFromBalance(db, cardNo, card))
-                throw DbError(QStringLiteral("会员卡余额不足或该卡已不存在，不能保存！！"));
+        // 1. The charge stored on the bill goes back to its card.
+        if (!oldCard.isEmpty() && oldCharge != Currency())
+            db.Execute(QStringLiteral("update 会员卡表 set 储值金额 = coalesce(储值金额, 0) + :额, "
+                                      "当前积分 = coalesce(当前积分, 0) - :额 where 卡号 = :卡号"),
+                       {{QStringLiteral("额"), money(oldCharge)}, {QStringLiteral("卡号"), oldCard}});
+        // 2. The new card payment, only while the balance left covers it (cards before stock, as
+        // every writer takes them).
+        const QString cardNo = t.cardNo.trimmed();
+        if (!cardNo.isEmpty() && card != Currency() && !MemberCards::payFromBalance(db, cardNo, card))
+            throw DbError(QStringLiteral("会员卡余额不足或该卡已不存在，不能保存！！"));
 
-            // 3. The stored lines go back into stock, and are replaced by the working lines.
-            TADOQuery old(&db);
-            old.setSQL(QStringLiteral("select 消费项目, 消费数量 from 消费详细 where 流水号 = :流水号 order by id"));
-            old.ParamByName(QStringLiteral("流水号")) = t.billNo;
-            old.Open();
-            for (old.First(); !old.Eof(); old.Next())
-                RestoreStock(db, old.FieldByName(QStringLiteral("消费项目")).AsString(),
-                             old.FieldByName(QStringLiteral("消费数量")).AsCurrency(), ingredientMode);
-            db.Execute(QStringLiteral("delete from 消费详细 where 流水号 = :流水号"), byBill);
-            for (const QVariantMap& line : lines) {
-                insertLine(db, QStringLiteral("消费详细"), line, &running);
-                DeductStock(db, line.value(QStringLiteral("消费项目")).toString(), moneyOf(line, "消费数量"),
-                            ingredientMode);
-            }
-
-            // 4. The bill itself.
-            db.Execute(
-                QStringLiteral("update 消费主表 set 类型 = :类型, 优惠 = :优惠, 消费金额 = :消费金额, 应收 = :应收, "
-                               "实收 = :实收, 抹零 = :抹零, 找零 = :找零, 收现金 = :收现金, 现金收取 = :现金收取, "
-                               "会员卡收取 = :会员卡收取, 会员卡号 = :会员卡号, 代金卷收取 = :代金卷, "
-                               "信用卡收取 = :信用卡, 支票支付 = :支票, 打折比率 = :比率 where id = :id"),
-                {{QStringLiteral("类型"), kind(t.storedKind, t.tag, suspended, free)},
-                 {QStringLiteral("优惠"), money(discount)},
-                 {QStringLiteral("消费金额"), money(total)},
-                 {QStringLiteral("应收"), money(due)},
-                 {QStringLiteral("实收"), money(received)},
-                 {QStringLiteral("抹零"), money(writeOff)},
-                 {QStringLiteral("找零"), money(change)},
-                 {QStringLiteral("收现金"), money(cash)},
-                 {QStringLiteral("现金收取"), money(cash - change)},
-                 {QStringLiteral("会员卡收取"), money(card)},
-                 {QStringLiteral("会员卡号"), t.cardNo},
-                 {QStringLiteral("代金卷"), money(voucher)},
-                 {QStringLiteral("信用卡"), money(credit)},
-                 {QStringLiteral("支票"), money(cheque)},
-                 {QStringLiteral("比率"), t.discountRate},
-                 {QStringLiteral("id"), t.billId}});
-
-            db.CommitTrans();
-        } catch (...) {
-            db.RollbackTrans();
-            throw;
+        // 3. The stored lines go back into stock, and are replaced by the working lines.
+        TADOQuery old(&db);
+        old.setSQL(QStringLiteral("select 消费项目, 消费数量 from 消费详细 where 流水号 = :流水号 order by id"));
+        old.ParamByName(QStringLiteral("流水号")) = t.billNo;
+        old.Open();
+        for (old.First(); !old.Eof(); old.Next())
+            RestoreStock(db, old.FieldByName(QStringLiteral("消费项目")).AsString(),
+                         old.FieldByName(QStringLiteral("消费数量")).AsCurrency(), ingredientMode);
+        db.Execute(QStringLiteral("delete from 消费详细 where 流水号 = :流水号"), byBill);
+        for (const QVariantMap& line : lines) {
+            insertLine(db, QStringLiteral("消费详细"), line, &running);
+            DeductStock(db, line.value(QStringLiteral("消费项目")).toString(), moneyOf(line, "消费数量"),
+                        ingredientMode);
         }
+
+        // 4. The bill itself.
+        db.Execute(QStringLiteral("update 消费主表 set 类型 = :类型, 优惠 = :优惠, 消费金额 = :消费金额, 应收 = :应收, "
+                                  "实收 = :实收, 抹零 = :抹零, 找零 = :找零, 收现金 = :收现金, 现金收取 = :现金收取, "
+                                  "会员卡收取 = :会员卡收取, 会员卡号 = :会员卡号, 代金卷收取 = :代金卷, "
+                                  "信用卡收取 = :信用卡, 支票支付 = :支票, 打折比率 = :比率 where id = :id"),
+                   {{QStringLiteral("类型"), kind(t.storedKind, t.tag, suspended, free)},
+                    {QStringLiteral("优惠"), money(discount)},
+                    {QStringLiteral("消费金额"), money(total)},
+                    {QStringLiteral("应收"), money(due)},
+                    {QStringLiteral("实收"), money(received)},
+                    {QStringLiteral("抹零"), money(writeOff)},
+                    {QStringLiteral("找零"), money(change)},
+                    {QStringLiteral("收现金"), money(cash)},
+                    {QStringLiteral("现金收取"), money(cash - change)},
+                    {QStringLiteral("会员卡收取"), money(card)},
+                    {QStringLiteral("会员卡号"), t.cardNo},
+                    {QStringLiteral("代金卷"), money(voucher)},
+                    {QStringLiteral("信用卡"), money(credit)},
+                    {QStringLiteral("支票"), money(cheque)},
+                    {QStringLiteral("比率"), t.discountRate},
+                    {QStringLiteral("id"), t.billId}});
+
+        tx.Commit();
     });
 }

@@ -11,23 +11,12 @@ namespace TableOperations {
 
 namespace {
 
-// Runs `body` in a transaction: commits on Done, rolls back otherwise and on DbError; run once
-// more when the server gave it up for contention with another workstation.
+// Runs `body` as one write (WriteLocks::Transact): committed on Done, rolled back otherwise.
 template <class Body>
 Result inTransaction(TADOConnection& db, Body body) {
-    return WriteLocks::RetryOnContention(db, [&] {
-        Result r = Result::Done;
-        try {
-            db.BeginTrans();
-            r = body();
-            if (r == Result::Done)
-                db.CommitTrans();
-            else
-                db.RollbackTrans();
-        } catch (const DbError&) {
-            db.RollbackTrans();
-            throw;
-        }
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+        const Result r = body();
+        if (r == Result::Done) tx.Commit();
         return r;
     });
 }
@@ -82,18 +71,13 @@ Result SplitTags(TADOConnection& db, const QList<QPair<QString, QString>>& tagsA
                              {QStringLiteral("拆"), SqlDialect::rowsValue(pairs)}};
         const QString asShown =
             QStringLiteral("exists (select 1 from %1 s where s.t = %2.手牌号 and s.g = %2.主牌)").arg(shown);
-        // Each tag must be one occupied row under the main tag shown: taken (another workstation
-        // waits), then tags and their open lines re-pointed in one statement each.
-        TADOQuery held(&db);
-        held.setSQL(QStringLiteral("select 手牌号 from 手牌表 where 使用状态 = :占用 and ") +
-                    asShown.arg(QStringLiteral("手牌表")) + QStringLiteral(" order by 手牌号") + d.forUpdate());
-        held.ParamByName(QStringLiteral("占用")) = TagStates::Busy;
-        held.ParamByName(QStringLiteral("拆")) = p.value(QStringLiteral("拆"));
-        held.Open();
-        QHash<QString, int> rows;
-        for (held.First(); !held.Eof(); held.Next()) ++rows[held.Fields(0).AsString()];
-        for (const QString& tag : tags)
-            if (rows.value(tag) != 1) return Result::Stale;
+        // Each tag must still be occupied under the main tag shown: the tags taken (another
+        // workstation waits), then tags and their open lines re-pointed in one statement each.
+        const QList<WriteLocks::TagRow> rows = WriteLocks::LockTags(db, QStringList(tags.cbegin(), tags.cend()), {});
+        for (const auto& [tag, mainTag] : tagsAndMainTags) {
+            const WriteLocks::TagRow* r = WriteLocks::Find(rows, tag);
+            if (!r || r->state != TagStates::Busy || r->mainTag != mainTag) return Result::Stale;
+        }
         WriteLocks::LockLines(db, asShown.arg(QStringLiteral("店内消费记录")), p);
         db.Execute(QStringLiteral("update 手牌表 set 主牌 = 手牌号 where 使用状态 = :占用 and ") +
                        asShown.arg(QStringLiteral("手牌表")),
@@ -137,6 +121,7 @@ Result LeaveUnpaid(TADOConnection& db, const QString& tag, const QString& partne
 
 Result ChangeTagState(TADOConnection& db, const QString& tag, const QString& state) {
     return inTransaction(db, [&] {
+        WriteLocks::LockTags(db, {tag}, {});
         return db.Execute(QStringLiteral("update 手牌表 set 使用状态 = :状态 where 手牌号 = :手牌号 and "
                                          "coalesce(使用状态, '') <> :占用"),
                           {{QStringLiteral("状态"), state},
@@ -152,6 +137,7 @@ Result AddDeposit(TADOConnection& db, const QString& tag, Currency amount) {
         const QVariantHash p{{QStringLiteral("额"), QVariant::fromValue(amount)},
                              {QStringLiteral("手牌号"), tag},
                              {QStringLiteral("占用"), TagStates::Busy}};
+        WriteLocks::LockTags(db, {tag}, {});
         if (db.Execute(QStringLiteral("update 手牌表 set 押金 = coalesce(押金, 0) + :额 where 手牌号 = :手牌号 and "
                                       "使用状态 = :占用 and coalesce(押金, 0) + :额 >= 0"),
                        p) == 1)

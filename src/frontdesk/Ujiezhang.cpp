@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FloorRefresh.h"
 #include "FormParts.h"
+#include "LineGridLocks.h"
 #include "MemberCards.h"
 #include "Openers.h"
 #include "Rights.h"
@@ -68,9 +69,15 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         static_cast<QComboBox*>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
     }
+    // The technician is saved to the open line at once, under its bill's tag lock.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+        const QString name = static_cast<QComboBox*>(editor)->currentText();
+        if (lines)
+            WriteLineEdit(
+                *lines, index.row(), [&] { model->setData(index, name, Qt::EditRole); }, closed);
     }
+    TADOQuery* lines = nullptr;
+    std::function<void()> closed;
 };
 
 // Grows a shown window's height by `by` pixels (shrinks it for a negative `by`), within its
@@ -147,7 +154,19 @@ Tjiezhang::Tjiezhang(QWidget* parent) : TForm(parent) {
         GridColumn(QStringLiteral("提成")),     GridColumn(QStringLiteral("退菜"))};
     columns[2].FooterSum = columns[3].FooterSum = true;
     DBGridEh1->setColumns(columns);
-    DBGridEh1->setItemDelegateForColumn(5, new TechnicianDelegate(DBGridEh1));
+    auto* technicians = new TechnicianDelegate(DBGridEh1);
+    technicians->lines = &ADOQuery1;
+    technicians->closed = [this] {
+        try {
+            loadLines();
+        } catch (const DbError& e) {
+            Dialogs::error(e.message());
+        }
+        showAmounts();
+        showPayment();
+        RefreshFloor();
+    };
+    DBGridEh1->setItemDelegateForColumn(5, technicians);
 
     auto* grid = new QGridLayout;
     int row = 0;

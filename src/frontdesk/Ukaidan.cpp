@@ -163,37 +163,10 @@ void Tkaidan::Button1Click() {
     for (int i = 0; i < ListBox2->count(); ++i) group << ListBox2->item(i)->text();
 
     TADOConnection& db = DM->ADOConnection1;
-    const QString now = Clock::nowText();
     QString taken;  // a tag another workstation opened meanwhile
     try {
-        db.BeginTrans();
-        auto occupy = [&](const QString& tag, bool withDeposit) {
-            QString sql =
-                QStringLiteral("update 手牌表 set 使用状态 = :占用, 主牌 = :主牌, 进店时间 = :时间, 人数 = :人数");
-            QVariantHash p{{QStringLiteral("占用"), kBusy}, {QStringLiteral("主牌"), TagNo},
-                           {QStringLiteral("时间"), now},   {QStringLiteral("人数"), guests},
-                           {QStringLiteral("手牌号"), tag}, {QStringLiteral("空闲"), kFree}};
-            if (withDeposit) {
-                sql += QStringLiteral(", 押金 = :押金");
-                p.insert(QStringLiteral("押金"), QVariant::fromValue(*deposit));
-            }
-            sql += QStringLiteral(" where 手牌号 = :手牌号 and 使用状态 = :空闲");
-            return db.Execute(sql, p) == 1;
-        };
-        if (!occupy(TagNo, true)) taken = TagNo;
-
-        if (taken.isEmpty()) AddOpeningFeeLines(db, TagNo, now);
-        for (const QString& tag : group) {
-            if (!taken.isEmpty()) break;
-            if (!occupy(tag, false)) taken = tag;
-        }
-        if (!taken.isEmpty()) {
-            db.RollbackTrans();
-        } else {
-            db.CommitTrans();
-        }
+        taken = OpenTags(db, TagNo, group, guests, *deposit, Clock::nowText());
     } catch (const DbError& e) {
-        db.RollbackTrans();
         Dialogs::error(e.message());
         return;
     }

@@ -5,13 +5,16 @@
 #include "Clock.h"
 #include "DBGridEh.h"
 #include "Dialogs.h"
+#include "FloorRefresh.h"
 #include "FormParts.h"
+#include "LineGridLocks.h"
 #include "Rights.h"
 #include "Stock.h"
 #include "Udm.h"
 #include "Uguadan_mima.h"
 #include "Utuidan_yuanyin.h"
 #include "Uxuanze_jishi.h"
+#include "WriteLocks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +46,9 @@ const QString kNew = QStringLiteral("新单");
 const QString kOld = QStringLiteral("老单");
 const QString kReturn = QStringLiteral("退菜");
 const QString kYes = QStringLiteral("是");
+// A line that may still be changed or deleted: not sent to the kitchen, not a return.
+const QString kStillNew = QStringLiteral("coalesce(新老, '') <> :老单 and coalesce(退菜, '') <> :退菜");
+const QString kLineChanged = QStringLiteral("该菜品已在其他工作站送厨、退菜或删除，请重新选择！");
 const QString kListStyle = QStringLiteral("列表");
 const QString kIconStyle = QStringLiteral("大图标");
 // Sub-items of an item row.
@@ -76,7 +82,10 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, box->currentText(), Qt::EditRole);
+            const QString taste = box->currentText();
+            WriteLineEdit(
+                owner_->ADOQuery2, index.row(), [&] { model->setData(index, taste, Qt::EditRole); },
+                [this] { owner_->tagClosed(); });
             return;
         }
         if (index.column() == quantityColumn) {
@@ -482,27 +491,30 @@ void Txiaofei::Button1Click() {
 
         const Currency price = item.FieldByName(QStringLiteral("项目价格")).AsCurrency();
         const QString now = Clock::nowText();
-        // The technician turns busy together with the line, so a refusal or a failure leaves
-        // neither behind.
-        appendLines([&](TADOConnection& db) {
-            if (!technician.isEmpty()) {
-                db.Execute(QStringLiteral("update 服务员列表 set 状态 = '忙', 开始时间 = :时间 where 姓名 = :姓名"),
-                           {{QStringLiteral("时间"), now}, {QStringLiteral("姓名"), technician}});
-            }
-            OrderLine line;
-            line.tag = TagNo;
-            line.mainTag = MainTag;
-            line.item = name;
-            line.code = code;
-            line.price = price;
-            line.quantity = *quantity;
-            line.commission = *quantity * perUnit;
-            line.technician = technician;
-            line.discount = category.discount;
-            line.printer = category.printer;
-            line.unitCost = item.FieldByName(QStringLiteral("单位成本")).AsCurrency();
-            InsertOrderLine(db, line);
-        });
+        OrderLine line;
+        line.tag = TagNo;
+        line.mainTag = MainTag;
+        line.item = name;
+        line.code = code;
+        line.price = price;
+        line.quantity = *quantity;
+        line.commission = *quantity * perUnit;
+        line.technician = technician;
+        line.discount = category.discount;
+        line.printer = category.printer;
+        line.unitCost = item.FieldByName(QStringLiteral("单位成本")).AsCurrency();
+        if (!writeOnTag([&](TADOConnection& db) {
+                // The line under the tag lock (InsertOrderLine), then the technician turns busy
+                // with it, so a refusal or a failure leaves neither behind.
+                InsertOrderLine(db, line);
+                if (!technician.isEmpty()) {
+                    db.Execute(QStringLiteral("update 服务员列表 set 状态 = '忙', 开始时间 = :时间 where 姓名 = :姓名"),
+                               {{QStringLiteral("时间"), now}, {QStringLiteral("姓名"), technician}});
+                }
+            }))
+            return;
+        ADOQuery2.Last();
+        DBGrid2->refresh();
     } catch (const DbError& e) {
         Dialogs::error(e.message());
         return;
@@ -512,19 +524,31 @@ void Txiaofei::Button1Click() {
     Edit2->setFocus();
 }
 
-void Txiaofei::appendLines(const std::function<void(TADOConnection&)>& write) {
+bool Txiaofei::writeOnTag(const std::function<void(TADOConnection&)>& write) {
     TADOConnection& db = DM->ADOConnection1;
-    db.BeginTrans();
     try {
-        write(db);
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
+        WriteLocks::OnOpenTag(db, TagNo, MainTag, [&] { write(db); });
+    } catch (const WriteLocks::TagClosed& closed) {
+        Dialogs::information(closed.message());
+        tagClosed();
+        return false;
     }
     OpenLines();
-    ADOQuery2.Last();
-    DBGrid2->refresh();
+    return true;
+}
+
+void Txiaofei::tagClosed() {
+    try {
+        OpenLines();
+    } catch (const DbError& e) {
+        Dialogs::error(e.message());
+    }
+    RefreshFloor();
+}
+
+void Txiaofei::lineChanged() {
+    Dialogs::information(kLineChanged);
+    OpenLines();
 }
 
 bool Txiaofei::allowedOrManager(int position) { return HasRight(2, position) || AskManagerPassword(); }
@@ -541,8 +565,17 @@ void Txiaofei::Button2Click() {
                 Dialogs::information(QStringLiteral("已经退菜了，不能再退了"));
                 return;
             }
-            ADOQuery2.Delete();
-            ADOQuery2AfterScroll();
+            int deleted = 0;
+            const QVariantHash p{{QStringLiteral("id"), field("id").AsLargeInt()},
+                                 {QStringLiteral("主牌"), MainTag},
+                                 {QStringLiteral("老单"), kOld},
+                                 {QStringLiteral("退菜"), kReturn}};
+            if (!writeOnTag([&](TADOConnection& db) {
+                    deleted = db.Execute(
+                        QStringLiteral("delete from 店内消费记录 where id = :id and 主牌 = :主牌 and ") + kStillNew, p);
+                }))
+                return;
+            if (deleted != 1) lineChanged();
             return;
         }
         if (!allowedOrManager(kReturnRight)) return;
@@ -559,10 +592,13 @@ void Txiaofei::Button2Click() {
         request.lineId = field("id").AsLargeInt();
         request.quantity = returned;
         request.reason = Ftuidan_yuanyin->ReturnReason;
+        request.requireMainTag = MainTag;
         request.commissionPerUnit =
             technician.isEmpty() ? Currency() : CommissionPerUnit(db, field("消费项目").AsString(), technician);
         bool refused = false;
-        appendLines([&](TADOConnection& db) { refused = !ReturnOrderLine(db, request); });
+        if (!writeOnTag([&](TADOConnection& db) { refused = !ReturnOrderLine(db, request); })) return;
+        ADOQuery2.Last();
+        DBGrid2->refresh();
         if (refused) Dialogs::information(QStringLiteral("退单数量大于可退数量"));
     } catch (const DbError& e) {
         Dialogs::error(e.message());
@@ -577,12 +613,24 @@ void Txiaofei::Button3Click() {
     const Currency amount = give ? Currency()
                                  : ADOQuery2.FieldByName(QStringLiteral("单价")).AsCurrency() *
                                        ADOQuery2.FieldByName(QStringLiteral("消费数量")).AsCurrency();
+    const int row = ADOQuery2.RecNo();
     try {
-        DM->ADOConnection1.Execute(QStringLiteral("update 店内消费记录 set 金额 = :金额, 赠单 = :赠单 where id = :id"),
-                                   {{QStringLiteral("金额"), money(amount)},
-                                    {QStringLiteral("赠单"), give ? kYes : QStringLiteral("否")},
-                                    {QStringLiteral("id"), ADOQuery2.FieldByName(QStringLiteral("id")).AsLargeInt()}});
-        ADOQuery2.Requery();
+        int changed = 0;
+        if (!writeOnTag([&](TADOConnection& db) {
+                changed = db.Execute(
+                    QStringLiteral(
+                        "update 店内消费记录 set 金额 = :金额, 赠单 = :赠单 where id = :id and 主牌 = :主牌"),
+                    {{QStringLiteral("金额"), money(amount)},
+                     {QStringLiteral("赠单"), give ? kYes : QStringLiteral("否")},
+                     {QStringLiteral("id"), ADOQuery2.FieldByName(QStringLiteral("id")).AsLargeInt()},
+                     {QStringLiteral("主牌"), MainTag}});
+            }))
+            return;
+        if (changed != 1) {
+            lineChanged();
+            return;
+        }
+        if (row > 0 && row <= ADOQuery2.RecordCount()) ADOQuery2.setRecNo(row);
         DBGrid2->refresh();
         ADOQuery2AfterScroll();
     } catch (const DbError& e) {
@@ -639,16 +687,29 @@ void Txiaofei::ADOQuery2QuantityChange(const QString& text) {
             QStringLiteral("select 单位成本 from 服务项目 where 项目名称 = :名称"), {{QStringLiteral("名称"), item}}));
         // A gift stays free whatever its quantity.
         const Currency amount = field("赠单").AsString() == kYes ? Currency() : *quantity * field("单价").AsCurrency();
-        db.Execute(
-            QStringLiteral(
-                "update 店内消费记录 set 消费数量 = :数量, 可退数量 = :数量, 金额 = :金额, 库存金额 = :库存金额, "
-                "提成 = :提成 where id = :id"),
-            {{QStringLiteral("数量"), money(*quantity)},
-             {QStringLiteral("金额"), money(amount)},
-             {QStringLiteral("库存金额"), money(*quantity * unitCost)},
-             {QStringLiteral("提成"), money(*quantity * perUnit)},
-             {QStringLiteral("id"), field("id").AsLargeInt()}});
-        ADOQuery2.Requery();
+        const QVariantHash p{{QStringLiteral("数量"), money(*quantity)},
+                             {QStringLiteral("金额"), money(amount)},
+                             {QStringLiteral("库存金额"), money(*quantity * unitCost)},
+                             {QStringLiteral("提成"), money(*quantity * perUnit)},
+                             {QStringLiteral("id"), field("id").AsLargeInt()},
+                             {QStringLiteral("主牌"), MainTag},
+                             {QStringLiteral("老单"), kOld},
+                             {QStringLiteral("退菜"), kReturn}};
+        const int row = ADOQuery2.RecNo();
+        int changed = 0;
+        if (!writeOnTag([&](TADOConnection& db) {
+                changed = db.Execute(QStringLiteral("update 店内消费记录 set 消费数量 = :数量, 可退数量 = :数量, 金额 "
+                                                    "= :金额, 库存金额 = :库存金额, "
+                                                    "提成 = :提成 where id = :id and 主牌 = :主牌 and ") +
+                                         kStillNew,
+                                     p);
+            }))
+            return;
+        if (changed != 1) {
+            lineChanged();
+            return;
+        }
+        if (row > 0 && row <= ADOQuery2.RecordCount()) ADOQuery2.setRecNo(row);
         DBGrid2->refresh();
     } catch (const DbError& e) {
         Dialogs::error(e.message());

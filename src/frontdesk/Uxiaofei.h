@@ -105,6 +105,8 @@ public:
     void ADOQuery2AfterScroll();
     // A quantity typed into the grid for the current line.
     void ADOQuery2QuantityChange(const QString& text);
+    // The tag was settled or regrouped on another workstation: the lines and the floor shown afresh.
+    void tagClosed();
 
     // Reopens the grid on TagNo.
     void OpenLines();
@@ -124,8 +126,13 @@ private:
     void focusFirstItem();
     void switchListStyle(const QString& from, const QString& to);
     bool allowedOrManager(int position);
-    // Writes new lines in one transaction, then shows the grid at its last line. Throws DbError.
-    void appendLines(const std::function<void(TADOConnection&)>& write);
+    // Runs `write` under the tag lock of the bill shown (the tag still occupied under MainTag),
+    // then shows the lines again. False when nothing was written: the tag was settled or
+    // regrouped elsewhere (the operator was told, the lines and the floor shown afresh). Throws
+    // DbError.
+    bool writeOnTag(const std::function<void(TADOConnection&)>& write);
+    // The line chosen was sent, returned or deleted elsewhere: told, and the lines shown afresh.
+    void lineChanged();
 
 protected:
     void build() override;

@@ -367,18 +367,8 @@ com::HResult TFdiancai_ocx::OnOpenTable() {
             }
         }
         const QString nowText = Clock::nowText();
-        db().BeginTrans();
-        const int n =
-            db().Execute(QStringLiteral("update 手牌表 set 使用状态 = :占用, 主牌 = 手牌号, 进店时间 = :时间, "
-                                        "人数 = :人数 where 手牌号 = :手牌号 and 使用状态 = :空闲"),
-                         {{QStringLiteral("占用"), TagStates::Busy},
-                          {QStringLiteral("空闲"), TagStates::Free},
-                          {QStringLiteral("时间"), nowText},
-                          {QStringLiteral("人数"), guests},
-                          {QStringLiteral("手牌号"), tag->number}});
         // Opened meanwhile elsewhere: it is occupied now, as the handheld wanted.
-        if (n == 1) AddOpeningFeeLines(db(), tag->number, nowText);
-        db().CommitTrans();
+        OpenTags(db(), tag->number, {}, guests, std::nullopt, nowText);
         answerLines(opened);
         RefreshFloor();
     });
@@ -619,28 +609,17 @@ qint64 insertItemLine(TADOConnection& db, const TFdiancai_ocx::Tag& tag, const I
     return InsertOrderLine(db, line);
 }
 
-// Runs `write` (a line written on the tag) in one transaction that first takes the tag's row, as
-// every write of tags and lines takes its locks (WriteLocks.h): only while the tag still has the
-// open bill read before. False: settled or moved meanwhile, nothing written.
+// Runs `write`, a line written on the tag through InsertOrderLine or ReturnOrderLine: both take
+// the tag's lock first and write only while the tag still has the open bill read before
+// (WriteLocks.h). False: settled or moved meanwhile, nothing written.
 template <class Write>
-bool onOpenTag(TADOConnection& db, const TFdiancai_ocx::Tag& tag, Write write) {
-    return WriteLocks::RetryOnContention(db, [&] {
-        db.BeginTrans();
-        try {
-            const QList<WriteLocks::TagRow> rows = WriteLocks::LockTags(db, {tag.number}, {});
-            const WriteLocks::TagRow* r = WriteLocks::Find(rows, tag.number);
-            if (!r || r->mainTag.isEmpty() || r->mainTag != tag.mainTag) {
-                db.RollbackTrans();
-                return false;
-            }
-            write();
-            db.CommitTrans();
-            return true;
-        } catch (...) {
-            db.RollbackTrans();
-            throw;
-        }
-    });
+bool onOpenTag(Write write) {
+    try {
+        write();
+        return true;
+    } catch (const WriteLocks::TagClosed&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -691,8 +670,28 @@ com::HResult TFdiancai_ocx::OnNote() {
         const std::optional<qint64> id = lineRequest(l);
         if (!id) return;
         const QString taste = tasteText(db(), l[2]);
-        if (db().Execute(QStringLiteral("update 店内消费记录 set 口味 = :口味 where id = :id"),
-                         {{QStringLiteral("口味"), taste}, {QStringLiteral("id"), *id}}) != 1) {
+        TADOQuery owner(&db());
+        owner.setSQL(QStringLiteral("select 手牌号, 主牌 from 店内消费记录 where id = :id"));
+        owner.ParamByName(QStringLiteral("id")) = *id;
+        owner.Open();
+        int changed = 0;
+        if (!owner.IsEmpty()) {
+            // Under the tag lock of the line's bill, as every writer of open lines.
+            const QString mainTag = owner.Fields(1).AsString();
+            if (!onOpenTag([&] {
+                    WriteLocks::OnOpenTag(db(), owner.Fields(0).AsString(), mainTag, [&] {
+                        changed = db().Execute(
+                            QStringLiteral("update 店内消费记录 set 口味 = :口味 where id = :id and 主牌 = :主牌"),
+                            {{QStringLiteral("口味"), taste},
+                             {QStringLiteral("id"), *id},
+                             {QStringLiteral("主牌"), mainTag}});
+                    });
+                })) {
+                refuseSettled();
+                return;
+            }
+        }
+        if (changed != 1) {
             refuse(QStringLiteral("操作失败"));
             return;
         }
@@ -723,7 +722,7 @@ com::HResult TFdiancai_ocx::OnOrder() {
             return;
         }
         qint64 id = 0;
-        if (!onOpenTag(db(), *tag, [&] { id = insertItemLine(db(), *tag, *item, *quantity, l[4]); })) {
+        if (!onOpenTag([&] { id = insertItemLine(db(), *tag, *item, *quantity, l[4]); })) {
             refuseSettled();
             return;
         }
@@ -790,7 +789,7 @@ com::HResult TFdiancai_ocx::OnOrderItemTemp() {
         line.discount = category.discount;
         line.printer = category.printer;
         qint64 id = 0;
-        if (!onOpenTag(db(), *tag, [&] { id = InsertOrderLine(db(), line); })) {
+        if (!onOpenTag([&] { id = InsertOrderLine(db(), line); })) {
             refuseSettled();
             return;
         }
@@ -838,7 +837,7 @@ com::HResult TFdiancai_ocx::OnSendOrder() {
                 return;
             }
             qint64 id = 0;
-            if (!onOpenTag(db(), *tag, [&] { id = insertItemLine(db(), *tag, *item, *quantity, l[4]); })) {
+            if (!onOpenTag([&] { id = insertItemLine(db(), *tag, *item, *quantity, l[4]); })) {
                 refuseSettled();
                 return;
             }
@@ -896,7 +895,7 @@ com::HResult TFdiancai_ocx::OnPluDelete() {
         request.requireMainTag = tag->mainTag;
         request.requireCode = l[1];
         bool returned = false;
-        if (!onOpenTag(db(), *tag, [&] { returned = ReturnOrderLine(db(), request).has_value(); })) {
+        if (!onOpenTag([&] { returned = ReturnOrderLine(db(), request).has_value(); })) {
             refuseSettled();
             return;
         }

@@ -25,20 +25,11 @@ void lockPayments(TADOConnection& db) {
 // contention.
 template <class F>
 TakeoutPayResult inTransaction(TADOConnection& db, F work) {
-    return WriteLocks::RetryOnContention(db, [&] {
-        db.BeginTrans();
-        try {
-            lockPayments(db);
-            const TakeoutPayResult r = work();
-            if (r == TakeoutPayResult::Paid)
-                db.CommitTrans();
-            else
-                db.RollbackTrans();
-            return r;
-        } catch (...) {
-            db.RollbackTrans();
-            throw;
-        }
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+        lockPayments(db);
+        const TakeoutPayResult r = work();
+        if (r == TakeoutPayResult::Paid) tx.Commit();
+        return r;
     });
 }
 
@@ -124,20 +115,21 @@ QStringList PayTakeoutBatch(TADOConnection& db, const QList<BatchOrder>& orders)
     }
     QSet<QString> paid;
     const SqlDialect& d = db.dialect();
-    WriteLocks::RetryOnContention(db, [&] {
+    WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
         paid.clear();
-        db.BeginTrans();
-        try {
+        {
             lockPayments(db);
             // The orders still unpaid with the 应收 shown, locked (the order editor replacing one
             // waits), then those paid in one update, each statement once whatever the number of
             // orders; the update stays conditional.
+            const QList<qint64> held = WriteLocks::LockBills(
+                db,
+                QStringLiteral("交款完毕 = :未付 and ") + d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")),
+                {{QStringLiteral("未付"), false}, {QStringLiteral("单号"), SqlDialect::textListValue(wanted)}});
             TADOQuery q(&db);
-            q.setSQL(QStringLiteral("select 流水号, 应收 from 消费主表 where 交款完毕 = :未付 and ") +
-                     d.textIn(QStringLiteral("流水号"), QStringLiteral("单号")) + QStringLiteral(" order by id") +
-                     d.forUpdate());
-            q.ParamByName(QStringLiteral("未付")) = false;
-            q.ParamByName(QStringLiteral("单号")) = SqlDialect::textListValue(wanted);
+            q.setSQL(QStringLiteral("select 流水号, 应收 from 消费主表 where ") +
+                     d.idIn(QStringLiteral("id"), QStringLiteral("ids")));
+            q.ParamByName(QStringLiteral("ids")) = SqlDialect::idListValue(held);
             q.Open();
             QStringList matching;
             for (q.First(); !q.Eof(); q.Next()) {
@@ -153,10 +145,7 @@ QStringList PayTakeoutBatch(TADOConnection& db, const QList<BatchOrder>& orders)
                             {QStringLiteral("付"), true},
                             {QStringLiteral("单号"), SqlDialect::textListValue(matching)}});
             for (const QString& no : matching) paid.insert(no);
-            db.CommitTrans();
-        } catch (...) {
-            db.RollbackTrans();
-            throw;
+            tx.Commit();
         }
     });
     QStringList skipped;
@@ -168,17 +157,12 @@ QStringList PayTakeoutBatch(TADOConnection& db, const QList<BatchOrder>& orders)
 bool DeleteTakeoutOrder(TADOConnection& db, const QString& orderNo) {
     const QString master = sharedColumns(db, QStringLiteral("消费主表"), QStringLiteral("订单删除主表")).join(u',');
     const QString lines = sharedColumns(db, QStringLiteral("消费详细"), QStringLiteral("订单删除明细表")).join(u',');
-    db.BeginTrans();
-    try {
-        const QVariant id =
-            db.Scalar(QStringLiteral("select id from 消费主表 where 流水号 = :流水号") + db.dialect().forUpdate(),
-                      {{QStringLiteral("流水号"), orderNo}});
-        if (!id.isValid() || id.isNull()) {
-            db.RollbackTrans();
-            return false;
-        }
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
+        const QList<qint64> held =
+            WriteLocks::LockBills(db, QStringLiteral("流水号 = :流水号"), {{QStringLiteral("流水号"), orderNo}});
+        if (held.isEmpty()) return false;
         const QVariantHash params{{QStringLiteral("流水号"), orderNo},
-                                  {QStringLiteral("编号"), id.toLongLong()},
+                                  {QStringLiteral("编号"), held.first()},
                                   {QStringLiteral("时间"), Clock::nowText()}};
         // Typed, so the server knows what the bound values are in the select list.
         const QString stamp =
@@ -196,10 +180,7 @@ bool DeleteTakeoutOrder(TADOConnection& db, const QString& orderNo) {
                    {{QStringLiteral("流水号"), orderNo}});
         db.Execute(QStringLiteral("delete from 消费主表 where 流水号 = :流水号"),
                    {{QStringLiteral("流水号"), orderNo}});
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
-    return true;
+        tx.Commit();
+        return true;
+    });
 }

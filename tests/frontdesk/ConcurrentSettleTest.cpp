@@ -12,6 +12,7 @@ using namespace testing_support;
 namespace {
 
 const QString kChanged = QStringLiteral("该帐单在结帐窗口打开后已被结帐或更改，请重新打开结帐窗口！！");
+const QString kRegrouped = QStringLiteral("该帐单在结帐窗口打开后已有餐台并入、拆出或换台，请重新打开结帐窗口");
 
 class ConcurrentSettle : public SettleFixture {
 protected:
@@ -45,6 +46,7 @@ TEST_P(ConcurrentSettle, AGroupChangedAfterTheCheckoutOpenedIsRefusedAndKeepsEve
         std::function<void(TADOConnection&)> elsewhere;
         const char* total;        // every deposit after the change
         const char* billDeposit;  // the deposit of the bill settled after reopening
+        const QString& refusal;
     };
     using TableOperations::Result;
     const Case cases[] = {
@@ -52,17 +54,17 @@ TEST_P(ConcurrentSettle, AGroupChangedAfterTheCheckoutOpenedIsRefusedAndKeepsEve
          [](TADOConnection& c) {
              EXPECT_EQ(TableOperations::MergeBills(c, {"A1", "B1"}, "A1"), Result::Done);
          },
-         "55", "55"},
+         "55", "55", kRegrouped},
         {"A2 split off",
          [](TADOConnection& c) {
              EXPECT_EQ(TableOperations::SplitTags(c, {{"A2", "A1"}}), Result::Done);
          },
-         "55", "20"},
+         "55", "20", kRegrouped},
         {"A2 moved to C1", [](TADOConnection& c) { EXPECT_EQ(ChangeTable(c, "A2", "C1"), ChangeTableResult::Done); },
-         "55", "25"},
+         "55", "25", kRegrouped},
         {"a deposit added on A2",
          [](TADOConnection& c) { EXPECT_EQ(TableOperations::AddDeposit(c, "A2", Currency(10)), Result::Done); }, "65",
-         "35"},
+         "35", kChanged},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
@@ -78,7 +80,7 @@ TEST_P(ConcurrentSettle, AGroupChangedAfterTheCheckoutOpenedIsRefusedAndKeepsEve
         k.elsewhere(*secondConnection());
         dialogs.clear();
         settle(*w);
-        EXPECT_EQ(dialogs.lastText(), kChanged);
+        EXPECT_EQ(dialogs.lastText(), k.refusal);
         EXPECT_EQ(count("消费主表"), 0);
         EXPECT_EQ(count("店内消费记录"), 3);
         EXPECT_EQ(depositsKept(), k.total);
@@ -140,7 +142,7 @@ TEST_P(ConcurrentSettle, AMergeThenASettleOfTheSameTagsBothEndCleanly) {
         settle(*w);
     }
     EXPECT_EQ(merged, TableOperations::Result::Done);
-    EXPECT_EQ(dialogs.lastText(), kChanged);
+    EXPECT_EQ(dialogs.lastText(), kRegrouped);
     EXPECT_FALSE(sawDeadlockText());
     EXPECT_EQ(count("消费主表"), 0);
     EXPECT_EQ(count("店内消费记录"), 3);
