@@ -1,6 +1,7 @@
 // The network edition with its server stopped: the main window's floor, a tile, the hand-over
 // and the checkout each say once that the connection is lost, and the program goes on; the
 // server back, the next refresh shows the floor again.
+#include "FloorRefresh.h"
 #include "FloorView.h"
 #include "FrontDesk.h"
 #include "Harness.h"
