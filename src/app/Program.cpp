@@ -2,6 +2,7 @@
 
 #include "AppStyle.h"
 #include "Dialogs.h"
+#include "ErrorReport.h"
 #include "FloorView.h"
 #include "FrontDesk.h"
 #include "Openers.h"
@@ -85,8 +86,10 @@ void ConnectOpeners() {
     Open.logError = [](const QString& text) {
         if (mainForm) mainForm->LogError(text);
     };
-    // A lost server connection and its reopening are noted in the error log.
+    // A lost server connection and its reopening are noted in the error log, and so is every
+    // failure reported at the end of an action.
     TADOConnection::LogFault = [](const QString& text) { LogErrorText(text); };
+    ErrorReport::Log = [](const QString& text) { LogErrorText(text); };
 }
 
 void EndProgram() {

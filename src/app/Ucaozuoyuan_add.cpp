@@ -36,16 +36,12 @@ void Tcaozuoyuan_add::setPasswordFieldsVisible(bool visible) {
 
 void Tcaozuoyuan_add::FormShow() {
     if (EditUser.isEmpty()) return;
-    try {
-        TADOQuery q(&DM->ADOConnection1);
-        q.setSQL(QStringLiteral("select * from 登陆 where 用户=:用户"));
-        q.ParamByName(QStringLiteral("用户")) = EditUser;
-        q.Open();
-        Edit1->setText(q.FieldByName(QStringLiteral("用户")).AsString());
-        Edit4->setText(q.FieldByName(QStringLiteral("姓名")).AsString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    TADOQuery q(&DM->ADOConnection1);
+    q.setSQL(QStringLiteral("select * from 登陆 where 用户=:用户"));
+    q.ParamByName(QStringLiteral("用户")) = EditUser;
+    q.Open();
+    Edit1->setText(q.FieldByName(QStringLiteral("用户")).AsString());
+    Edit4->setText(q.FieldByName(QStringLiteral("姓名")).AsString());
 }
 
 void Tcaozuoyuan_add::FormClose() {

@@ -1,5 +1,6 @@
 #include "WireBaseData.h"
 
+#include "FloorRefresh.h"
 #include "Openers.h"
 #include "TForm.h"
 #include "Ubaofang_add.h"
@@ -22,9 +23,7 @@ void WireBaseData() {
     Open.refillSlotCombo = [] {
         if (mainForm) mainForm->fillSlotCombo();
     };
-    Open.showCurrentReservations = [] {
-        if (mainForm) mainForm->Button6Click();
-    };
+    Open.showCurrentReservations = [] { RefreshFloorAtCurrentSlot(); };
     if (mainForm)
         QObject::connect(mainForm->miJichuZiliao, &QAction::triggered, jichu_ziliao.get(),
                          [] { jichu_ziliao->Show(); });

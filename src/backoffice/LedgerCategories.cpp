@@ -94,20 +94,16 @@ void TLedgerCategories::build() {
 }
 
 void TLedgerCategories::FormShow() {
-    try {
-        ADOQuery1.Connection = &DM->ADOConnection1;
-        ADOQuery2.Connection = &DM->ADOConnection1;
-        ADOQuery1.setSQL(QStringLiteral("select * from ") + table_ + QStringLiteral(" order by id"));
-        ADOQuery1.setEditTable(table_);
-        ADOQuery1.Open();
-        ADOQuery2.setSQL(QStringLiteral("select * from ") + subtable_ + QStringLiteral(" order by id"));
-        ADOQuery2.setEditTable(subtable_);
-        ADOQuery2.Open();
-        DataSource1.DataChange();
-        DataSource2.DataChange();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    ADOQuery1.Connection = &DM->ADOConnection1;
+    ADOQuery2.Connection = &DM->ADOConnection1;
+    ADOQuery1.setSQL(QStringLiteral("select * from ") + table_ + QStringLiteral(" order by id"));
+    ADOQuery1.setEditTable(table_);
+    ADOQuery1.Open();
+    ADOQuery2.setSQL(QStringLiteral("select * from ") + subtable_ + QStringLiteral(" order by id"));
+    ADOQuery2.setEditTable(subtable_);
+    ADOQuery2.Open();
+    DataSource1.DataChange();
+    DataSource2.DataChange();
     PageControl1->setCurrentIndex(0);
 }
 

@@ -101,41 +101,37 @@ void TLedgerEntry::fillSubcategories() {
 void TLedgerEntry::FormShow() {
     TADOConnection& db = DM->ADOConnection1;
     DateTimePicker1->setDate(Clock::today());
-    try {
-        ComboBox2->clear();
-        AddQueryItems(ComboBox2, db, QStringLiteral("select 姓名 from 服务员列表 order by id"));
-        ComboBox2->setCurrentText(QString());
-        ComboBox1->clear();
-        ComboBox1->setCurrentText(QString());
-        fillCategories();
-        if (EntryId.isEmpty()) {
-            Edit1->setText(startAmount());
-            // What a change loaded belongs to that row, not to the next entry.
-            if (loadedRow_) {
-                ComboBox3->clear();
-                ComboBox3->setCurrentText(QString());
-                Edit2->clear();
-                loadedRow_ = false;
-            }
-            return;
+    ComboBox2->clear();
+    AddQueryItems(ComboBox2, db, QStringLiteral("select 姓名 from 服务员列表 order by id"));
+    ComboBox2->setCurrentText(QString());
+    ComboBox1->clear();
+    ComboBox1->setCurrentText(QString());
+    fillCategories();
+    if (EntryId.isEmpty()) {
+        Edit1->setText(startAmount());
+        // What a change loaded belongs to that row, not to the next entry.
+        if (loadedRow_) {
+            ComboBox3->clear();
+            ComboBox3->setCurrentText(QString());
+            Edit2->clear();
+            loadedRow_ = false;
         }
-        TADOQuery q(&db);
-        q.setSQL(QStringLiteral("select 类型, 现金收取, 结帐日期, 类型2, 备注 from 消费主表 where id = :id"));
-        q.ParamByName(QStringLiteral("id")) = EntryId.toLongLong();
-        q.Open();
-        if (q.IsEmpty()) return;
-        ComboBox1->setCurrentText(q.FieldByName(QStringLiteral("类型")).AsString());
-        Edit1->setText(q.FieldByName(QStringLiteral("现金收取")).AsCurrency().toString());
-        const QDateTime day = q.FieldByName(QStringLiteral("结帐日期")).AsDateTime();
-        if (day.isValid()) DateTimePicker1->setDate(day.date());
-        ComboBox2->clear();
-        fillSubcategories();
-        ComboBox3->setCurrentText(q.FieldByName(QStringLiteral("类型2")).AsString());
-        Edit2->setText(q.FieldByName(QStringLiteral("备注")).AsString());
-        loadedRow_ = true;
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+        return;
     }
+    TADOQuery q(&db);
+    q.setSQL(QStringLiteral("select 类型, 现金收取, 结帐日期, 类型2, 备注 from 消费主表 where id = :id"));
+    q.ParamByName(QStringLiteral("id")) = EntryId.toLongLong();
+    q.Open();
+    if (q.IsEmpty()) return;
+    ComboBox1->setCurrentText(q.FieldByName(QStringLiteral("类型")).AsString());
+    Edit1->setText(q.FieldByName(QStringLiteral("现金收取")).AsCurrency().toString());
+    const QDateTime day = q.FieldByName(QStringLiteral("结帐日期")).AsDateTime();
+    if (day.isValid()) DateTimePicker1->setDate(day.date());
+    ComboBox2->clear();
+    fillSubcategories();
+    ComboBox3->setCurrentText(q.FieldByName(QStringLiteral("类型2")).AsString());
+    Edit2->setText(q.FieldByName(QStringLiteral("备注")).AsString());
+    loadedRow_ = true;
 }
 
 void TLedgerEntry::ComboBox1Change() {

@@ -266,30 +266,26 @@ void TStockDocumentForm::FormShow() {
         Edit5->blockSignals(false);
         GroupBox1->hide();
     }
-    try {
-        if (kind_ != DocKind::Breakage) DBLookupComboBox1->reload(db);
-        Edit1->setText(NextDocumentNumber(db, SeriesOf(kind_)).number);  // a proposal: the save allocates
-        FillHandlers(ComboBox1, db);
-        if (ComboBox2) {
-            ComboBox2->clear();
-            ComboBox3->clear();
-            ComboBox2->addItem(kIngredient);
-            TADOQuery q(&db);
-            q.setSQL(
-                QStringLiteral("select 项目类别 from 服务项目 where 参与库存计算 = '是' group by 项目类别 "
-                               "order by 项目类别"));
-            q.Open();
-            for (int r = 0; r < q.RecordCount(); ++r) {
-                const QString c = q.valueAt(r, 0).toString();
-                if (!c.isEmpty() && c != kIngredient) ComboBox2->addItem(c);
-            }
-            ComboBox2->setCurrentIndex(-1);
+    if (kind_ != DocKind::Breakage) DBLookupComboBox1->reload(db);
+    Edit1->setText(NextDocumentNumber(db, SeriesOf(kind_)).number);  // a proposal: the save allocates
+    FillHandlers(ComboBox1, db);
+    if (ComboBox2) {
+        ComboBox2->clear();
+        ComboBox3->clear();
+        ComboBox2->addItem(kIngredient);
+        TADOQuery q(&db);
+        q.setSQL(
+            QStringLiteral("select 项目类别 from 服务项目 where 参与库存计算 = '是' group by 项目类别 "
+                           "order by 项目类别"));
+        q.Open();
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            const QString c = q.valueAt(r, 0).toString();
+            if (!c.isEmpty() && c != kIngredient) ComboBox2->addItem(c);
         }
-        DM->ADObendi.Execute(QStringLiteral("delete from ") + scratchTable());
-        openScratch();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+        ComboBox2->setCurrentIndex(-1);
     }
+    DM->ADObendi.Execute(QStringLiteral("delete from ") + scratchTable());
+    openScratch();
 }
 
 void TStockDocumentForm::FormClose() { PostGridEdit(DBGridEh1); }

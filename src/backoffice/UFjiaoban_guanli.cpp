@@ -220,6 +220,12 @@ void TFjiaoban_guanli::build() {
 }
 
 void TFjiaoban_guanli::FormShow() {
+    // The operators and the shift are read first: a window that cannot read them does not
+    // open (the failure is told by the showing), rather than showing an empty shift.
+    TADOQuery users;
+    SalesQueries::open(users, DM->ADOConnection1, {QStringLiteral("select 用户 from 登陆 order by id"), {}});
+    const QDateTime at = Clock::now();
+    ShiftHandOver::Snapshot shift = ShiftHandOver::Take(DM->ADOConnection1);
     {
         const QSignalBlocker block(PageControl1);
         PageControl1->setCurrentIndex(0);
@@ -227,30 +233,25 @@ void TFjiaoban_guanli::FormShow() {
     DateTimePicker1->setDate(Clock::today());
     Label22->setText(OperatorName);
     ComboBox1->clear();
-    TADOQuery users;
-    try {
-        SalesQueries::open(users, DM->ADOConnection1, {QStringLiteral("select 用户 from 登陆 order by id"), {}});
-        for (users.First(); !users.Eof(); users.Next()) ComboBox1->addItem(users.Fields(0).AsString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    for (users.First(); !users.Eof(); users.Next()) ComboBox1->addItem(users.Fields(0).AsString());
     ComboBox1->setEditText(OperatorName);
     {
         const QSignalBlocker b1(Edit1), b2(Edit2);
         Edit1->setText(QStringLiteral("0"));
         Edit2->setText(QStringLiteral("0"));
     }
-    recompute();
+    showShift(std::move(shift), at);
 }
 
 void TFjiaoban_guanli::recompute() {
-    shownAt_ = Clock::now();
-    try {
-        shown_ = ShiftHandOver::Take(DM->ADOConnection1);
-    } catch (const DbError& e) {
-        shown_ = {};
-        Dialogs::error(e.message());
-    }
+    // Read before anything shown changes: a failure leaves the shift on show as it was.
+    const QDateTime at = Clock::now();
+    showShift(ShiftHandOver::Take(DM->ADOConnection1), at);
+}
+
+void TFjiaoban_guanli::showShift(ShiftHandOver::Snapshot shift, const QDateTime& at) {
+    shown_ = std::move(shift);
+    shownAt_ = at;
     const ShiftHandOver::Sums& s = shown_.sums;
     Label2->setText(shown_.period(shownAt_));
     Label4->setText(shown_.carried.toString());

@@ -83,6 +83,7 @@ public:
 
 private:
     void recompute();  // the values as at a showing; the typed amounts are kept
+    void showShift(ShiftHandOver::Snapshot shift, const QDateTime& at);
     void loadBills();
     void loadLines();
     Report::Data listData(TADOQuery& q) const;

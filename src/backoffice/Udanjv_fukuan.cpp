@@ -67,25 +67,21 @@ void TFdanjv_fukuan::FormShow() {
     found_ = false;
     shownPaid_ = Currency();
     Currency outstanding;
-    try {
-        FillHandlers(ComboBox1, DM->ADOConnection1);
-        TADOQuery q(&DM->ADOConnection1);
-        q.setSQL(QStringLiteral(
-            "select 供货商, 应付货款, 实付货款, 应收帐款, 实收帐款 from 采购进货主表 where 货单编号 = :编号"));
-        q.ParamByName(QStringLiteral("编号")) = DocNo;
-        q.Open();
-        if (!q.IsEmpty()) {
-            found_ = true;
-            Label2->setText(q.FieldByName(QStringLiteral("供货商")).AsString());
-            const Currency due =
-                q.FieldByName(receipt ? QStringLiteral("应付货款") : QStringLiteral("应收帐款")).AsCurrency();
-            shownPaid_ = q.FieldByName(receipt ? QStringLiteral("实付货款") : QStringLiteral("实收帐款")).AsCurrency();
-            outstanding = due - shownPaid_;
-        } else {
-            Label2->clear();
-        }
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+    FillHandlers(ComboBox1, DM->ADOConnection1);
+    TADOQuery q(&DM->ADOConnection1);
+    q.setSQL(QStringLiteral(
+        "select 供货商, 应付货款, 实付货款, 应收帐款, 实收帐款 from 采购进货主表 where 货单编号 = :编号"));
+    q.ParamByName(QStringLiteral("编号")) = DocNo;
+    q.Open();
+    if (!q.IsEmpty()) {
+        found_ = true;
+        Label2->setText(q.FieldByName(QStringLiteral("供货商")).AsString());
+        const Currency due =
+            q.FieldByName(receipt ? QStringLiteral("应付货款") : QStringLiteral("应收帐款")).AsCurrency();
+        shownPaid_ = q.FieldByName(receipt ? QStringLiteral("实付货款") : QStringLiteral("实收帐款")).AsCurrency();
+        outstanding = due - shownPaid_;
+    } else {
+        Label2->clear();
     }
     Label6->setText(outstanding.toString());
     Edit1->setText(outstanding.toString());

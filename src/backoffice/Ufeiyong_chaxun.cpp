@@ -140,11 +140,7 @@ void Tfeiyong_chaxun::FormShow() {
     DateTimePicker1->setDate(Clock::today());
     DateTimePicker2->setDate(Clock::today());
     ComboBox3->clear();
-    try {
-        AddQueryItems(ComboBox3, DM->ADOConnection1, QStringLiteral("select 姓名 from 服务员列表 order by id"));
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    AddQueryItems(ComboBox3, DM->ADOConnection1, QStringLiteral("select 姓名 from 服务员列表 order by id"));
     ComboBox3->setCurrentText(QString());
 }
 

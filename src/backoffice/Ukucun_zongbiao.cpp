@@ -84,17 +84,13 @@ void TFkucun_zongbiao::openList(const QString& condition, const QVariantHash& pa
 
 void TFkucun_zongbiao::FormShow() {
     ADOQuery1.Connection = &DM->ADOConnection1;
-    try {
-        TADOQuery q(&DM->ADOConnection1);
-        q.setSQL(QStringLiteral("select 类别 from 美容类别 order by id"));
-        q.Open();
-        ComboBox1->clear();
-        for (int r = 0; r < q.RecordCount(); ++r) ComboBox1->addItem(q.valueAt(r, 0).toString());
-        ComboBox1->setCurrentIndex(-1);
-        openList(QString(), {});
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    TADOQuery q(&DM->ADOConnection1);
+    q.setSQL(QStringLiteral("select 类别 from 美容类别 order by id"));
+    q.Open();
+    ComboBox1->clear();
+    for (int r = 0; r < q.RecordCount(); ++r) ComboBox1->addItem(q.valueAt(r, 0).toString());
+    ComboBox1->setCurrentIndex(-1);
+    openList(QString(), {});
 }
 
 void TFkucun_zongbiao::Button1Click() {

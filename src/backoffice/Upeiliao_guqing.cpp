@@ -85,11 +85,7 @@ void TFpeiliao_guqing::openList() {
 
 void TFpeiliao_guqing::FormShow() {
     ADOQuery1.Connection = &DM->ADOConnection1;
-    try {
-        openList();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    openList();
 }
 
 void TFpeiliao_guqing::FormClose() { PostGridEdit(DBGridEh1); }

@@ -86,11 +86,7 @@ void TFwanglai_zhangwu::FormShow() {
     ADOQuery1.Connection = &DM->ADOConnection1;
     DateTimePicker1->setDate(Clock::today());
     DateTimePicker2->setDate(Clock::today());
-    try {
-        DBLookupComboBox1->reload(DM->ADOConnection1);
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    DBLookupComboBox1->reload(DM->ADOConnection1);
 }
 
 QString TFwanglai_zhangwu::ListSql(bool byDate, bool bySupplier) {

@@ -46,13 +46,9 @@ void TFcaipin_guqing::build() {
 }
 
 void TFcaipin_guqing::FormShow() {
-    try {
-        const Currency count = storedCount(Label2->text()).value_or(Currency());
-        Label4->setText(count.toString());
-        Edit1->setText(count.toString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    const Currency count = storedCount(Label2->text()).value_or(Currency());
+    Label4->setText(count.toString());
+    Edit1->setText(count.toString());
     Edit1->setFocus();
     Edit1->selectAll();
 }

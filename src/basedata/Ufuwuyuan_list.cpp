@@ -113,18 +113,14 @@ void Tfuwuyuan_list::openList(const QString& name) {
 
 void Tfuwuyuan_list::FormShow() {
     TADOConnection& db = DM->ADOConnection1;
-    try {
-        db.Execute(QStringLiteral("update 服务员列表 set 状态 = '闲' where 状态 is null or 状态 = ''"));
-        openList(QString());
-        ADOQuery2.Connection = &db;
-        ADOQuery2.setSQL(QStringLiteral("select 技师称号 from 技师提成设置 order by id"));
-        ADOQuery2.Open();
-        DBComboBox2->clear();
-        for (int i = 0; i < ADOQuery2.RecordCount(); ++i) DBComboBox2->addItem(ADOQuery2.valueAt(i, 0).toString());
-        DataSource1.DataChange();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    db.Execute(QStringLiteral("update 服务员列表 set 状态 = '闲' where 状态 is null or 状态 = ''"));
+    openList(QString());
+    ADOQuery2.Connection = &db;
+    ADOQuery2.setSQL(QStringLiteral("select 技师称号 from 技师提成设置 order by id"));
+    ADOQuery2.Open();
+    DBComboBox2->clear();
+    for (int i = 0; i < ADOQuery2.RecordCount(); ++i) DBComboBox2->addItem(ADOQuery2.valueAt(i, 0).toString());
+    DataSource1.DataChange();
 }
 
 void Tfuwuyuan_list::FormClose() {

@@ -112,18 +112,14 @@ void TFjishi_add::FormShow() {
         CheckBox1->setChecked(st.FieldByName(QStringLiteral("不足半小时按半小时收取")).AsString() ==
                               QStringLiteral("是"));
     }
-    try {
-        TADOQuery q(&DM->ADOConnection1);
-        q.setSQL(QStringLiteral("select * from 计费时间段 where 名称 = :名称 order by id"));
-        q.ParamByName(QStringLiteral("名称")) = st.FieldByName(QStringLiteral("名称")).AsString();
-        q.Open();
-        if (!q.IsEmpty()) {
-            ComboBox1->setCurrentText(q.FieldByName(QStringLiteral("开始时间")).AsString());
-            ComboBox2->setCurrentText(q.FieldByName(QStringLiteral("结束时间")).AsString());
-            Edit2->setText(q.FieldByName(QStringLiteral("单价")).AsString());
-        }
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+    TADOQuery q(&DM->ADOConnection1);
+    q.setSQL(QStringLiteral("select * from 计费时间段 where 名称 = :名称 order by id"));
+    q.ParamByName(QStringLiteral("名称")) = st.FieldByName(QStringLiteral("名称")).AsString();
+    q.Open();
+    if (!q.IsEmpty()) {
+        ComboBox1->setCurrentText(q.FieldByName(QStringLiteral("开始时间")).AsString());
+        ComboBox2->setCurrentText(q.FieldByName(QStringLiteral("结束时间")).AsString());
+        Edit2->setText(q.FieldByName(QStringLiteral("单价")).AsString());
     }
 }
 

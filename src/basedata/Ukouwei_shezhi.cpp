@@ -70,15 +70,11 @@ void Tfkouwei_shezhi::updateButtons() {
 }
 
 void Tfkouwei_shezhi::FormShow() {
-    try {
-        ADOQuery1.Connection = &DM->ADOConnection1;
-        ADOQuery1.setSQL(QStringLiteral("select * from 口味 order by 口味编号, id"));
-        ADOQuery1.setEditTable(QStringLiteral("口味"));
-        ADOQuery1.Open();
-        DataSource1.DataChange();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    ADOQuery1.Connection = &DM->ADOConnection1;
+    ADOQuery1.setSQL(QStringLiteral("select * from 口味 order by 口味编号, id"));
+    ADOQuery1.setEditTable(QStringLiteral("口味"));
+    ADOQuery1.Open();
+    DataSource1.DataChange();
     updateButtons();
 }
 

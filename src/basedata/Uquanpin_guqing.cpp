@@ -79,11 +79,7 @@ void TFquanpin_guqing::FormShow() {
     Edit1->blockSignals(true);
     Edit1->clear();
     Edit1->blockSignals(false);
-    try {
-        openList(QString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    openList(QString());
 }
 
 void TFquanpin_guqing::FormClose() { PostGridEdit(DBGridEh1); }

@@ -166,18 +166,14 @@ void TFshangpin_add::FormShow() {
         Label2->setText(QStringLiteral("项目名称"));
         Label6->setText(QStringLiteral("项目描述"));
     }
-    try {
-        TADOQuery categories(&DM->ADOConnection1);
-        categories.setSQL(QStringLiteral("select 类别 from 美容类别 order by id"));
-        categories.Open();
-        DBComboBox1->clear();
-        for (int i = 0; i < categories.RecordCount(); ++i) DBComboBox1->addItem(categories.valueAt(i, 0).toString());
-        if (editing() && Items->state() == TADOQuery::State::Insert &&
-            Items->FieldByName(QStringLiteral("项目编号")).AsString().isEmpty())
-            Items->FieldByName(QStringLiteral("项目编号")) = ItemRules::FirstFreeCode(DM->ADOConnection1);
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    TADOQuery categories(&DM->ADOConnection1);
+    categories.setSQL(QStringLiteral("select 类别 from 美容类别 order by id"));
+    categories.Open();
+    DBComboBox1->clear();
+    for (int i = 0; i < categories.RecordCount(); ++i) DBComboBox1->addItem(categories.valueAt(i, 0).toString());
+    if (editing() && Items->state() == TADOQuery::State::Insert &&
+        Items->FieldByName(QStringLiteral("项目编号")).AsString().isEmpty())
+        Items->FieldByName(QStringLiteral("项目编号")) = ItemRules::FirstFreeCode(DM->ADOConnection1);
     DataSource1.setDataSet(Items);
     StoredStockFlag = editing() && Items->state() == TADOQuery::State::Edit
                           ? Items->FieldByName(QStringLiteral("参与库存计算")).AsString()

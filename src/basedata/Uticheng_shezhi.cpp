@@ -78,15 +78,11 @@ void TFticheng_shezhi::FormShow() {
     ComboBox1->clear();
     Edit1->setText(QStringLiteral("1"));
     Edit2->setText(QStringLiteral("2"));
-    try {
-        TADOQuery grades(&DM->ADOConnection1);
-        grades.setSQL(QStringLiteral("select 技师称号 from 技师提成设置 order by id"));
-        grades.Open();
-        for (int i = 0; i < grades.RecordCount(); ++i) ComboBox1->addItem(grades.valueAt(i, 0).toString());
-        openRows();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    TADOQuery grades(&DM->ADOConnection1);
+    grades.setSQL(QStringLiteral("select 技师称号 from 技师提成设置 order by id"));
+    grades.Open();
+    for (int i = 0; i < grades.RecordCount(); ++i) ComboBox1->addItem(grades.valueAt(i, 0).toString());
+    openRows();
     ComboBox1->setCurrentIndex(-1);
 }
 

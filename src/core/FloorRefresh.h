@@ -1,6 +1,8 @@
 #pragma once
 // How windows that change a tag's state refresh the floor view on the main window. The floor
 // view installs the two refreshers when it is built; without one, refreshing does nothing.
+// These are the refreshes after an action: they never throw (a floor that cannot be read says
+// so itself, and the action that called them is not reported as failed).
 #include <QString>
 
 #include <functional>

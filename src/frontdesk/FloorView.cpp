@@ -4,6 +4,7 @@
 #include "Currency.h"
 #include "DBGridEh.h"
 #include "Dialogs.h"
+#include "ErrorReport.h"
 #include "FloorRefresh.h"
 #include "LineGridLocks.h"
 #include "Rights.h"
@@ -21,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 TFloorView* floorView = nullptr;
 
@@ -79,6 +82,12 @@ TFloorView::TFloorView(const FloorHost& host)
     : QObject(host.window), ADOQueryLines(&DM->ADOConnection1), main_(host), grid_(host.grid) {
     const FloorHost* main = &host;
     setObjectName(QStringLiteral("FloorView"));
+    LabelStale = new QLabel(main->floorArea);
+    LabelStale->setObjectName(QStringLiteral("LabelStale"));
+    LabelStale->setWordWrap(true);
+    LabelStale->setStyleSheet(QStringLiteral("QLabel { color: #b71c1c; font-weight: bold; }"));
+    LabelStale->setVisible(false);
+    main->floorAreaLayout->addWidget(LabelStale);
     PageControl1 = new QTabWidget(main->floorArea);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     main->floorAreaLayout->addWidget(PageControl1);
@@ -210,38 +219,75 @@ bool TFloorView::reservedAt(const QString& tag, const QDate& date, const QString
     return !q.IsEmpty();
 }
 
-void TFloorView::shuaxinmain() {
-    for (int i = 1; i < 10; ++i) PageControl1->setTabVisible(i, false);
-    showUnpaidTotal();
+void TFloorView::setStale(const DbError* failure) {
+    stale_ = failure != nullptr;
+    if (failure)
+        LabelStale->setText(QStringLiteral("餐台状态没有刷新，下面是上次读到的状态。") +
+                            DbErrorKindText(failure->kind()));
+    LabelStale->setVisible(stale_);
+}
 
-    TADOQuery areas(&DM->ADOConnection1);
-    areas.setSQL(QStringLiteral("select * from 包房区域 order by id"));
-    areas.Open();
-    if (areas.IsEmpty()) {
-        PageControl1->setTabText(0, QString());
-        tianconglistv(ListView[0], QString());
-    } else {
-        int k = 0;
-        for (areas.First(); !areas.Eof() && k < 10; areas.Next(), ++k) {
-            const QString name = areas.FieldByName(QStringLiteral("包房区域")).AsString();
-            PageControl1->setTabText(k, name);
-            PageControl1->setTabVisible(k, true);
-            tianconglistv(ListView[static_cast<size_t>(k)], name);
-        }
+void TFloorView::refreshing(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const DbError& e) {
+        setStale(&e);
+        throw;
     }
+}
+
+void TFloorView::shuaxinmain() {
+    struct Area {
+        QString name;
+        QVector<Tile> tiles;
+    };
+    QVector<Area> read;
+    QVector<Tile> loose;  // the tags of no area, shown when there are no areas
+    QString unpaid;
+    refreshing([&] {
+        unpaid = unpaidText();
+        TADOQuery areas(&DM->ADOConnection1);
+        areas.setSQL(QStringLiteral("select * from 包房区域 order by id"));
+        areas.Open();
+        for (areas.First(); !areas.Eof() && read.size() < 10; areas.Next()) {
+            const QString name = areas.FieldByName(QStringLiteral("包房区域")).AsString();
+            read.push_back({name, readTiles(name)});
+        }
+        if (read.isEmpty()) loose = readTiles(QString());
+    });
+    main_.setStatusPanel(2, unpaid);
+    for (int i = 1; i < 10; ++i) PageControl1->setTabVisible(i, false);
+    if (read.isEmpty()) {
+        PageControl1->setTabText(0, QString());
+        fillList(ListView[0], loose);
+    }
+    for (int k = 0; k < read.size(); ++k) {
+        PageControl1->setTabText(k, read[k].name);
+        PageControl1->setTabVisible(k, true);
+        fillList(ListView[static_cast<size_t>(k)], read[k].tiles);
+    }
+    setStale(nullptr);
     // The tile the panel shows stays selected, and the panel follows what was just read.
     if (QListWidgetItem* item = shownTag_.isEmpty() ? nullptr : itemOf(shownTag_))
         item->listWidget()->setCurrentItem(item);
-    refreshPanel();
+    refreshing([this] { refreshPanel(); });
+}
+
+QString TFloorView::unpaidText() {
+    const QVariant unpaid = DM->ADOConnection1.Scalar(
+        QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
+    return QStringLiteral("未结帐金额：") + sumText(unpaid) + QStringLiteral("元");
 }
 
 void TFloorView::showUnpaidTotal() {
-    const QVariant unpaid = DM->ADOConnection1.Scalar(
-        QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
-    main_.setStatusPanel(2, QStringLiteral("未结帐金额：") + sumText(unpaid) + QStringLiteral("元"));
+    QString text;
+    refreshing([&] { text = unpaidText(); });
+    main_.setStatusPanel(2, text);
 }
 
-void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
+void TFloorView::tianconglistv(QListWidget* list, const QString& area) { fillList(list, readTiles(area)); }
+
+QVector<TFloorView::Tile> TFloorView::readTiles(const QString& area) {
     const bool current = showsCurrentSlot();
     const QDate date = main_.date->date();
     const QString slot = main_.slot->currentText();
@@ -289,25 +335,36 @@ void TFloorView::tianconglistv(QListWidget* list, const QString& area) {
     tags.ParamByName(QStringLiteral("区域")) = area;
     tags.Open();
 
+    QVector<Tile> out;
+    out.reserve(tags.RecordCount());
+    for (tags.First(); !tags.Eof(); tags.Next()) {
+        Tile t;
+        t.tag = tags.Fields(0).AsString();
+        t.state = current ? tags.Fields(1).AsString() : kFree;
+        t.caption = t.tag;
+        t.icon = current ? iconOfState(t.state) : 0;
+        if (t.state == kFree && reserved.contains(t.tag)) {
+            t.icon = 1;
+            t.state = kReserved;
+        } else if (current && t.state == kBusy) {
+            const Currency total = totals.value(t.tag);
+            if (total != Currency()) t.caption = t.tag + u':' + total.toString() + QStringLiteral("元");
+        }
+        t.mainTag = tags.Fields(2).AsString();
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+void TFloorView::fillList(QListWidget* list, const QVector<Tile>& tiles) {
     list->setUpdatesEnabled(false);
     list->clear();
-    for (tags.First(); !tags.Eof(); tags.Next()) {
-        const QString tag = tags.Fields(0).AsString();
-        QString state = current ? tags.Fields(1).AsString() : kFree;
-        QString caption = tag;
-        int icon = current ? iconOfState(state) : 0;
-        if (state == kFree && reserved.contains(tag)) {
-            icon = 1;
-            state = kReserved;
-        } else if (current && state == kBusy) {
-            const Currency total = totals.value(tag);
-            if (total != Currency()) caption = tag + u':' + total.toString() + QStringLiteral("元");
-        }
-        auto* item = new QListWidgetItem(caption);
-        item->setData(StateRole, state);
-        item->setData(MainTagRole, tags.Fields(2).AsString());
-        item->setData(TagRole, tag);
-        setIcon(item, icon);
+    for (const Tile& t : tiles) {
+        auto* item = new QListWidgetItem(t.caption);
+        item->setData(StateRole, t.state);
+        item->setData(MainTagRole, t.mainTag);
+        item->setData(TagRole, t.tag);
+        setIcon(item, t.icon);
         list->addItem(item);
     }
     list->setUpdatesEnabled(true);
@@ -324,13 +381,16 @@ void TFloorView::shuaxindange(const QString& tag, const QString& state) {
     QListWidgetItem* item = itemOf(tag);
     int icon = iconOfState(state);
     if (item && icon >= 0) {
-        if (icon == 0 && reservedAt(tag, main_.date->date(), main_.slot->currentText())) icon = 1;
+        if (icon == 0)
+            refreshing([&] {
+                if (reservedAt(tag, main_.date->date(), main_.slot->currentText())) icon = 1;
+            });
         setIcon(item, icon);
         // The state the tile's commands check against the table before they act.
         item->setData(StateRole, icon == 1 ? kReserved : state);
     }
     showUnpaidTotal();
-    if (tag == shownTag_) refreshPanel();
+    if (tag == shownTag_) refreshing([this] { refreshPanel(); });
 }
 
 void TFloorView::showReservation(TADOQuery& r) {
@@ -353,6 +413,18 @@ void TFloorView::listviewdj(QListWidget* list, const QString& tag) {
 
 void TFloorView::showPanel(const QString& tag, bool updateRoomFee) {
     shownTag_ = tag;
+    try {
+        fillPanel(tag, updateRoomFee);
+    } catch (const DbError&) {
+        // Nothing half-read stays on show; the next refresh that reads fills the panel again.
+        blankPanel();
+        ADOQueryLines.Close();
+        LabelGrid->clear();
+        throw;
+    }
+}
+
+void TFloorView::blankPanel() {
     LabelState->setText(QStringLiteral("当前状态："));
     LabelName->setText(QStringLiteral("姓名："));
     LabelPhone->setText(QStringLiteral("电话："));
@@ -360,6 +432,10 @@ void TFloorView::showPanel(const QString& tag, bool updateRoomFee) {
     LabelExpected->setText(QStringLiteral("预抵时间："));
     LabelKeep->setText(QStringLiteral("保留时间："));
     MemoRemark->clear();
+}
+
+void TFloorView::fillPanel(const QString& tag, bool updateRoomFee) {
+    blankPanel();
 
     TADOConnection& db = DM->ADOConnection1;
     TADOQuery t(&db);
@@ -407,14 +483,18 @@ void TFloorView::showPanel(const QString& tag, bool updateRoomFee) {
         return;
     }
     if (busy) {
+        // A room fee that could not be brought up to date is told once the lines are read (a
+        // connection gone for both is told once, by the lines).
+        std::optional<DbError> feeFailure;
         if (updateRoomFee && !value(u"计时标准").isEmpty()) {
             try {
                 UpdateRoomFeeForTag(db, tag);
             } catch (const DbError& e) {
-                Dialogs::error(e.message());
+                feeFailure = e;
             }
         }
         showLines();
+        if (feeFailure) ErrorReport::report(*feeFailure);
     } else if (state == kFree) {
         ADOQueryLines.Close();
         TADOQuery r(&db);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <functional>
@@ -80,11 +81,17 @@ public:
     QLabel* LabelKeep;
     QPlainTextEdit* MemoRemark;
     QLabel* LabelGrid;        // "餐台：" + tag + "  总消费金额：" + sum + "元"
+    QLabel* LabelStale;       // above the tabs while the last refresh failed
     TADOQuery ADOQueryLines;  // the selected tag's open lines
 
+    // The refreshes read everything before anything shown changes: one that fails (throws
+    // DbError) leaves the last tiles in place and the floor says it could not refresh; the next
+    // one that succeeds shows the floor again.
     void shuaxinmain();
     void tianconglistv(QListWidget* list, const QString& area);
     void shuaxindange(const QString& tag, const QString& state);
+    // Whether the tiles are those of the last refresh that failed (LabelStale shown).
+    bool isStale() const { return stale_; }
     void listviewdj(QListWidget* list, const QString& tag);
     // Reads the info panel, the open lines and the unpaid total again for the tag the panel
     // shows, as they stand after an action changed them (the filter bar stays as it is).
@@ -135,6 +142,18 @@ public:
     Openers open;
 
 private:
+    // One tile as read: shown by fillList.
+    struct Tile {
+        QString tag, state, mainTag, caption;
+        int icon = 0;
+    };
+    QVector<Tile> readTiles(const QString& area);
+    void fillList(QListWidget* list, const QVector<Tile>& tiles);
+    QString unpaidText();
+    // Runs a refresh step; a database failure marks the floor as not refreshed and goes on up.
+    void refreshing(const std::function<void()>& step);
+    void setStale(const DbError* failure);
+    bool stale_ = false;
     struct TagRow {
         QString state;
         QString mainTag;
@@ -149,6 +168,8 @@ private:
     void showReservation(TADOQuery& r);
     void refuse(const QString& state, const QString& ending);
     void showPanel(const QString& tag, bool updateRoomFee);
+    void fillPanel(const QString& tag, bool updateRoomFee);
+    void blankPanel();
     void clearPanel();
     void showUnpaidTotal();
     QString shownTag_;

@@ -61,12 +61,8 @@ bool TQuickPicker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TQuickPicker::FormShow() {
-    try {
-        ADOQuery1.setSQL(sql_);
-        ADOQuery1.Open();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    ADOQuery1.setSQL(sql_);
+    ADOQuery1.Open();  // a list that cannot be read is told, and the window does not open
     DBGridEh1->refresh();
     Edit1->clear();
     Edit1->setFocus();

@@ -38,15 +38,10 @@ void TFgenghuan_cantai::build() {
 void TFgenghuan_cantai::FormShow() {
     ComboBox1->clear();
     TADOQuery q(&DM->ADOConnection1);
-    try {
-        q.setSQL(QStringLiteral("select 手牌号 from 手牌表 where 使用状态 = :空闲 and 手牌号 <> :手牌号 order by id"));
-        q.ParamByName(QStringLiteral("空闲")) = TagStates::Free;
-        q.ParamByName(QStringLiteral("手牌号")) = Label2->text();
-        q.Open();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-        return;
-    }
+    q.setSQL(QStringLiteral("select 手牌号 from 手牌表 where 使用状态 = :空闲 and 手牌号 <> :手牌号 order by id"));
+    q.ParamByName(QStringLiteral("空闲")) = TagStates::Free;
+    q.ParamByName(QStringLiteral("手牌号")) = Label2->text();
+    q.Open();
     for (q.First(); !q.Eof(); q.Next()) ComboBox1->addItem(q.Fields(0).AsString());
     ComboBox1->setCurrentIndex(-1);
 }

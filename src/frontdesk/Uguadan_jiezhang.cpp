@@ -46,35 +46,31 @@ void Tguadan_jiezhang::FormShow() {
     running_ = 0;
     storedRate_ = QStringLiteral("10");
     Currency total, storedDiscount;
-    try {
-        TADOConnection& db = DM->ADOConnection1;
-        ADOQuery1.Connection = &db;
-        ADOQuery1.setSQL(QStringLiteral("select * from 消费详细 where 流水号 = :流水号 order by id"));
-        ADOQuery1.ParamByName(QStringLiteral("流水号")) = BillNo;
-        ADOQuery1.Open();
-        DBGridEh1->setDataSet(&ADOQuery1);
-        for (const QVariantMap& line : lines())
-            calc_.addLine(Currency::fromVariant(line.value(QStringLiteral("金额"))),
-                          line.value(QStringLiteral("参与打折")).toString());
-        TADOQuery q(&db);
-        q.setSQL(QStringLiteral(
-            "select 消费金额, 优惠, 抹零, 打折比率, 手牌号, 应收, 押金, 总流水号 from 消费主表 where 流水号 "
-            "= :流水号"));
-        q.ParamByName(QStringLiteral("流水号")) = BillNo;
-        q.Open();
-        if (!q.IsEmpty()) {
-            total = q.FieldByName(QStringLiteral("消费金额")).AsCurrency();
-            storedDiscount = q.FieldByName(QStringLiteral("优惠")).AsCurrency();
-            calc_.writeOff = q.FieldByName(QStringLiteral("抹零")).AsCurrency();
-            const QString rate = q.FieldByName(QStringLiteral("打折比率")).AsString().trimmed();
-            storedRate_ = rate.isEmpty() ? QStringLiteral("10") : rate;
-            billTag_ = q.FieldByName(QStringLiteral("手牌号")).AsString();
-            calc_.storedDue = q.FieldByName(QStringLiteral("应收")).AsCurrency();
-            calc_.deposit = q.FieldByName(QStringLiteral("押金")).AsCurrency();
-            running_ = q.FieldByName(QStringLiteral("总流水号")).AsLargeInt();
-        }
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+    TADOConnection& db = DM->ADOConnection1;
+    ADOQuery1.Connection = &db;
+    ADOQuery1.setSQL(QStringLiteral("select * from 消费详细 where 流水号 = :流水号 order by id"));
+    ADOQuery1.ParamByName(QStringLiteral("流水号")) = BillNo;
+    ADOQuery1.Open();
+    DBGridEh1->setDataSet(&ADOQuery1);
+    for (const QVariantMap& line : lines())
+        calc_.addLine(Currency::fromVariant(line.value(QStringLiteral("金额"))),
+                      line.value(QStringLiteral("参与打折")).toString());
+    TADOQuery q(&db);
+    q.setSQL(
+        QStringLiteral("select 消费金额, 优惠, 抹零, 打折比率, 手牌号, 应收, 押金, 总流水号 from 消费主表 where 流水号 "
+                       "= :流水号"));
+    q.ParamByName(QStringLiteral("流水号")) = BillNo;
+    q.Open();
+    if (!q.IsEmpty()) {
+        total = q.FieldByName(QStringLiteral("消费金额")).AsCurrency();
+        storedDiscount = q.FieldByName(QStringLiteral("优惠")).AsCurrency();
+        calc_.writeOff = q.FieldByName(QStringLiteral("抹零")).AsCurrency();
+        const QString rate = q.FieldByName(QStringLiteral("打折比率")).AsString().trimmed();
+        storedRate_ = rate.isEmpty() ? QStringLiteral("10") : rate;
+        billTag_ = q.FieldByName(QStringLiteral("手牌号")).AsString();
+        calc_.storedDue = q.FieldByName(QStringLiteral("应收")).AsCurrency();
+        calc_.deposit = q.FieldByName(QStringLiteral("押金")).AsCurrency();
+        running_ = q.FieldByName(QStringLiteral("总流水号")).AsLargeInt();
     }
     // The total is the bill's; what is not discountable is the total less D, so a line flagged
     // neither way stays in the total as it was at suspension.

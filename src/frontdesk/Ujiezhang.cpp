@@ -260,7 +260,8 @@ void Tjiezhang::FormShow() {
     setQuiet(Edit8, QStringLiteral("0"));
     Edit7->setText(QStringLiteral("0"));
     read_ = false;
-    try {
+    // A bill that cannot be read is not shown: the failure is told and the window does not open.
+    {
         TADOConnection& db = DM->ADOConnection1;
         TADOQuery q(&db);
         q.setSQL(QStringLiteral("select 主牌, 进店时间 from 手牌表 where 手牌号 = :手牌号"));
@@ -287,8 +288,6 @@ void Tjiezhang::FormShow() {
         technicians->names.clear();
         for (q.First(); !q.Eof(); q.Next()) technicians->names << q.FieldByName(QStringLiteral("姓名")).AsString();
         read_ = true;
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
     }
     showAmounts();
     showPayment();

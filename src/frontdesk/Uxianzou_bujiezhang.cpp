@@ -42,20 +42,15 @@ void TFxianzou_bujiezhang::FormShow() {
     Label5->clear();
     TADOConnection& db = DM->ADOConnection1;
     TADOQuery q(&db);
-    try {
-        const QString mainTag = db.Scalar(QStringLiteral("select 主牌 from 手牌表 where 手牌号 = :手牌号"),
-                                          {{QStringLiteral("手牌号"), Label2->text()}})
-                                    .toString();
-        Label5->setText(mainTag);
-        q.setSQL(QStringLiteral(
-            "select 手牌号 from 手牌表 where 主牌 = :主牌 and 主牌 <> '' and 手牌号 <> :手牌号 order by id"));
-        q.ParamByName(QStringLiteral("主牌")) = mainTag;
-        q.ParamByName(QStringLiteral("手牌号")) = Label2->text();
-        q.Open();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-        return;
-    }
+    const QString mainTag = db.Scalar(QStringLiteral("select 主牌 from 手牌表 where 手牌号 = :手牌号"),
+                                      {{QStringLiteral("手牌号"), Label2->text()}})
+                                .toString();
+    Label5->setText(mainTag);
+    q.setSQL(QStringLiteral(
+        "select 手牌号 from 手牌表 where 主牌 = :主牌 and 主牌 <> '' and 手牌号 <> :手牌号 order by id"));
+    q.ParamByName(QStringLiteral("主牌")) = mainTag;
+    q.ParamByName(QStringLiteral("手牌号")) = Label2->text();
+    q.Open();
     for (q.First(); !q.Eof(); q.Next()) ComboBox1->addItem(q.Fields(0).AsString());
 }
 

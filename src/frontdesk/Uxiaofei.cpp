@@ -232,32 +232,28 @@ void Txiaofei::FormShow() {
     ListBox1->addItems(QPrinterInfo::availablePrinterNames());
     DBGrid2->setColumnHidden(DBGrid2->columnOf(QStringLiteral("技师")), TechnicianHidden());
     applyListStyle();
-    try {
-        TADOConnection& db = DM->ADOConnection1;
-        ComboBox2->clear();
-        ListView2->clear();
-        ComboBox2->addItem(kAll);
-        ListView2->addItem(kAll);
-        TADOQuery categories(&db);
-        categories.setSQL(QStringLiteral("select 类别 from 美容类别 where coalesce(类别, '') <> '配料' order by id"));
-        categories.Open();
-        for (categories.First(); !categories.Eof(); categories.Next()) {
-            const QString c = categories.FieldByName(QStringLiteral("类别")).AsString();
-            ComboBox2->addItem(c);
-            ListView2->addItem(c);
-        }
-        loadAllItems();
-        OpenLines();
-        TADOQuery tastes(&db);
-        tastes.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
-        tastes.Open();
-        auto* delegate = static_cast<BillGridDelegate*>(DBGrid2->itemDelegate());
-        delegate->pickList.clear();
-        for (tastes.First(); !tastes.Eof(); tastes.Next())
-            delegate->pickList << tastes.FieldByName(QStringLiteral("口味")).AsString();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+    TADOConnection& db = DM->ADOConnection1;
+    ComboBox2->clear();
+    ListView2->clear();
+    ComboBox2->addItem(kAll);
+    ListView2->addItem(kAll);
+    TADOQuery categories(&db);
+    categories.setSQL(QStringLiteral("select 类别 from 美容类别 where coalesce(类别, '') <> '配料' order by id"));
+    categories.Open();
+    for (categories.First(); !categories.Eof(); categories.Next()) {
+        const QString c = categories.FieldByName(QStringLiteral("类别")).AsString();
+        ComboBox2->addItem(c);
+        ListView2->addItem(c);
     }
+    loadAllItems();
+    OpenLines();
+    TADOQuery tastes(&db);
+    tastes.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
+    tastes.Open();
+    auto* delegate = static_cast<BillGridDelegate*>(DBGrid2->itemDelegate());
+    delegate->pickList.clear();
+    for (tastes.First(); !tastes.Eof(); tastes.Next())
+        delegate->pickList << tastes.FieldByName(QStringLiteral("口味")).AsString();
     Edit2->setFocus();
     CheckBox1->setChecked(PrintBillAfterOrdering != QStringLiteral("不打印"));
 }

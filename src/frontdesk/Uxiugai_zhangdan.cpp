@@ -238,9 +238,9 @@ void TFxiugai_zhangdan::FormShow() {
         QStringList names;
         for (staff.First(); !staff.Eof(); staff.Next()) names << staff.FieldByName(QStringLiteral("姓名")).AsString();
         DBGridEh1->Columns[DBGridEh1->columnOf(QStringLiteral("技师"))].PickList = names;
-    } catch (const DbError& e) {
+    } catch (const DbError&) {
         bill_.reset();
-        Dialogs::error(e.message());
+        throw;  // the window does not open
     }
 }
 

@@ -108,18 +108,14 @@ void Tyuding::FormShow() {
     Edit1->setText(QStringLiteral("1"));
     Edit2->clear();
     Edit3->clear();
-    try {
-        TADOConnection& db = DM->ADOConnection1;
-        Label4->setText(db.Scalar(QStringLiteral("select 包房区域 from 手牌表 where 手牌号 = :手牌号"),
-                                  {{QStringLiteral("手牌号"), TagNo}})
-                            .toString());
-        // The same slot texts as the floor view's filter, which matches reservations on them.
-        ComboBox1->clear();
-        ComboBox1->addItems(Reservations::slotTexts(db));
-        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? Reservations::currentSlotIndex(db, now) : -1);
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    TADOConnection& db = DM->ADOConnection1;
+    Label4->setText(db.Scalar(QStringLiteral("select 包房区域 from 手牌表 where 手牌号 = :手牌号"),
+                              {{QStringLiteral("手牌号"), TagNo}})
+                        .toString());
+    // The same slot texts as the floor view's filter, which matches reservations on them.
+    ComboBox1->clear();
+    ComboBox1->addItems(Reservations::slotTexts(db));
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? Reservations::currentSlotIndex(db, now) : -1);
 }
 
 void Tyuding::Button3Click() {

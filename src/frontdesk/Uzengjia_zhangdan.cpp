@@ -114,25 +114,20 @@ void TFzengjia_zhangdan::build() {
 void TFzengjia_zhangdan::FormShow() {
     Edit2->setText(QStringLiteral("1"));
     ListView1->applyStyleSetting();
-    try {
-        TADOConnection& db = DM->ADOConnection1;
-        TADOQuery items(&db);
-        items.setSQL(
-            QStringLiteral("select * from 服务项目 where coalesce(项目类别, '') <> '配料' and 项目名称 <> '房间费' "
-                           "order by 项目名称"));
-        items.Open();
-        ListView1->FillItems(items);
-        TADOQuery tastes(&db);
-        tastes.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
-        tastes.Open();
-        QStringList list;
-        for (tastes.First(); !tastes.Eof(); tastes.Next())
-            list << tastes.FieldByName(QStringLiteral("口味")).AsString();
-        DBGridEh1->Columns[DBGridEh1->columnOf(QStringLiteral("口味"))].PickList = list;
-        OpenLines();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    TADOConnection& db = DM->ADOConnection1;
+    TADOQuery items(&db);
+    items.setSQL(
+        QStringLiteral("select * from 服务项目 where coalesce(项目类别, '') <> '配料' and 项目名称 <> '房间费' "
+                       "order by 项目名称"));
+    items.Open();
+    ListView1->FillItems(items);
+    TADOQuery tastes(&db);
+    tastes.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
+    tastes.Open();
+    QStringList list;
+    for (tastes.First(); !tastes.Eof(); tastes.Next()) list << tastes.FieldByName(QStringLiteral("口味")).AsString();
+    DBGridEh1->Columns[DBGridEh1->columnOf(QStringLiteral("口味"))].PickList = list;
+    OpenLines();
 }
 
 void TFzengjia_zhangdan::FormClose() { PostGridEdit(DBGridEh1); }

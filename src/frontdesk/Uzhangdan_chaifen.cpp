@@ -63,15 +63,10 @@ void Tzhangdan_chaifen::FormShow() {
     auto* root = newNode(QStringLiteral("可供拆分的帐单"), RootNode, QString());
     TreeView1->addTopLevelItem(root);
     TADOQuery q(&DM->ADOConnection1);
-    try {
-        q.setSQL(
-            QStringLiteral("select 主牌, 手牌号 from 手牌表 where 主牌 in (select 主牌 from 手牌表 where 主牌 <> '' "
-                           "group by 主牌 having count(手牌号) >= 2) order by 主牌, id"));
-        q.Open();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-        return;
-    }
+    q.setSQL(
+        QStringLiteral("select 主牌, 手牌号 from 手牌表 where 主牌 in (select 主牌 from 手牌表 where 主牌 <> '' "
+                       "group by 主牌 having count(手牌号) >= 2) order by 主牌, id"));
+    q.Open();
     QTreeWidgetItem* group = nullptr;
     for (q.First(); !q.Eof(); q.Next()) {
         const QString mainTag = q.Fields(0).AsString();

@@ -61,14 +61,8 @@ void Tzhangdan_hebin::FormShow() {
     ListBox2->clear();
     Edit1->clear();
     TADOQuery q(&DM->ADOConnection1);
-    try {
-        q.setSQL(
-            QStringLiteral("select distinct 主牌 from 手牌表 where 主牌 is not null and 主牌 <> '' order by 主牌"));
-        q.Open();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-        return;
-    }
+    q.setSQL(QStringLiteral("select distinct 主牌 from 手牌表 where 主牌 is not null and 主牌 <> '' order by 主牌"));
+    q.Open();
     for (q.First(); !q.Eof(); q.Next()) ListBox1->addItem(q.Fields(0).AsString());
 }
 

@@ -1,6 +1,7 @@
 #include "TForm.h"
 
 #include "EnterKeys.h"
+#include "ErrorReport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 TForm::ModalHook g_modalHook;
@@ -105,6 +107,12 @@ int TForm::ShowModal() {
     if (g_modalHook) {
         inHook_ = true;
         setVisible(true);  // runs FormShow
+        if (failure_) {
+            inHook_ = false;
+            withdraw();
+            modalShowing_ = false;
+            return ModalResult = mrCancel;
+        }
         ModalHook hook = g_modalHook;
         hook(this);
         inHook_ = false;
@@ -155,7 +163,40 @@ void TForm::showEvent(QShowEvent* e) {
     const int titled = fontMetrics().horizontalAdvance(windowTitle()) + TitleButtonsWidth;
     if (!e->spontaneous() && width() < titled && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         resize(std::min(titled, maximumWidth()), height());
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous()) runFormShow();
+}
+
+void TForm::runFormShow() {
+    try {
+        FormShow();
+        return;
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+    // Not put on the screen (the show event comes before the window is mapped), and told once
+    // the showing is taken back. A modal showing enters its loop after the show: the loop's
+    // first turn ends it.
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    if (!inHook_) QMetaObject::invokeMethod(this, &TForm::withdraw, Qt::QueuedConnection);
+}
+
+void TForm::withdraw() {
+    if (!failure_) return;
+    const std::exception_ptr failure = std::exchange(failure_, nullptr);
+    if (modalShowing_ && !inHook_) {
+        ModalResult = mrCancel;
+        QDialog::done(QDialog::Rejected);  // FormClose belongs to a window that was open
+    } else {
+        QDialog::setVisible(false);
+    }
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        ErrorReport::report(e);
+    } catch (...) {
+        ErrorReport::reportUnknown();
+    }
 }
 
 void TForm::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 
 // Gives a component built in code the objectName of its member ("Button1"), as the windows'
@@ -32,7 +33,8 @@ public:
         return f;
     }
 
-    // Shows the window modally; returns ModalResult. FormShow runs first.
+    // Shows the window modally; returns ModalResult. FormShow runs first. A FormShow that fails
+    // (it cannot read what the window shows) is reported and the window does not open: mrCancel.
     int ShowModal();
     // Shows the window without blocking.
     void Show();
@@ -93,6 +95,10 @@ protected:
     void done(int r) override;
 
 private:
+    void runFormShow();
+    // Takes back a showing whose FormShow failed (it never reached the screen).
+    void withdraw();
+    std::exception_ptr failure_;  // of the FormShow of the showing under way
     bool modalShowing_ = false;
     bool inHook_ = false;
     bool built_ = false;

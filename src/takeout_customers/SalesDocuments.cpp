@@ -125,13 +125,7 @@ void TSalesDocumentForm::build() {
     connect(Button2, &QPushButton::clicked, this, &TSalesDocumentForm::Button2Click);
 }
 
-void TSalesDocumentForm::FormShow() {
-    try {
-        openLines();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
-}
+void TSalesDocumentForm::FormShow() { openLines(); }
 
 void TSalesDocumentForm::openLines(bool undispatchedOnly) {
     ADOQuery1.Connection = &DM->ADOConnection1;

@@ -47,11 +47,7 @@ void TFcuncha_guanli::FormShow() {
     ADOQuery1.setSQL(
         QStringLiteral("select id, 存放编号, 商品名称, 客户编号, 客户姓名, 联系电话 from 存茶管理 order by id"));
     ADOQuery1.setEditTable(QStringLiteral("存茶管理"));
-    try {
-        ADOQuery1.Open();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    ADOQuery1.Open();
 }
 
 void TFcuncha_guanli::showEditor() {

@@ -219,11 +219,7 @@ void TFdingdan_xiugai::build() {
 void TFdingdan_xiugai::FormShow() {
     Order.Cart.Connection = &DM->ADObendi;
     ListView2->applyStyleSetting();
-    try {
-        load();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    load();
     Recount();
 }
 

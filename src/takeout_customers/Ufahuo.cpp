@@ -23,19 +23,15 @@ void Tfahuo::build() {
 
 void Tfahuo::FormShow() {
     TSalesDocumentForm::FormShow();
-    try {
-        TADOConnection& db = DM->ADOConnection1;
-        const QString shown = ComboBox1->currentText();
-        ComboBox1->clear();
-        TADOQuery q(&db);
-        q.setSQL(QStringLiteral("select 姓名 from 服务员列表 order by id"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) ComboBox1->addItem(q.FieldByName(QStringLiteral("姓名")).AsString());
-        ComboBox1->setCurrentText(shown);
-        Memo1->setPlainText(EarlierDeliveryStaff(db, Edit1->text()));
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    TADOConnection& db = DM->ADOConnection1;
+    const QString shown = ComboBox1->currentText();
+    ComboBox1->clear();
+    TADOQuery q(&db);
+    q.setSQL(QStringLiteral("select 姓名 from 服务员列表 order by id"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) ComboBox1->addItem(q.FieldByName(QStringLiteral("姓名")).AsString());
+    ComboBox1->setCurrentText(shown);
+    Memo1->setPlainText(EarlierDeliveryStaff(db, Edit1->text()));
 }
 
 void Tfahuo::Button1Click() {

@@ -122,16 +122,12 @@ void Tkehu_add::build() {
 void Tkehu_add::FormShow() {
     TADOConnection& db = DM->ADOConnection1;
     QSignalBlocker blockPicker(DateTimePicker1);
-    try {
-        ComboBox3->clear();
-        ComboBox3->addItem(QString());
-        ComboBox3->addItems(column(db, QStringLiteral("select 姓名 from 服务员列表 order by id")));
-        ComboBox2->clear();
-        ComboBox2->addItem(QString());
-        ComboBox2->addItems(column(db, QStringLiteral("select 会员卡类型 from 会员卡类型 order by id")));
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    ComboBox3->clear();
+    ComboBox3->addItem(QString());
+    ComboBox3->addItems(column(db, QStringLiteral("select 姓名 from 服务员列表 order by id")));
+    ComboBox2->clear();
+    ComboBox2->addItem(QString());
+    ComboBox2->addItems(column(db, QStringLiteral("select 会员卡类型 from 会员卡类型 order by id")));
     if (!Customers) return;
     Edit1->setText(field(Customers, u"姓名"));
     Edit2->setText(field(Customers, u"联系地址"));

@@ -173,12 +173,8 @@ void TFkehu_huifang::FormShow() {
     ComboBox1->clear();
     TADOQuery types(&DM->ADOConnection1);
     types.setSQL(QStringLiteral("select 会员卡类型 from 会员卡类型 order by id"));
-    try {
-        types.Open();
-        for (types.First(); !types.Eof(); types.Next()) ComboBox1->addItem(types.Fields(0).AsString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    types.Open();
+    for (types.First(); !types.Eof(); types.Next()) ComboBox1->addItem(types.Fields(0).AsString());
     DateTimePicker1->setDate(Clock::today());
     DateTimePicker2->setTime(Clock::now().time());  // the call is being made now, not at program start
 }

@@ -119,15 +119,11 @@ QStringList Tkehu_list::PickColumns(const QString& mode) {
 void Tkehu_list::FormShow() {
     ADOQuery1.Connection = &DM->ADOConnection1;
     setWindowState(windowState() | Qt::WindowMaximized);
-    try {
-        // Birthdays of this year, for the birthday reminder.
-        DM->ADOConnection1.Execute(QStringLiteral("update 会员卡表 set 生日3 = cast(:年 as text) || 生日2"),
-                                   {{QStringLiteral("年"), QString::number(Clock::today().year()) + u'-'}});
-        openList(QString(), {});
-        fillBoxes();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    // Birthdays of this year, for the birthday reminder.
+    DM->ADOConnection1.Execute(QStringLiteral("update 会员卡表 set 生日3 = cast(:年 as text) || 生日2"),
+                               {{QStringLiteral("年"), QString::number(Clock::today().year()) + u'-'}});
+    openList(QString(), {});
+    fillBoxes();
 }
 
 void Tkehu_list::openList(const QString& where, const QVariantHash& params) {

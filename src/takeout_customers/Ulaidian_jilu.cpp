@@ -88,11 +88,7 @@ void Tlaidian_jilu::build() {
 void Tlaidian_jilu::FormShow() {
     dp1->setDate(Clock::today());
     dp2->setDate(Clock::today());
-    try {
-        OpenCallHistory(ADOQuery1, DM->ADOConnection1, QString(), std::nullopt);
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    OpenCallHistory(ADOQuery1, DM->ADOConnection1, QString(), std::nullopt);
     DBGridEh1->refresh();
 }
 

@@ -27,11 +27,7 @@ void TFshangpin_xuanze::FormShow() {
     ADOQuery1.setSQL(QStringLiteral("select 项目名称 from 服务项目 where ") + PinyinContains(db.dialect()) +
                      QStringLiteral(" order by 项目名称"));
     ADOQuery1.ParamByName(QStringLiteral("拼音")) = likeContains(SearchText);
-    try {
-        ADOQuery1.Open();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    ADOQuery1.Open();
     if (!ADOQuery1.IsEmpty()) DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(0, 0));
     DBGridEh1->setFocus();
 }

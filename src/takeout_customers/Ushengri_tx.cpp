@@ -23,22 +23,18 @@ void Tshengri_tixing::build() {
 void Tshengri_tixing::FormShow() {
     TADOConnection& db = DM->ADOConnection1;
     ADOQuery1.Connection = &db;
+    const int days = CustomerCare::readReminders(db).birthdayDays;
+    ADOQuery1.setSQL(QStringLiteral("select id, ") + CustomerCare::reminderColumns().join(QStringLiteral(", ")) +
+                     QStringLiteral(" from 会员卡表 order by id"));
+    // The grid shows the listed rows only, not every customer read on the way.
+    std::function<void()> refresh = std::exchange(ADOQuery1.onChanged, nullptr);
     try {
-        const int days = CustomerCare::readReminders(db).birthdayDays;
-        ADOQuery1.setSQL(QStringLiteral("select id, ") + CustomerCare::reminderColumns().join(QStringLiteral(", ")) +
-                         QStringLiteral(" from 会员卡表 order by id"));
-        // The grid shows the listed rows only, not every customer read on the way.
-        std::function<void()> refresh = std::exchange(ADOQuery1.onChanged, nullptr);
-        try {
-            ADOQuery1.Open();
-            ADOQuery1.showRows(CustomerCare::birthdaysDue(ADOQuery1, Clock::today(), days));
-        } catch (const DbError&) {
-            ADOQuery1.onChanged = refresh;
-            throw;
-        }
+        ADOQuery1.Open();
+        ADOQuery1.showRows(CustomerCare::birthdaysDue(ADOQuery1, Clock::today(), days));
+    } catch (const DbError&) {
         ADOQuery1.onChanged = refresh;
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+        throw;
     }
+    ADOQuery1.onChanged = refresh;
     DBGridEh1->refresh();
 }

@@ -85,30 +85,25 @@ void Tshoukuan::build() {
 
 void Tshoukuan::FormShow() {
     for (QLineEdit* e : {Edit4, Edit5, Edit6, Edit7, Edit8}) e->setText(QStringLiteral("0"));
-    try {
-        TADOConnection& db = DM->ADOConnection1;
-        ADOQuery1.Connection = &db;
-        ADOQuery1.setSQL(
-            QStringLiteral("select 消费项目, 消费数量, 金额 from 消费详细 where 流水号 = :流水号 order by id"));
-        ADOQuery1.ParamByName(QStringLiteral("流水号")) = BillNo;
-        ADOQuery1.Open();
-        TADOQuery order(&db);
-        order.setSQL(
-            QStringLiteral("select 应收, 会员姓名, 会员卡号, 客户自动编号 from 消费主表 where 流水号 = :流水号"));
-        order.ParamByName(QStringLiteral("流水号")) = BillNo;
-        order.Open();
-        due_ = order.IsEmpty() ? Currency() : order.FieldByName(QStringLiteral("应收")).AsCurrency();
-        Edit3->setText(due_.toString());
-        if (!order.IsEmpty()) {
-            Edit1->setText(order.FieldByName(QStringLiteral("会员姓名")).AsString());
-            // The customer's number as the order entry showed it (会员卡表.id); an order without one
-            // shows the card it was paid with.
-            const qint64 customer = order.FieldByName(QStringLiteral("客户自动编号")).AsLargeInt();
-            Edit2->setText(customer > 0 ? QString::number(customer)
-                                        : order.FieldByName(QStringLiteral("会员卡号")).AsString());
-        }
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
+    TADOConnection& db = DM->ADOConnection1;
+    ADOQuery1.Connection = &db;
+    ADOQuery1.setSQL(
+        QStringLiteral("select 消费项目, 消费数量, 金额 from 消费详细 where 流水号 = :流水号 order by id"));
+    ADOQuery1.ParamByName(QStringLiteral("流水号")) = BillNo;
+    ADOQuery1.Open();
+    TADOQuery order(&db);
+    order.setSQL(QStringLiteral("select 应收, 会员姓名, 会员卡号, 客户自动编号 from 消费主表 where 流水号 = :流水号"));
+    order.ParamByName(QStringLiteral("流水号")) = BillNo;
+    order.Open();
+    due_ = order.IsEmpty() ? Currency() : order.FieldByName(QStringLiteral("应收")).AsCurrency();
+    Edit3->setText(due_.toString());
+    if (!order.IsEmpty()) {
+        Edit1->setText(order.FieldByName(QStringLiteral("会员姓名")).AsString());
+        // The customer's number as the order entry showed it (会员卡表.id); an order without one
+        // shows the card it was paid with.
+        const qint64 customer = order.FieldByName(QStringLiteral("客户自动编号")).AsLargeInt();
+        Edit2->setText(customer > 0 ? QString::number(customer)
+                                    : order.FieldByName(QStringLiteral("会员卡号")).AsString());
     }
     Edit4->setFocus();
     Edit4->selectAll();

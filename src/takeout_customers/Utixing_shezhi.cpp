@@ -53,11 +53,7 @@ void Ttixing_shezhi::build() {
 
 void Ttixing_shezhi::FormShow() {
     CustomerCare::ReminderSettings s;
-    try {
-        s = CustomerCare::readReminders(DM->ADOConnection1);
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    s = CustomerCare::readReminders(DM->ADOConnection1);
     CheckBox1->setChecked(s.birthday);
     CheckBox2->setChecked(s.noVisit);
     // The stored days also fill a hidden box: 确定 writes both boxes, and the lists use the days

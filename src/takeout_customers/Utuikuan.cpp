@@ -27,11 +27,7 @@ void Ttuikuan::build() {
 
 void Ttuikuan::FormShow() {
     TSalesDocumentForm::FormShow();
-    try {
-        Edit6->setText(SalesDocumentPaid(DM->ADOConnection1, DocNo).toString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    Edit6->setText(SalesDocumentPaid(DM->ADOConnection1, DocNo).toString());
 }
 
 void Ttuikuan::Button1Click() {

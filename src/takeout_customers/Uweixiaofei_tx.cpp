@@ -21,14 +21,10 @@ void Tweixiaofei_tx::build() {
 void Tweixiaofei_tx::FormShow() {
     TADOConnection& db = DM->ADOConnection1;
     ADOQuery1.Connection = &db;
-    try {
-        const int days = CustomerCare::readReminders(db).noVisitDays;
-        setWindowTitle(QString::number(days) + QStringLiteral("天未消费客户列表"));
-        ADOQuery1.setSQL(CustomerCare::noVisitSql(QStringLiteral("id, ") +
-                                                  CustomerCare::reminderColumns().join(QStringLiteral(", "))));
-        ADOQuery1.ParamByName(QStringLiteral("截止")) = CustomerCare::noVisitCutOff(Clock::today(), days);
-        ADOQuery1.Open();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    const int days = CustomerCare::readReminders(db).noVisitDays;
+    setWindowTitle(QString::number(days) + QStringLiteral("天未消费客户列表"));
+    ADOQuery1.setSQL(
+        CustomerCare::noVisitSql(QStringLiteral("id, ") + CustomerCare::reminderColumns().join(QStringLiteral(", "))));
+    ADOQuery1.ParamByName(QStringLiteral("截止")) = CustomerCare::noVisitCutOff(Clock::today(), days);
+    ADOQuery1.Open();
 }

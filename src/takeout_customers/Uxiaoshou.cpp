@@ -273,38 +273,34 @@ void Txiaoshou::FormShow() {
     ComboBox2->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
     ListView2->applyStyleSetting();
-    try {
-        Order.start();
-        Label24->setText(Order.CartKey);
-        if (DBGridEh1->DataSet() != &Order.Cart) DBGridEh1->setDataSet(&Order.Cart);
-        TADOConnection& db = DM->ADOConnection1;
-        ComboBox1->clear();
-        TADOQuery q(&db);
-        q.setSQL(QStringLiteral("select 姓名 from 送餐员列表 order by id"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) ComboBox1->addItem(q.FieldByName(QStringLiteral("姓名")).AsString());
-        Button1->setEnabled(true);
-        fillItems(QString(), {});
-        auto* delegate = static_cast<CartDelegate*>(DBGridEh1->itemDelegate());
-        delegate->pickList.clear();
-        q.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) delegate->pickList << q.FieldByName(QStringLiteral("口味")).AsString();
-        Edit2->setText(Clock::now().addSecs(30 * 60).toString(QLatin1String(Clock::DateTimeFormat)));
-        ListView1->clear();
-        ListView1->addItem(kAll);
-        q.setSQL(QStringLiteral("select 类别 from 美容类别 where coalesce(类别, '') <> '配料' order by id"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) ListView1->addItem(q.FieldByName(QStringLiteral("类别")).AsString());
-        ComboBox8->clear();
-        q.setSQL(QStringLiteral(
-            "select distinct 联系地址 from 会员卡表 where coalesce(联系地址, '') <> '' order by 联系地址"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) ComboBox8->addItem(q.FieldByName(QStringLiteral("联系地址")).AsString());
-        ComboBox8->setCurrentText(QString());
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    Order.start();
+    Label24->setText(Order.CartKey);
+    if (DBGridEh1->DataSet() != &Order.Cart) DBGridEh1->setDataSet(&Order.Cart);
+    TADOConnection& db = DM->ADOConnection1;
+    ComboBox1->clear();
+    TADOQuery q(&db);
+    q.setSQL(QStringLiteral("select 姓名 from 送餐员列表 order by id"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) ComboBox1->addItem(q.FieldByName(QStringLiteral("姓名")).AsString());
+    Button1->setEnabled(true);
+    fillItems(QString(), {});
+    auto* delegate = static_cast<CartDelegate*>(DBGridEh1->itemDelegate());
+    delegate->pickList.clear();
+    q.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) delegate->pickList << q.FieldByName(QStringLiteral("口味")).AsString();
+    Edit2->setText(Clock::now().addSecs(30 * 60).toString(QLatin1String(Clock::DateTimeFormat)));
+    ListView1->clear();
+    ListView1->addItem(kAll);
+    q.setSQL(QStringLiteral("select 类别 from 美容类别 where coalesce(类别, '') <> '配料' order by id"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) ListView1->addItem(q.FieldByName(QStringLiteral("类别")).AsString());
+    ComboBox8->clear();
+    q.setSQL(
+        QStringLiteral("select distinct 联系地址 from 会员卡表 where coalesce(联系地址, '') <> '' order by 联系地址"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) ComboBox8->addItem(q.FieldByName(QStringLiteral("联系地址")).AsString());
+    ComboBox8->setCurrentText(QString());
     Recount();
     Edit9->setFocus();
 }

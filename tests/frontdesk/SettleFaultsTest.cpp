@@ -2,6 +2,8 @@
 // that could not be read (locked by another program) when the checkout window opened.
 #include "SettleFixture.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,11 +44,14 @@ TEST_P(Faults, ABillThatCouldNotBeReadIsNotReportedAsChangedMeanwhile) {
     auto other = secondConnection();
     other->Execute("begin exclusive");
     auto w = openCheckout("A1");
-    ASSERT_FALSE(dialogs.entries().empty());
+    QCoreApplication::processEvents();
+    // Told once, and the window does not open on a bill it could not read.
+    ASSERT_EQ(dialogs.entries().size(), 1u);
     EXPECT_TRUE(dialogs.lastText().startsWith(DbErrorKindText(DbErrorKind::Busy))) << dialogs.lastText().toStdString();
+    EXPECT_FALSE(w->isVisible());
     other->Execute("rollback");  // the bill is as it was all along
 
-    w->Button1Click();
+    w->Button1Click();  // and were it reached, it would not settle what it did not read
     EXPECT_EQ(dialogs.lastText(), "结帐窗口打开时没有读出该帐单，不能结帐，请关闭结帐窗口后重新打开！！");
     EXPECT_FALSE(dialogs.saw("该帐单在结帐窗口打开后已被结帐或更改，请重新打开结帐窗口！！"));
     EXPECT_TRUE(untouched());

@@ -1,5 +1,6 @@
-// Every test executable runs under Qt's offscreen platform with a QApplication.
-#include <QApplication>
+// Every test executable runs under Qt's offscreen platform with the program's application object.
+#include "TApplication.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     // each process starts from an empty registration file of its own.
     QTemporaryDir registry;
     qputenv("TAVORA_COM_REGISTRY", registry.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
