@@ -292,9 +292,10 @@ QString shownName(const QString& name) {
     return out.size() > 40 ? out.left(40) + QStringLiteral("…") : out;
 }
 
-// The schema objects of the file: only what our schema creates, with plain definitions. Fills
-// `tables` with the file's tables (name -> statement).
-QString checkSchemaObjects(FileConnection& db, QList<QPair<QString, QString>>* tables) {
+// The schema objects of the file: only what our schema creates, tables with plain definitions.
+// Fills `tables` and `indexes` with the file's own (name, statement).
+QString checkSchemaObjects(FileConnection& db, QList<QPair<QString, QString>>* tables,
+                           QList<QPair<QString, QString>>* indexes) {
     QList<QVariantList> objects;
     if (!db.rows(QStringLiteral("select type, name, tbl_name, sql from sqlite_master"), &objects))
         return refusal(QStringLiteral("无法读取其中的数据结构"), db.error());
@@ -317,8 +318,10 @@ QString checkSchemaObjects(FileConnection& db, QList<QPair<QString, QString>>* t
             // compared with the table.
             if (sql.isEmpty() && lower.startsWith(QStringLiteral("sqlite_autoindex_"))) continue;
             const auto our = ours.tables.constFind(table.toLower());
-            if (our == ours.tables.constEnd() || !our->index(name) || !ours.plainDefinition(sql))
+            if (our == ours.tables.constEnd() || !our->index(name))
                 return refusal(QStringLiteral("含有本系统没有的索引“%1”").arg(shownName(name)));
+            // Its definition is compared with ours first (which says what differs), its words after.
+            indexes->append({name, sql});
         } else {
             return refusal(QStringLiteral("含有本系统没有的数据库对象“%1”").arg(shownName(name)));
         }
@@ -375,8 +378,10 @@ QString compareTable(const QString& table, const TableShape& file, const TableSh
     return {};
 }
 
-// Every table of the file compared with ours: column by column, index by index.
-QString checkDefinitions(FileConnection& db, const QList<QPair<QString, QString>>& tables) {
+// Every table of the file compared with ours: column by column, index by index; then the
+// indexes' statements in our words.
+QString checkDefinitions(FileConnection& db, const QList<QPair<QString, QString>>& tables,
+                         const QList<QPair<QString, QString>>& indexes) {
     const OurSchema& ours = OurSchema::get();
     if (!ours.error.isEmpty()) return refusal(QStringLiteral("无法建立本系统的数据结构"), ours.error);
     if (tables.isEmpty()) return refusal(QStringLiteral("不含本系统的数据表"));
@@ -387,6 +392,9 @@ QString checkDefinitions(FileConnection& db, const QList<QPair<QString, QString>
         if (const QString why = compareTable(name, shape, ours.tables.value(name.toLower())); !why.isEmpty())
             return refusal(why);
     }
+    for (const auto& [name, sql] : indexes)
+        if (!ours.plainDefinition(sql))
+            return refusal(QStringLiteral("索引“%1”的定义含有本系统不用的内容").arg(shownName(name)));
     return {};
 }
 
@@ -441,9 +449,9 @@ QString checkBackupFile(const QString& path) {
     const qint64 used = pageSize.toLongLong() * pages.toLongLong();
     if (used != size)
         return refusal(QStringLiteral("文件大小（%1 字节）与其中的数据（%2 字节）不符").arg(size).arg(used));
-    QList<QPair<QString, QString>> tables;
-    QString reason = checkSchemaObjects(db, &tables);
-    if (reason.isEmpty()) reason = checkDefinitions(db, tables);
+    QList<QPair<QString, QString>> tables, indexes;
+    QString reason = checkSchemaObjects(db, &tables, &indexes);
+    if (reason.isEmpty()) reason = checkDefinitions(db, tables, indexes);
     if (!reason.isEmpty()) return reason;
     QList<QVariantList> integrity;
     if (!db.rows(QStringLiteral("PRAGMA integrity_check(1)"), &integrity))

@@ -243,18 +243,22 @@ TEST_F(EmulatorLinkTest, DownloadsAreAnsweredFromTheDataFolderElseByTheHost) {
     EXPECT_EQ(host.events, std::vector<int32_t>{ev::OnDownloadNote});
 }
 
-// Every slot held by a connection that is slow with its line: a handheld's request still gets
-// in (the oldest of them gives way) and is answered; connections that never send a byte are
-// closed soon, well before their line's time is up.
+// Every slot held by a connection that is slow with its line: a newcomer gets in, the one that
+// has sent the most giving way (not the oldest), and a handheld's request is answered;
+// connections that never send a byte are closed soon, well before their line's time is up.
 TEST_F(EmulatorLinkTest, IdleConnectionsDoNotKeepTheHandheldOut) {
     switchOn();
     host.handlers[ev::OnLogout] = reply(QStringLiteral("bye"));
     std::vector<std::unique_ptr<QTcpSocket>> slow;
-    for (int i = 0; i < EmulatorLink::MaxConnections; ++i) slow.push_back(emulator("\x02"));
+    for (int i = 0; i + 1 < EmulatorLink::MaxConnections; ++i) slow.push_back(emulator("\x02"));
+    auto heavy = emulator(Bytes(3000, 'x'));  // within a line, but more than the others
+    auto newcomer = emulator("\x02");
+    EXPECT_TRUE(closed(heavy)) << "the one that sent the most gave way";
+    EXPECT_EQ(slow.front()->state(), QAbstractSocket::ConnectedState) << "not the oldest";
+    EXPECT_EQ(newcomer->state(), QAbstractSocket::ConnectedState);
     auto handheld = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
     ASSERT_TRUE(waitFor([&] { return answers.received.size() == 1; }, EmulatorLink::ConnectionMs - 1000));
     EXPECT_EQ(toHex(answers.received[0]), toHex(answer(0x21, 0xFF, 0x21, "bye") + "\r\n"));
-    EXPECT_TRUE(closed(slow.front())) << "the oldest gave way";
 
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < EmulatorLink::MaxConnections; ++i) idle.push_back(emulator(""));
