@@ -122,6 +122,25 @@ TEST_F(ServerConnection, AStatementHeldByALockPastTheLimitEndsWithTheTimeoutMess
     EXPECT_EQ(limited.Reconnects(), 0);  // the server ended the statement; the connection stays
 }
 
+TEST_F(ServerConnection, AReadThatFailsPartWayIsAFailureNotAShorterList) {
+    // Rows come row by row: thousands have arrived when the server ends the statement at its time
+    // limit.
+    TADOConnection limited("limited");
+    limited.setServerLimits({1, 10, 10});
+    limited.OpenPostgres(pg->host(), pg->port(), pg->user(), {}, pg->name());
+    TADOQuery q(&limited);
+    q.setSQL(
+        "select g, repeat('x', 200) as pad, case when g = 4000 then pg_sleep(3) end as pause "
+        "from generate_series(1, 5000) g");
+    try {
+        q.Open();
+        FAIL() << "read " << q.RecordCount() << " rows";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Timeout);
+    }
+    EXPECT_EQ(limited.Scalar("select count(*) from generate_series(1, 3)").toInt(), 3);
+}
+
 TEST_F(ServerConnection, AGridChangeWhoseAnswerIsLostIsOfUnknownOutcomeAndMadeOnce) {
     Relay relay(pg->port());
     ASSERT_GT(relay.port(), 0);
