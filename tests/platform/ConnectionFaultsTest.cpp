@@ -122,6 +122,25 @@ TEST_F(ServerConnection, AStatementHeldByALockPastTheLimitEndsWithTheTimeoutMess
     EXPECT_EQ(limited.Reconnects(), 0);  // the server ended the statement; the connection stays
 }
 
+TEST_F(ServerConnection, AWriteTheServerGivesUpForAnotherWorkstationsIsContention) {
+    ws->Execute("insert into t (v) values (1)");
+    ws->BeginTrans();
+    ws->Execute("set transaction isolation level repeatable read");
+    ws->Scalar("select v from t");
+    admin->Execute("update t set v = 2");  // another workstation changes the row meanwhile
+    try {
+        ws->Execute("update t set v = 3");
+        FAIL() << "the change ran";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Contention);
+        EXPECT_EQ(e.code(), "40001");
+        EXPECT_EQ(e.message(), "其他工作站正在同时修改相同的数据，本次操作没有完成，请稍后重试！！");
+        EXPECT_NE(e.logText(), e.message());  // the server's text: log only
+    }
+    ws->RollbackTrans();
+    EXPECT_EQ(admin->Scalar("select v from t").toInt(), 2);
+}
+
 TEST_F(ServerConnection, AReadThatFailsPartWayIsAFailureNotAShorterList) {
     // Rows come row by row: thousands have arrived when the server ends the statement at its time
     // limit.
