@@ -55,7 +55,7 @@ ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@" || exit 1
 # The connection-fault and start-up tests once more with the workstation and the server speaking
 # Chinese (a second server whose messages are in zh_CN.UTF-8): no rule may rest on English words.
 chinese_tests='ServerConnection\.|Faults\.|StartupChecks\.|StartupRace\.|DataModuleCreate\.'
-if locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+if locale -a 2>/dev/null | grep -ix 'zh_CN\.utf-\?8' >/dev/null; then
   echo "== the connection-fault and start-up tests in Chinese"
   out=$(bash "$here/scripts/pg-test-server.sh" start "$pgzhdir" zh_CN.UTF-8) \
     || { echo "could not start the Chinese PostgreSQL"; cat "$pgzhdir"/*.log 2>/dev/null; exit 1; }
