@@ -28,7 +28,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 # The tests of connection faults and start-up run once more with the client and the test server
 # speaking Chinese: the zh_CN.UTF-8 locale must exist.
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+if ! locale -a 2>/dev/null | grep -ix 'zh_CN\.utf-\?8' >/dev/null; then
   grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
   locale-gen >/dev/null
 fi

@@ -27,9 +27,11 @@ if [ -z "$sanitize" ]; then
 fi
 
 pgdir=$(mktemp -d /tmp/tavora-pg.XXXXXX)
+pgzhdir=$(mktemp -d /tmp/tavora-pg-zh.XXXXXX)
 cupsdir=$(mktemp -d /tmp/tavora-cups.XXXXXX)
 cleanup() {
   bash "$here/scripts/pg-test-server.sh" stop "$pgdir"
+  bash "$here/scripts/pg-test-server.sh" stop "$pgzhdir"
   bash "$here/scripts/cups-test-server.sh" stop "$cupsdir"
 }
 trap cleanup EXIT
@@ -49,6 +51,23 @@ export QT_QPA_PLATFORM=offscreen
 
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@" || exit 1
+
+# The connection-fault and start-up tests once more with the workstation and the server speaking
+# Chinese (a second server whose messages are in zh_CN.UTF-8): no rule may rest on English words.
+chinese_tests='ServerConnection\.|Faults\.|StartupChecks\.|StartupRace\.|DataModuleCreate\.'
+if locale -a 2>/dev/null | grep -ix 'zh_CN\.utf-\?8' >/dev/null; then
+  echo "== the connection-fault and start-up tests in Chinese"
+  out=$(bash "$here/scripts/pg-test-server.sh" start "$pgzhdir" zh_CN.UTF-8) \
+    || { echo "could not start the Chinese PostgreSQL"; cat "$pgzhdir"/*.log 2>/dev/null; exit 1; }
+  (
+    export TAVORA_PG_PORT=${out#PORT=} TAVORA_PG_LC_MESSAGES=zh_CN.UTF-8 LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+    ctest --output-on-failure -j"$(nproc)" --timeout 600 -R "$chinese_tests"
+  ) || exit 1
+elif [ "$(id -u)" = 0 ]; then
+  echo "the zh_CN.UTF-8 locale is missing (scripts/deps.sh makes it)"; exit 1
+else
+  echo "no zh_CN.UTF-8 locale: the tests in Chinese skip (scripts/deps.sh makes it, as root)"
+fi
 if [ -z "$sanitize" ]; then
   echo "== the tests again under the sanitizers"
   cd "$asan"

@@ -34,6 +34,7 @@ TServerWait::TServerWait(const ServerAddress& address, qint64 milliseconds, QWid
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1, 0, Qt::AlignCenter);
     layout->addWidget(Button1, 0, Qt::AlignCenter);
+    setFixedSize(300, 100);
     connect(Button1, &QPushButton::clicked, this, &TServerWait::Button1Click);
     connect(this, &QDialog::finished, this, [this] { Button1Click(); });
 }

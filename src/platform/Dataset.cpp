@@ -819,6 +819,14 @@ void TADOQuery::execOnce(bool forRows, const SqlDialect& d) {
             QVariant* row = newRow();
             for (int c = 0; c < cols; ++c) row[c] = normalize(q->value(c), types[c]);
         }
+        // Rows come one by one: a statement the server ended part-way (its time limit, a lost
+        // connection) says so after the rows that came, not at its start.
+        if (q->lastError().isValid()) {
+            const DbError err = Connection->fault(q->lastError());
+            q->finish();
+            clearRows();
+            throw err;
+        }
     } else {
         rowsAffected_ = q->numRowsAffected();
     }

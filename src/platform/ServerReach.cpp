@@ -4,24 +4,24 @@
 
 #include <algorithm>
 
-QString ServerAddress::hostName() const {
+namespace {
+// Where ":port" starts in `host`, or -1 when it names none.
+int portColon(const QString& host) {
     const int colon = host.lastIndexOf(u':');
-    if (colon > 0) {
-        bool ok = false;
-        host.mid(colon + 1).toInt(&ok);
-        if (ok) return host.left(colon);
-    }
-    return host;
+    bool ok = false;
+    if (colon > 0) host.mid(colon + 1).toInt(&ok);
+    return ok ? colon : -1;
+}
+}  // namespace
+
+QString ServerAddress::hostName() const {
+    const int colon = portColon(host);
+    return colon < 0 ? host : host.left(colon);
 }
 
 int ServerAddress::portNumber() const {
-    const int colon = host.lastIndexOf(u':');
-    if (colon > 0) {
-        bool ok = false;
-        const int p = host.mid(colon + 1).toInt(&ok);
-        if (ok) return p;
-    }
-    return port;
+    const int colon = portColon(host);
+    return colon < 0 ? port : host.mid(colon + 1).toInt();
 }
 
 ServerReach PingServer(const ServerAddress& address, int timeoutSeconds) {

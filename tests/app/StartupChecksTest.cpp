@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "Harness.h"
 #include "IniFile.h"
+#include "Relay.h"
 #include "TextScrambler.h"
 #include "Udm.h"
 #include "Umain.h"
@@ -24,6 +25,7 @@
 using testing_support::DialogRecorder;
 using testing_support::ModalScripts;
 using testing_support::PgDatabase;
+using testing_support::Relay;
 using testing_support::TempProgramFolder;
 
 namespace {
@@ -260,13 +262,14 @@ void writeKf(const TempProgramFolder& dir, const QString& server, const QString&
 }
 
 // The window that says the start waits for the server, watched while the start runs: what it
-// said, and (when asked) its button pressed as soon as it shows.
+// said, and what is done as soon as it shows (its button pressed when `stop`).
 struct WaitWindowWatch {
-    explicit WaitWindowWatch(bool stop) {
-        QObject::connect(&timer, &QTimer::timeout, [this, stop] {
+    explicit WaitWindowWatch(bool stop, std::function<void()> onShow = {}) {
+        QObject::connect(&timer, &QTimer::timeout, [this, stop, onShow] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (w->objectName() != "ServerWait" || !w->isVisible()) continue;
                 if (auto* label = w->findChild<QLabel*>("Label1")) said = label->text();
+                if (onShow) onShow();
                 if (auto* button = w->findChild<QPushButton*>("Button1"); button && stop) {
                     stopCaption = button->text();
                     button->click();
@@ -332,6 +335,25 @@ TEST(StartupChecks, TheStartWaitsForAServerNotReachedInAWindowThatStopsWaiting) 
     EXPECT_EQ(watch.said, "正在连接数据库服务器…");
     EXPECT_EQ(watch.stopCaption, "停止等待");
     EXPECT_TRUE(text.contains("无法连接到数据库服务器“127.0.0.1:1”")) << text.toStdString();
+}
+
+TEST(StartupChecks, AServerThatComesUpWhileTheStartWaitsIsOpenedAndTheWindowGoes) {
+    auto pg = PgDatabase::create();
+    if (!pg) GTEST_SKIP() << "no PostgreSQL server";
+    Relay relay(pg->port(), false);  // nothing answers at its port until it listens
+    ASSERT_GT(relay.port(), 0);
+    TempProgramFolder dir;
+    writeKf(dir, "127.0.0.1:" + QString::number(relay.port()), pg->user(), pg->name(), "600");
+    WaitWindowWatch watch(false, [&] { relay.startListening(); });
+    DialogRecorder dialogs;
+    Start s;
+    EXPECT_TRUE(s.dm.DataModuleCreate()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(watch.said, "正在连接数据库服务器…");
+    EXPECT_TRUE(dialogs.entries().empty());
+    EXPECT_EQ(s.dm.ADOConnection1.engine(), DbEngine::Postgres);
+    EXPECT_TRUE(s.dm.ADOConnection1.TableExists("版本号"));
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "ServerWait");
+    s.dm.ADOConnection1.Close();
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ TEST_P(Faults, AConnectionEndedInsideASettleRefusesItWithOurTextAndTheNextSettle
     auto w = openCheckout("A1");
     w->Button1Click();
     EXPECT_EQ(dialogs.lastText(), "结帐信息错误：" + DbErrorKindText(DbErrorKind::ConnectionLost));
-    EXPECT_TRUE(logged.join('|').contains("terminating connection")) << logged.join('|').toStdString();
+    // The server's own text, in whatever language it speaks, goes to the error log beside ours.
+    EXPECT_TRUE(logged.join('|').contains(DbErrorKindText(DbErrorKind::ConnectionLost) + "（"))
+        << logged.join('|').toStdString();
     EXPECT_EQ(w->ModalResult, mrNone);
     EXPECT_TRUE(printed.empty());
 

@@ -2,6 +2,7 @@
 // inside actions, the server restarted, a statement held past its time limit, a server that does
 // not answer, and SQLite files locked or deleted under a running program.
 #include "Harness.h"
+#include "Relay.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,19 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <optional>
-#include <thread>
-#include <vector>
 
 using testing_support::PgDatabase;
+using testing_support::Relay;
 using testing_support::TempProgramFolder;
 
 namespace {
@@ -128,137 +122,43 @@ TEST_F(ServerConnection, AStatementHeldByALockPastTheLimitEndsWithTheTimeoutMess
     EXPECT_EQ(limited.Reconnects(), 0);  // the server ended the statement; the connection stays
 }
 
-// A relay between a workstation and the server (loopback TCP) that can lose the server's answer
-// to a change of rows: the server has made (and committed) the change, the workstation never
-// hears of it, as when the line breaks at that moment.
-class Relay {
-public:
-    explicit Relay(int serverPort) : serverPort_(serverPort) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listen_, 8) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { run(); });
+TEST_F(ServerConnection, AWriteTheServerGivesUpForAnotherWorkstationsIsContention) {
+    ws->Execute("insert into t (v) values (1)");
+    ws->BeginTrans();
+    ws->Execute("set transaction isolation level repeatable read");
+    ws->Scalar("select v from t");
+    admin->Execute("update t set v = 2");  // another workstation changes the row meanwhile
+    try {
+        ws->Execute("update t set v = 3");
+        FAIL() << "the change ran";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Contention);
+        EXPECT_EQ(e.code(), "40001");
+        EXPECT_EQ(e.message(), "其他工作站正在同时修改相同的数据，本次操作没有完成，请稍后重试！！");
+        EXPECT_NE(e.logText(), e.message());  // the server's text: log only
     }
-    ~Relay() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        for (Pair& p : pairs_) closePair(p);
-        ::close(listen_);
-    }
-    int port() const { return port_; }
-    // The next answer that reports an INSERT, UPDATE or DELETE is dropped, and the workstation's
-    // connection closed. Call while the connection is idle.
-    void loseNextChangeAnswer() { armed_ = true; }
-    bool lostOne() const { return lost_; }
+    ws->RollbackTrans();
+    EXPECT_EQ(admin->Scalar("select v from t").toInt(), 2);
+}
 
-private:
-    struct Pair {
-        int client = -1;
-        int server = -1;
-        QByteArray answer;  // the server's messages since its last ReadyForQuery (armed only)
-        bool change = false;
-    };
-    static void closePair(Pair& p) {
-        if (p.client >= 0) ::close(p.client);
-        if (p.server >= 0) ::close(p.server);
-        p.client = p.server = -1;
+TEST_F(ServerConnection, AReadThatFailsPartWayIsAFailureNotAShorterList) {
+    // Rows come row by row: thousands have arrived when the server ends the statement at its time
+    // limit.
+    TADOConnection limited("limited");
+    limited.setServerLimits({1, 10, 10});
+    limited.OpenPostgres(pg->host(), pg->port(), pg->user(), {}, pg->name());
+    TADOQuery q(&limited);
+    q.setSQL(
+        "select g, repeat('x', 200) as pad, case when g = 4000 then pg_sleep(3) end as pause "
+        "from generate_series(1, 5000) g");
+    try {
+        q.Open();
+        FAIL() << "read " << q.RecordCount() << " rows";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Timeout);
     }
-    static void sendAll(int fd, const char* data, qsizetype size) {
-        while (size > 0) {
-            const ssize_t n = ::send(fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
-            if (n <= 0) return;
-            data += n;
-            size -= n;
-        }
-    }
-    void accept() {
-        Pair p;
-        p.client = ::accept(listen_, nullptr, nullptr);
-        p.server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(serverPort_));
-        if (p.client < 0 || ::connect(p.server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            closePair(p);
-            return;
-        }
-        pairs_.push_back(p);
-    }
-    // The server's bytes: passed on as they come, or, when armed, one whole answer at a time
-    // (up to ReadyForQuery), dropped with the connection when it reports a change of rows.
-    void fromServer(Pair& p, const char* data, qsizetype size) {
-        if (!armed_) {
-            sendAll(p.client, data, size);
-            return;
-        }
-        p.answer.append(data, size);
-        qsizetype at = 0;
-        for (;;) {
-            if (p.answer.size() - at < 5) return;
-            const auto* b = reinterpret_cast<const uchar*>(p.answer.constData() + at);
-            const qsizetype length = (qsizetype(b[1]) << 24) | (b[2] << 16) | (b[3] << 8) | b[4];
-            if (p.answer.size() - at < 1 + length) return;
-            const char type = p.answer[at];
-            if (type == 'C') {
-                const QByteArray tag = p.answer.mid(at + 5, length - 4);
-                if (tag.startsWith("INSERT") || tag.startsWith("UPDATE") || tag.startsWith("DELETE")) p.change = true;
-            }
-            at += 1 + length;
-            if (type != 'Z') continue;
-            if (p.change) {
-                armed_ = false;
-                lost_ = true;
-                closePair(p);
-                return;
-            }
-            sendAll(p.client, p.answer.constData(), at);
-            p.answer.remove(0, at);
-            at = 0;
-        }
-    }
-    void run() {
-        char buffer[65536];
-        while (!stop_) {
-            std::vector<pollfd> fds{{listen_, POLLIN, 0}};
-            for (const Pair& p : pairs_) {
-                fds.push_back({p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
-            }
-            if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
-            if (fds[0].revents & POLLIN) accept();
-            for (size_t i = 0; i < pairs_.size() && 1 + 2 * i + 1 < fds.size(); ++i) {
-                Pair& p = pairs_[i];
-                for (int side = 0; side < 2 && p.client >= 0; ++side) {
-                    if (!(fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                    const ssize_t n = ::recv(side == 0 ? p.client : p.server, buffer, sizeof buffer, 0);
-                    if (n <= 0) {
-                        closePair(p);
-                    } else if (side == 0) {
-                        sendAll(p.server, buffer, n);
-                    } else {
-                        fromServer(p, buffer, n);
-                    }
-                }
-            }
-            std::erase_if(pairs_, [](const Pair& p) { return p.client < 0; });
-        }
-    }
-    int serverPort_;
-    int listen_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::vector<Pair> pairs_;  // the relay's thread only
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> armed_{false};
-    std::atomic<bool> lost_{false};
-};
+    EXPECT_EQ(limited.Scalar("select count(*) from generate_series(1, 3)").toInt(), 3);
+}
 
 TEST_F(ServerConnection, AGridChangeWhoseAnswerIsLostIsOfUnknownOutcomeAndMadeOnce) {
     Relay relay(pg->port());
