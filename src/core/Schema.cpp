@@ -348,21 +348,6 @@ QStringList tables(Database which) {
     return names;
 }
 
-QStringList columns(Database which, const QString& table) {
-    QStringList names;
-    for (const Table& t : description(which))
-        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
-            for (const Column& c : t.columns) names << c.name;
-    return names;
-}
-
-QHash<QString, QString> indexes(Database which) {
-    QHash<QString, QString> names;
-    for (const Table& t : description(which))
-        for (const Index& ix : t.indexes) names.insert(indexName(t, ix), t.name);
-    return names;
-}
-
 QStringList statements(Database which, const SqlDialect& d) {
     QStringList out;
     for (const Table& t : description(which)) {

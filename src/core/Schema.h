@@ -25,12 +25,6 @@ void ensure(TADOConnection& conn, Database which);
 // The table names of `which`, in the order of its description.
 QStringList tables(Database which);
 
-// The column names of `table` in `which`, in order; empty when the table is not described.
-QStringList columns(Database which, const QString& table);
-
-// Index name -> table name, for every index the schema step creates in `which`.
-QHash<QString, QString> indexes(Database which);
-
 // Every statement the schema step may issue on a database of `which` through `dialect`: each
 // table's CREATE TABLE, each column as ADD COLUMN would write it, each CREATE INDEX.
 QStringList statements(Database which, const SqlDialect& dialect);

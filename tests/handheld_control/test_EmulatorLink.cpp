@@ -282,6 +282,7 @@ public:
         thread_.join();
     }
     std::atomic<long> connects{0};
+    std::atomic<bool> ranOut{false};  // stopped by their own time limit
 
 private:
     int connectTo(quint16 port) {
@@ -314,6 +315,7 @@ private:
                 p.revents = 0;
             }
         }
+        ranOut = !stop_;
         for (const pollfd& p : fds) ::close(p.fd);
     }
     std::atomic<bool> stop_{false};
@@ -323,8 +325,10 @@ private:
 }  // namespace
 
 // Sixteen clients streaming endless bytes without a line end and connecting again at once when
-// dropped, against a host that takes its time with each request: the handheld is still
-// answered (four in five at the least), one request at a time.
+// dropped, against a host that takes its time with each request: the handheld, whose request
+// follows its connection a moment later, is still answered (four in five at the least), one
+// request at a time. (Were the oldest connection without its line to give way, the handheld
+// would be it, and be dropped before its request arrived.)
 TEST_F(EmulatorLinkTest, StreamingClientsDoNotStarveTheHandheld) {
     switchOn();
     host.handlers[ev::OnLogout] = [this] {
@@ -337,7 +341,11 @@ TEST_F(EmulatorLinkTest, StreamingClientsDoNotStarveTheHandheld) {
     constexpr int kRequests = 20;
     for (int i = 0; i < kRequests; ++i) {
         const size_t before = answers.received.size();
-        auto handheld = emulator(request(0x21, 0xFF, 0x21, {"w"}) + "\r\n");
+        // The handheld connects, and sends its request a moment later.
+        auto handheld = emulator("");
+        waitFor([] { return false; }, 20);
+        const Bytes line = request(0x21, 0xFF, 0x21, {"w"}) + "\r\n";
+        handheld->write(line.data(), qint64(line.size()));
         waitFor([&] { return answers.received.size() > before; }, 1500);
     }
     waitFor([&] { return answers.received.size() >= size_t(kRequests); }, 1500);
@@ -345,6 +353,7 @@ TEST_F(EmulatorLinkTest, StreamingClientsDoNotStarveTheHandheld) {
     EXPECT_GE(answered * 5, kRequests * 4)
         << answered << " of " << kRequests << " answered; the streamers connected " << streamers.connects << " times";
     EXPECT_GT(streamers.connects, 20 * EmulatorLink::MaxConnections) << "the streams were not dropped";
+    EXPECT_FALSE(streamers.ranOut) << "the link was held up until the streams stopped";
 }
 
 namespace {

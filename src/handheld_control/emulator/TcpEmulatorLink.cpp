@@ -51,7 +51,11 @@ private:
 };
 
 TcpEmulatorLink::TcpEmulatorLink() : server_(new QTcpServer(this)) {
-    connect(server_, &QTcpServer::newConnection, this, &TcpEmulatorLink::acceptPending);
+    // Taken from the server's list once its accepting is done: QTcpServer accepts in a loop and
+    // announces each connection as it goes, so a connection dropped while it is announced would
+    // let its client's next one in to the same loop, which then never ends under clients that
+    // reconnect at once.
+    connect(server_, &QTcpServer::newConnection, this, &TcpEmulatorLink::acceptPending, Qt::QueuedConnection);
 }
 
 TcpEmulatorLink::~TcpEmulatorLink() {
