@@ -54,7 +54,10 @@ void placeOverOwner(QWidget* w) {
         return;
     if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();  // the size it is about to show with
     const QRect ownerFrame = owner->frameGeometry();
-    QRect placed(QPoint(0, 0), w->frameGeometry().size());
+    // Before its first showing the window has no frame yet: it gets one like its owner's.
+    QSize size = w->frameGeometry().size();
+    if (w->frameGeometry() == w->geometry()) size += owner->frameGeometry().size() - owner->size();
+    QRect placed(QPoint(0, 0), size);
     placed.moveCenter(ownerFrame.center());
     if (const QScreen* screen = owner->screen()) {
         const QRect available = screen->availableGeometry();
