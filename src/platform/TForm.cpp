@@ -47,8 +47,15 @@ public:
 // Centres a window over its owner (its parent's window, else the active window) each time it is
 // shown, within the owner's screen: the window manager would place it anywhere.
 void placeOverOwner(QWidget* w) {
-    // The owner: the window it belongs to, else the one it is opened from.
+    // The owner: the window it belongs to, else the one it is opened from (the active window, or
+    // the program's main window while the activation is still on its way back from a window
+    // just closed).
     QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : QApplication::activeWindow();
+    if (!w->parentWidget() && (!owner || !owner->isVisible() || owner == w)) {
+        owner = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != w && top->isVisible() && top->inherits("QMainWindow")) owner = top;
+    }
     if (!w->isWindow() || !owner || owner == w || !owner->isVisible() ||
         (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
