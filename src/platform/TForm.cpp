@@ -59,7 +59,6 @@ void placeOverOwner(QWidget* w) {
     if (!w->isWindow() || !owner || owner == w || !owner->isVisible() ||
         (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();  // the size it is about to show with
     const QRect ownerFrame = owner->frameGeometry();
     // Before its first showing the window has no frame yet: it gets one like its owner's.
     QSize size = w->frameGeometry().size();
@@ -97,10 +96,7 @@ void TForm::buildUnlessDeferred() {
 }
 
 void TForm::setVisible(bool visible) {
-    if (visible) {
-        ensureBuilt();
-        if (!isVisible()) placeOverOwner(this);
-    }
+    if (visible) ensureBuilt();
     QDialog::setVisible(visible);
 }
 
@@ -165,7 +161,12 @@ void TForm::showEvent(QShowEvent* e) {
     const int titled = fontMetrics().horizontalAdvance(windowTitle()) + TitleButtonsWidth;
     if (!e->spontaneous() && width() < titled && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         resize(std::min(titled, maximumWidth()), height());
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous()) {
+        FormShow();
+        // Placed once its size is known (FormShow may fit it to what it shows), before it is
+        // mapped on the screen.
+        placeOverOwner(this);
+    }
 }
 
 void TForm::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }
