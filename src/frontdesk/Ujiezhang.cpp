@@ -239,13 +239,19 @@ Tjiezhang::Tjiezhang(QWidget* parent) : TForm(parent) {
 }
 
 void Tjiezhang::showMemberFields(bool on) {
-    const int before = layout()->sizeHint().height();
+    // The height the layout asks for, its nested rows measured afresh.
+    const auto asked = [this] {
+        layout()->invalidate();
+        layout()->activate();
+        return layout()->sizeHint().height();
+    };
+    const int before = asked();
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
                        static_cast<QWidget*>(Edit4), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Label5)})
         w->setVisible(on);
     for (QLabel* l : memberCaptions_) l->setVisible(on);
     // The window grows (and shrinks back) by the member rows, so the lines grid keeps its height.
-    if (isVisible()) growHeight(this, layout()->sizeHint().height() - before);
+    if (isVisible()) growHeight(this, asked() - before);
 }
 
 void Tjiezhang::FormShow() {

@@ -49,14 +49,23 @@ public:
 // Centres a window over its owner (its parent's window, else the active window) each time it is
 // shown, within the owner's screen: the window manager would place it anywhere.
 void placeOverOwner(QWidget* w) {
-    // The owner: the window it belongs to, else the one it is opened from.
+    // The owner: the window it belongs to, else the one it is opened from (the active window, or
+    // the program's main window while the activation is still on its way back from a window
+    // just closed).
     QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : QApplication::activeWindow();
+    if (!w->parentWidget() && (!owner || !owner->isVisible() || owner == w)) {
+        owner = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != w && top->isVisible() && top->inherits("QMainWindow")) owner = top;
+    }
     if (!w->isWindow() || !owner || owner == w || !owner->isVisible() ||
         (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();  // the size it is about to show with
     const QRect ownerFrame = owner->frameGeometry();
-    QRect placed(QPoint(0, 0), w->frameGeometry().size());
+    // Before its first showing the window has no frame yet: it gets one like its owner's.
+    QSize size = w->frameGeometry().size();
+    if (w->frameGeometry() == w->geometry()) size += owner->frameGeometry().size() - owner->size();
+    QRect placed(QPoint(0, 0), size);
     placed.moveCenter(ownerFrame.center());
     if (const QScreen* screen = owner->screen()) {
         const QRect available = screen->availableGeometry();
@@ -89,10 +98,7 @@ void TForm::buildUnlessDeferred() {
 }
 
 void TForm::setVisible(bool visible) {
-    if (visible) {
-        ensureBuilt();
-        if (!isVisible()) placeOverOwner(this);
-    }
+    if (visible) ensureBuilt();
     QDialog::setVisible(visible);
 }
 
@@ -169,6 +175,9 @@ void TForm::showEvent(QShowEvent* e) {
 void TForm::runFormShow() {
     try {
         FormShow();
+        // Placed once its size is known (FormShow may fit it to what it shows), before it is
+        // mapped on the screen.
+        placeOverOwner(this);
         return;
     } catch (...) {
         failure_ = std::current_exception();
