@@ -2,13 +2,20 @@
 // The program's databases for a benchmark on one engine: SQLite files in the program folder, or
 // a fresh database on the test PostgreSQL server named by TAVORA_PG_HOST, TAVORA_PG_PORT and
 // TAVORA_PG_USER (scripts/pg-test-server.sh), dropped again at the end.
+#include "BenchMain.h"
 #include "Dataset.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 #include "TextScrambler.h"
+#include "Udm.h"
 
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUuid>
+
+#include <cstdlib>
+#include <memory>
 
 inline QString BenchEnv(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
 
@@ -43,3 +50,28 @@ inline void DropServerDatabase(const QString& name) {
                        QStringLiteral("postgres"));
     admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"") + name + QStringLiteral("\" WITH (FORCE)"));
 }
+
+// The program's data module on one engine, in a program folder of its own (DM points at it);
+// a server database made for it is dropped at the end.
+struct BenchDataModule {
+    QTemporaryDir dir;
+    QuietDialogs quiet;
+    QString pgName;
+    std::unique_ptr<TDM> dm;
+    explicit BenchDataModule(DbEngine e,
+                             const QString& folderTemplate = QDir::tempPath() + QStringLiteral("/tavora-bench-XXXXXX"))
+        : dir(folderTemplate) {
+        ProgramFolder::setOverride(dir.path());
+        Dialogs::setHandler(&quiet);
+        if (e == DbEngine::Postgres) pgName = CreateServerDatabase(dir.path());
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        if (!dm->DataModuleCreate()) std::abort();
+    }
+    ~BenchDataModule() {
+        dm.reset();
+        DM = nullptr;
+        DropServerDatabase(pgName);
+    }
+    TADOConnection& db() { return dm->ADOConnection1; }
+};

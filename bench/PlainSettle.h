@@ -3,8 +3,8 @@
 // hand-written program would), doing what the checkout's settle does on the same engine, in
 // the same order, with the same locks: read the stock rule; in one transaction lock the tags
 // and read them again, lock the lines shown, free the tags, take the bill numbers under their
-// lock, write the master row (every value bound, nulls kept out as the settle does), copy the
-// lines shown and delete them, commit. The bill numbers are the next ones, as the settle's.
+// lock, write the master row (every value bound, nulls kept out as the settle does), move the
+// lines shown to the bill (on a server one statement deletes and copies them), commit. The bill numbers are the next ones, as the settle's.
 #include "Clock.h"
 #include "Dataset.h"
 #include "SqlDialect.h"
@@ -53,15 +53,22 @@ public:
                     "发票金额, 押金, 年份, 月份, 挂单年份, 挂单月份, 手牌号, 进店时间, 交款完毕) values (:a, :b, "
                     ":c, :d, :e, :f, :g, :h, :i, :j, :k, :l, :m, :n, :o, :p, :q, :r, :s, :t, :u, :v, :w, :x, "
                     ":y, :z, :aa, :ab)"));
-        prepare(copy_,
-                QStringLiteral("insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, "
-                               "技师, 提成, 参与打折, 退菜, 退菜原因, 库存金额, 消费日期) select :流水号, :总流水号, "
-                               "coalesce(手牌号, ''), coalesce(消费项目, ''), coalesce(单价, 0), coalesce(消费数量, "
-                               "0), coalesce(金额, 0), coalesce(技师, ''), coalesce(提成, 0), coalesce(参与打折, ''), "
-                               "coalesce(退菜, ''), coalesce(退菜原因, ''), coalesce(库存金额, 0), coalesce(消费时间, "
-                               ":日期) from 店内消费记录 where ") +
-                    shown + QStringLiteral(" order by id"));
-        prepare(delete_, QStringLiteral("delete from 店内消费记录 where ") + shown);
+        // On a server the lines are deleted and copied by one statement, as the settle does.
+        const QString insertLines = QStringLiteral(
+            "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, "
+            "退菜, "
+            "退菜原因, 库存金额, 消费日期) select :流水号, :总流水号, coalesce(手牌号, ''), coalesce(消费项目, ''), "
+            "coalesce(单价, 0), coalesce(消费数量, 0), coalesce(金额, 0), coalesce(技师, ''), coalesce(提成, 0), "
+            "coalesce(参与打折, ''), coalesce(退菜, ''), coalesce(退菜原因, ''), coalesce(库存金额, 0), "
+            "coalesce(消费时间, :日期) from ");
+        if (pg_) {
+            prepare(copy_, QStringLiteral("with gone as (delete from 店内消费记录 where ") + shown +
+                               QStringLiteral(" returning *) ") + insertLines + QStringLiteral("gone order by id"));
+        } else {
+            prepare(copy_,
+                    insertLines + QStringLiteral("店内消费记录 where ") + shown + QStringLiteral(" order by id"));
+            prepare(delete_, QStringLiteral("delete from 店内消费记录 where ") + shown);
+        }
     }
 
     // Settles the bill of `tag` (its own main tag) with the lines of ids `shown`; false when a
@@ -76,7 +83,7 @@ public:
         exec(tx, d_.beginTransaction());
         const QString tags = SqlDialect::textListValue({tag}), ids = SqlDialect::idListValue(shown);
         if (tagLock_.isPrepared) {
-            run(tagLock_.q, {{QStringLiteral("牌"), tags}, {QStringLiteral("组"), tags}});
+            run(tagLock_, {{QStringLiteral("牌"), tags}, {QStringLiteral("组"), tags}});
             while (tagLock_.q.next()) {}
             tagLock_.q.finish();
         }
@@ -149,7 +156,7 @@ public:
                     {QStringLiteral("ids"), ids},
                     {QStringLiteral("主牌"), tag}});
         if (copy_.q.numRowsAffected() != shown.size()) ok_ = false;
-        run(delete_, byIds);
+        if (delete_.isPrepared) run(delete_, byIds);
         exec(tx, QStringLiteral("commit"));
         return ok_;
     }

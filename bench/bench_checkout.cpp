@@ -40,29 +40,15 @@ QString scratchTemplate() {
 
 struct Program {
     DbEngine engine;
-    QTemporaryDir dir{scratchTemplate()};
-    QuietDialogs quiet;
-    QString pgName;
-    std::unique_ptr<TDM> dm;
-    explicit Program(DbEngine e) : engine(e) {
-        ProgramFolder::setOverride(dir.path());
-        Dialogs::setHandler(&quiet);
-        if (e == DbEngine::Postgres) pgName = CreateServerDatabase(dir.path());
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        if (!dm->DataModuleCreate()) std::abort();
+    BenchDataModule data;
+    explicit Program(DbEngine e) : engine(e), data(e, scratchTemplate()) {
         Rights[1] = QString(34, u'1');
         RoundingMode = QStringLiteral("四舍五入");
         PrintOutputMode = QStringLiteral("不打印");
         Tjiezhang::PrintBill = [](const GuestBillRequest&) { return true; };
         db().Execute(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 押金) values ('A1', '空闲', 0)"));
     }
-    ~Program() {
-        dm.reset();
-        DM = nullptr;
-        DropServerDatabase(pgName);
-    }
-    TADOConnection& db() { return dm->ADOConnection1; }
+    TADOConnection& db() { return data.db(); }
     int billsOpened = 0;
     // A1 occupied again with a fresh bill of `lines` lines. A day holds 9999 bill numbers: the
     // settled bills are cleared away now and then (untimed), so that a long run on a quick

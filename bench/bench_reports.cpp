@@ -26,26 +26,10 @@ const QDate kLastDay(2026, 12, 31);
 struct Year {
     DbEngine engine;
     int lines;
-    QTemporaryDir dir;
-    QuietDialogs quiet;
-    QString pgName;
-    std::unique_ptr<TDM> dm;
+    BenchDataModule program;
     bool warmed[3] = {};
-    Year(DbEngine e, int l) : engine(e), lines(l) {
-        ProgramFolder::setOverride(dir.path());
-        Dialogs::setHandler(&quiet);
-        if (e == DbEngine::Postgres) pgName = CreateServerDatabase(dir.path());
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        if (!dm->DataModuleCreate()) std::abort();
-        fill();
-    }
-    ~Year() {
-        dm.reset();
-        DM = nullptr;
-        DropServerDatabase(pgName);
-    }
-    TADOConnection& db() { return dm->ADOConnection1; }
+    Year(DbEngine e, int l) : engine(e), lines(l), program(e) { fill(); }
+    TADOConnection& db() { return program.db(); }
 
     // Numbers 0 … n-1 as rows of i.
     QString numbers(int n) const {

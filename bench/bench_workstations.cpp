@@ -158,22 +158,11 @@ void settles(benchmark::State& state, bool program) {
 void BM_WorkstationsProgram(benchmark::State& state) { settles(state, true); }
 void BM_WorkstationsPlain(benchmark::State& state) { settles(state, false); }
 
-BENCHMARK(BM_WorkstationsProgram)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkstationsPlain)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void workstations(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_WorkstationsProgram)->Apply(workstations);
+BENCHMARK(BM_WorkstationsPlain)->Apply(workstations);
 
 }  // namespace
 

@@ -256,7 +256,13 @@ void TDM::EndedCleanly() {
 QStringList TDM::CheckMainFile(TADOConnection& conn) {
     TADOQuery q(&conn);
     q.setSQL(QStringLiteral("PRAGMA quick_check"));
-    q.Open();
+    try {
+        q.Open();
+    } catch (const DbError& e) {
+        // A file damaged where the check starts stops it with the engine's own word.
+        if (e.kind() != DbErrorKind::Damaged) throw;
+        return {detailOf(e)};
+    }
     QStringList problems;
     for (q.First(); !q.Eof() && problems.size() < 5; q.Next()) problems << q.Fields(0).AsString();
     if (problems == QStringList{QStringLiteral("ok")}) problems.clear();

@@ -47,7 +47,7 @@ public:
     // works on the file.
     void EndedCleanly();
     // Reads the whole main file for damage (the check of a start after an unclean end); the
-    // problems found, empty when the file is sound. Throws DbError.
+    // problems found, empty when the file is sound. Throws DbError (not for damage).
     static QStringList CheckMainFile(TADOConnection& conn);
 
     // A grid title click: advances the column's sort marker and sorts the grid's rows.

@@ -185,24 +185,27 @@ bool SettleOpenBill(const OpenBillSettle& s) {
             row.insert(QStringLiteral("押金"), QVariant::fromValue(deposit));
             db.Execute(masterInsert(row), row);
 
-            // The lines shown are copied and deleted by their ids, one statement each whatever
-            // their number.
+            // The lines shown move to the bill by their ids whatever their number: on a server
+            // deleted and copied by one statement (one round trip less under the numbers' lock),
+            // else copied, then deleted.
             QVariantHash copy = byIds;
             copy.insert(QStringLiteral("流水号"), numbers.serial);
             copy.insert(QStringLiteral("总流水号"), numbers.running);
             copy.insert(QStringLiteral("日期"), now);
-            const int copied = db.Execute(
-                QStringLiteral(
-                    "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, "
-                    "参与打折, 退菜, 退菜原因, 库存金额, 消费日期) select :流水号, :总流水号, coalesce(手牌号, ''), "
-                    "coalesce(消费项目, ''), coalesce(单价, 0), coalesce(消费数量, 0), coalesce(金额, 0), "
-                    "coalesce(技师, ''), coalesce(提成, 0), coalesce(参与打折, ''), coalesce(退菜, ''), "
-                    "coalesce(退菜原因, ''), coalesce(库存金额, 0), coalesce(消费时间, :日期) from 店内消费记录 "
-                    "where ") +
-                    shown + QStringLiteral(" order by id"),
+            const bool server = d.engine() == DbEngine::Postgres;
+            const QString insertLines = QStringLiteral(
+                "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 技师, 提成, 参与打折, "
+                "退菜, 退菜原因, 库存金额, 消费日期) select :流水号, :总流水号, coalesce(手牌号, ''), "
+                "coalesce(消费项目, ''), coalesce(单价, 0), coalesce(消费数量, 0), coalesce(金额, 0), "
+                "coalesce(技师, ''), coalesce(提成, 0), coalesce(参与打折, ''), coalesce(退菜, ''), "
+                "coalesce(退菜原因, ''), coalesce(库存金额, 0), coalesce(消费时间, :日期) from ");
+            const int moved = db.Execute(
+                server ? QStringLiteral("with gone as (delete from 店内消费记录 where ") + shown +
+                             QStringLiteral(" returning *) ") + insertLines + QStringLiteral("gone order by id")
+                       : insertLines + QStringLiteral("店内消费记录 where ") + shown + QStringLiteral(" order by id"),
                 copy);
-            if (copied != ids.size() ||
-                db.Execute(QStringLiteral("delete from 店内消费记录 where ") + shown, byIds) != ids.size())
+            if (moved != ids.size() ||
+                (!server && db.Execute(QStringLiteral("delete from 店内消费记录 where ") + shown, byIds) != ids.size()))
                 throw SettleRefused(changed);
             db.CommitTrans();
         } catch (...) {
