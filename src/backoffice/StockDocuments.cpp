@@ -2,6 +2,7 @@
 
 #include "BillNumbers.h"
 #include "Dataset.h"
+#include "WriteLocks.h"
 
 #include <QStringList>
 
@@ -132,19 +133,15 @@ QString SaveStockDocument(TADOConnection& db, const StockDocument& doc) {
     if (doc.paid < Currency()) throw std::invalid_argument("negative amount paid");
     for (const StockLine& l : doc.lines)
         if (l.unitCost < Currency()) throw std::invalid_argument("negative unit cost");
-    db.BeginTrans();
-    try {
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
         const DocumentNumber no = NextDocumentNumber(db, SeriesOf(doc.kind));
         if (doc.kind == DocKind::Breakage)
             writeBreakage(db, doc, no);
         else
             writeReceiptOrReturn(db, doc, no);
-        db.CommitTrans();
+        tx.Commit();
         return no.number;
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
+    });
 }
 
 bool PayPurchaseDocument(TADOConnection& db, const QString& number, const QString& docType, Currency shownPaid,
@@ -163,14 +160,10 @@ bool PayPurchaseDocument(TADOConnection& db, const QString& number, const QStrin
 
 bool DeletePurchaseDocument(TADOConnection& db, const QString& number) {
     const QVariantHash key{{QStringLiteral("编号"), number}};
-    db.BeginTrans();
-    try {
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
         const QVariant type = db.Scalar(
             QStringLiteral("select 单据类型 from 采购进货主表 where 货单编号 = :编号") + db.dialect().forUpdate(), key);
-        if (!type.isValid()) {
-            db.RollbackTrans();
-            return false;
-        }
+        if (!type.isValid()) return false;
         const bool receipt = type.toString() == kReceiptType;
         const QString lines = LinesTable(receipt ? DocKind::Receipt : DocKind::Return);
         TADOQuery q(&db);
@@ -189,10 +182,7 @@ bool DeletePurchaseDocument(TADOConnection& db, const QString& number) {
                    key);
         db.Execute(QStringLiteral("delete from ") + lines + QStringLiteral(" where 货单编号 = :编号"), key);
         db.Execute(QStringLiteral("delete from 采购进货主表 where 货单编号 = :编号"), key);
-        db.CommitTrans();
+        tx.Commit();
         return true;
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
+    });
 }

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Stock.h"
 #include "Udm.h"
+#include "WriteLocks.h"
 
 #include <QDateTime>
 
@@ -259,8 +260,7 @@ SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderField
     SavedTakeoutOrder saved;
     saved.due = TakeoutDue(cartSum, rate, writeOff);
 
-    db.BeginTrans();
-    try {
+    WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
         const BillNumbers numbers = NextBillNumbers(db, BillKind::Takeout);
         saved.orderNo = numbers.serial;
         saved.running = numbers.running;
@@ -300,10 +300,7 @@ SavedTakeoutOrder TakeoutOrder::save(TADOConnection& db, const TakeoutOrderField
         row.paid = f.paidInCash;
         row.fromCall = f.fromCall;
         InsertTakeoutOrderRows(db, row, cart);
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
+        tx.Commit();
+    });
     return saved;
 }

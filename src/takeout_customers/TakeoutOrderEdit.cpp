@@ -4,6 +4,7 @@
 #include "Stock.h"
 #include "TakeoutOrder.h"
 #include "Udm.h"
+#include "WriteLocks.h"
 
 QString EditedOrderRefusal(const EditedTakeoutOrder& order, const QList<QVariantMap>& lines) {
     if (!ParseTakeoutRate(order.rate)) return kRateError;
@@ -27,14 +28,11 @@ EditedOrderSave SaveEditedTakeoutOrder(TADOConnection& db, const EditedTakeoutOr
     bool idOk = false;
     const qint64 customerId = order.customerId.trimmed().toLongLong(&idOk);
 
-    db.BeginTrans();
-    try {
+    return WriteLocks::Transact(db, [&](WriteLocks::Transaction& tx) {
         // Only an order still unpaid is replaced; one paid or deleted on another workstation stays.
         if (db.Execute(QStringLiteral("delete from 消费主表 where 流水号 = :流水号 and 交款完毕 = :未付"),
-                       {{QStringLiteral("流水号"), order.orderNo}, {QStringLiteral("未付"), false}}) == 0) {
-            db.RollbackTrans();
+                       {{QStringLiteral("流水号"), order.orderNo}, {QStringLiteral("未付"), false}}) == 0)
             return EditedOrderSave::Gone;
-        }
         TADOQuery stored(&db);
         stored.setSQL(QStringLiteral("select 消费项目, 消费数量 from 消费详细 where 流水号 = :流水号 order by id"));
         stored.ParamByName(QStringLiteral("流水号")) = order.orderNo;
@@ -71,10 +69,7 @@ EditedOrderSave SaveEditedTakeoutOrder(TADOConnection& db, const EditedTakeoutOr
         row.phone = order.phone;
         row.customerId = idOk ? QVariant(customerId) : QVariant();
         InsertTakeoutOrderRows(db, row, lines);
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
-    return EditedOrderSave::Saved;
+        tx.Commit();
+        return EditedOrderSave::Saved;
+    });
 }

@@ -1,5 +1,6 @@
 // The floor view on the main window: tiles and states, the stale-state re-check, the table
 // commands and the reservation filter.
+#include "DBGridEh.h"
 #include "FloorView.h"
 #include "Harness.h"
 #include "Udm.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -141,6 +143,33 @@ TEST_P(Floor, SelectingAnOccupiedTagShowsItsLinesAndBringsTheRoomFeeUpToDate) {
     EXPECT_EQ(floor->LabelState->text(), "当前状态：预定");
     EXPECT_EQ(floor->LabelName->text(), "姓名：王先生");
     EXPECT_FALSE(floor->ADOQueryLines.Active());
+}
+
+// A line edited in place is written while its tag is open; once the tag was settled elsewhere
+// the edit writes nothing and the floor shows the tag as it is.
+TEST_P(Floor, ALineEditedInPlaceIsWrittenOnlyWhileItsTagIsOpen) {
+    select("A2");
+    floor->ListViewClick(hall());
+    TDBGridEh* grid = mainForm->DBGridEh2;
+    const QModelIndex cell = grid->model()->index(0, grid->columnOf("单价"));
+    auto edit = [&](const QString& value) {
+        QWidget* editor = grid->itemDelegate()->createEditor(grid->viewport(), {}, cell);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(line, nullptr);
+        line->setText(value);
+        grid->itemDelegate()->setModelData(editor, grid->model(), cell);
+        delete editor;
+    };
+    edit("90");
+    EXPECT_TRUE(dialogs.entries().empty()) << dialogs.lastText().toStdString();
+    EXPECT_EQ(Currency::fromVariant(db().Scalar("select 单价 from 店内消费记录 where 消费项目 = '茶'")).toString(),
+              "90");
+    db().Execute("update 手牌表 set 使用状态 = '空闲', 主牌 = '' where 手牌号 = 'A2'");
+    edit("80");
+    EXPECT_EQ(dialogs.lastText(), "该餐台已经结帐，请重新选台!");
+    EXPECT_EQ(Currency::fromVariant(db().Scalar("select 单价 from 店内消费记录 where 消费项目 = '茶'")).toString(),
+              "90");
+    EXPECT_EQ(item("A2")->data(TFloorView::StateRole).toString(), "空闲");  // the floor shown afresh
 }
 
 TEST_P(Floor, DoubleClickOpensByStoredStateAfterTheStaleCheck) {

@@ -8,6 +8,7 @@
 #include "Utuidan_yuanyin.h"
 #include "Uxiaofei.h"
 #include "Uxuanze_jishi.h"
+#include "WriteLocks.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ protected:
         exec("insert into 服务项目提成 (项目名称, 技师类型, 提成) values ('足底按摩', '高级技师', 5)");
         exec("insert into 口味 (口味编号, 口味) values (1, '微辣')");
         exec("insert into 退菜原因 (退菜编号, 退菜原因) values (1, '太咸')");
+        exec("insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A1', '占用', 'A1')");
         open();
     }
     void TearDown() override {
@@ -276,6 +278,50 @@ TEST_P(Ordering, NewLinesChangeQuantityAndDelete) {
     }
     xiaofei->Button2Click();
     EXPECT_EQ(lines(), 0);
+}
+
+// The tag was settled (or moved to another bill) on another workstation while the window stayed
+// open: every change of the lines is refused with the same message, nothing is written, and the
+// window shows the tag's lines as they are.
+TEST_P(Ordering, ChangesAfterTheTagWasSettledElsewhereWriteNothing) {
+    struct Case {
+        const char* label;
+        const char* elsewhere;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"add", "update 手牌表 set 使用状态 = '空闲', 主牌 = ''", [this] { add("宫保鸡丁"); }},
+        {"add after a merge", "update 手牌表 set 主牌 = 'B1'", [this] { add("宫保鸡丁"); }},
+        {"delete", "update 手牌表 set 使用状态 = '空闲', 主牌 = ''", [] { xiaofei->Button2Click(); }},
+        {"quantity", "update 手牌表 set 使用状态 = '空闲', 主牌 = ''", [] { xiaofei->ADOQuery2QuantityChange("5"); }},
+        {"gift", "update 手牌表 set 使用状态 = '空闲', 主牌 = ''", [] { xiaofei->Button3Click(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        exec("delete from 店内消费记录");
+        exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1'");
+        add("宫保鸡丁", "2");
+        xiaofei->DBGrid2->selectRow(0);
+        exec(k.elsewhere);
+        dialogs.clear();
+        k.change();
+        EXPECT_EQ(dialogs.lastText(), WriteLocks::kTagClosedMessage);
+        EXPECT_EQ(lines(), 1);
+        EXPECT_EQ(money("select 金额 from 店内消费记录"), "56");
+    }
+    // A return of a sent line likewise.
+    exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1'");
+    sentLine();
+    exec("update 手牌表 set 使用状态 = '空闲', 主牌 = ''");
+    scripts.expect<TFtuidan_yuanyin>([](TFtuidan_yuanyin* w) {
+        w->Edit1->setText("1");
+        w->Button1Click();
+    });
+    dialogs.clear();
+    xiaofei->Button2Click();
+    EXPECT_EQ(dialogs.lastText(), WriteLocks::kTagClosedMessage);
+    EXPECT_EQ(money("select 可退数量 from 店内消费记录 where 新老 = '老单'"), "3");
+    EXPECT_EQ(scalar("select count(*) from 店内消费记录 where 退菜 = '退菜'").toInt(), 0);
 }
 
 TEST_P(Ordering, GiftWithoutTheRightAsksTheManagerPassword) {
