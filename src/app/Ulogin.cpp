@@ -49,6 +49,7 @@ bool toNumber(const QString& text, int* out) {
 
 Tlogin::Tlogin(QWidget* parent) : TForm(parent) {
     setObjectName(QStringLiteral("login"));
+    OpensDespiteErrors = true;  // the start has nothing else to show
     setWindowTitle(QStringLiteral("登陆"));
 
     Label1 = label(this, "Label1", QStringLiteral("用户名"));

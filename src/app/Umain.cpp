@@ -5,6 +5,7 @@
 #include "DBGridEh.h"
 #include "DatabaseBackup.h"
 #include "Dialogs.h"
+#include "ErrorReport.h"
 #include "FloorView.h"
 #include "Gbk.h"
 #include "Openers.h"
@@ -403,13 +404,20 @@ void Tmain::FormShow() {
     }
     if (loginForm) loginForm->hide();
     dp1->setDate(Clock::today());
-    // Each step that reads the database reports its own failure; the others still run.
-    auto guarded = [](const std::function<void()>& step) {
+    // Each step that reads the database runs; the first failure is told, the others (the same
+    // outage, as a rule) go to the error log.
+    bool told = false;
+    auto guarded = [this, &told](const std::function<void()>& step) {
         if (!DM) return;
         try {
             step();
         } catch (const DbError& e) {
-            Dialogs::error(e.message());
+            if (told) {
+                LogError(e.logText());
+            } else {
+                told = true;
+                ErrorReport::report(e);
+            }
         }
     };
     guarded([this] { fillSlotCombo(); });

@@ -1,6 +1,7 @@
 #include "WireItems.h"
 
-#include "Dialogs.h"
+#include "Openers.h"
+
 #include "TForm.h"
 #include "Ucaipin_guqing.h"
 #include "Ufuwuyuan_list.h"
@@ -35,10 +36,11 @@ void WireItems() {
     QObject::connect(mainForm->tbYuangong, &QAction::triggered, mainForm, openStaff);
     QObject::connect(mainForm->miKouwei, &QAction::triggered, mainForm, [] {
         fkouwei_shezhi->ShowModal();
+        // A refresh after the window: what was saved there stands; a failure goes to the log.
         try {
             mainForm->loadTastePickList();
         } catch (const DbError& e) {
-            Dialogs::error(e.message());
+            LogErrorText(e.logText());
         }
     });
     QObject::connect(mainForm->miSongcanyuan, &QAction::triggered, mainForm, [] { peisongyuan_list->ShowModal(); });

@@ -475,11 +475,7 @@ void TJichuItemPages::DBGridXiangmuTitleClick(int column) { DM->SortByTitle(DBGr
 // ---- The window -----------------------------------------------------------------------------
 
 void TJichuItemPages::formShow() {
-    try {
-        openCategories();
-    } catch (const DbError& e) {
-        Dialogs::error(e.message());
-    }
+    openCategories();  // a window that cannot read its categories does not open
     DBComboPrinter->clear();
     DBComboPrinter->addItems(PrintSpooler::printers());
     DataSourceLeibie.DataChange();

@@ -719,36 +719,40 @@ void Tjichu_ziliao::FormShow() {
     fillPrinterBox(CbCustomerPrinter, CbxCustomerPrinter, TakeoutCustomerPrinter);
     showReceiptSubPages();
     ShowTakeoutTemplateButtons();
-    PageControl1Change(0);
+    openPage(0);  // a first page that cannot be read keeps the window from opening
 }
 
 void Tjichu_ziliao::PageControl1Change(int index) {
     try {
-        switch (index) {
-            case 0:
-            case 1:
-                if (onItemPageShown) onItemPageShown(index);
-                break;
-            case 2:
-                OpenTagsAndAreas();
-                break;
-            case 3:
-                OpenCardTypes();
-                break;
-            case 4:
-                OpenPrintingPage();
-                break;
-            case 5:
-                OpenStandardsAndSlots();
-                break;
-            case 6:
-                ShowTakeoutTemplateButtons();
-                break;
-            default:
-                break;
-        }
+        openPage(index);
     } catch (const DbError& e) {
         Dialogs::error(e.message());
+    }
+}
+
+void Tjichu_ziliao::openPage(int index) {
+    switch (index) {
+        case 0:
+        case 1:
+            if (onItemPageShown) onItemPageShown(index);
+            break;
+        case 2:
+            OpenTagsAndAreas();
+            break;
+        case 3:
+            OpenCardTypes();
+            break;
+        case 4:
+            OpenPrintingPage();
+            break;
+        case 5:
+            OpenStandardsAndSlots();
+            break;
+        case 6:
+            ShowTakeoutTemplateButtons();
+            break;
+        default:
+            break;
     }
 }
 

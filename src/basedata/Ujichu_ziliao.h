@@ -253,6 +253,7 @@ public:
     void FormShow() override;
     void FormClose() override;
     void PageControl1Change(int index);
+    void openPage(int index);  // PageControl1Change without its report (throws DbError)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

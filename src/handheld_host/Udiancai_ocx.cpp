@@ -278,8 +278,14 @@ std::optional<TFdiancai_ocx::Tag> TFdiancai_ocx::tagByName(const QString& name) 
 }
 
 void TFdiancai_ocx::refreshAfterLine(const QString& tag) {
+    // The line is saved: a window that cannot be read again now does not make the handheld's
+    // request a failure.
     RefreshFloor();
-    if (Open.reloadOrderingLines) Open.reloadOrderingLines(tag);
+    try {
+        if (Open.reloadOrderingLines) Open.reloadOrderingLines(tag);
+    } catch (const DbError& e) {
+        LogErrorText(e.logText());
+    }
 }
 
 void TFdiancai_ocx::log(const QString& line) { Memo1->appendPlainText(line); }

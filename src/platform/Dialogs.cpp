@@ -198,7 +198,12 @@ QString confirmCaption() { return g_confirmCaption; }
 void information(const QString& text, const QString& caption) {
     g_handler->ask(Kind::Information, caption.isEmpty() ? QApplication::applicationName() : caption, text);
 }
+int g_errors = 0;
+
+int errorCount() { return g_errors; }
+
 void error(const QString& text, const QString& caption) {
+    ++g_errors;
     g_handler->ask(Kind::Error, caption.isEmpty() ? QApplication::applicationName() : caption, text);
 }
 bool confirm(const QString& text) { return g_handler->ask(Kind::Confirm, g_confirmCaption, text); }

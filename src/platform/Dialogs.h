@@ -16,6 +16,9 @@ QString confirmCaption();
 // A plain message with OK, and the same marked as an error; an empty caption: the program's name.
 void information(const QString& text, const QString& caption = QString());
 void error(const QString& text, const QString& caption = QString());
+// How many error messages were shown so far (a window's showing tells by it whether it reported
+// a failure to read what it shows).
+int errorCount();
 bool confirm(const QString& text);                                       // OK/Cancel under the confirmation caption
 bool question(const QString& text, const QString& caption = QString());  // plain Yes/No
 QString openFile(const QString& caption, const QString& folder = QString(), const QString& filter = QString());

@@ -1,5 +1,6 @@
 #include "TForm.h"
 
+#include "Dialogs.h"
 #include "EnterKeys.h"
 #include "ErrorReport.h"
 
@@ -173,12 +174,18 @@ void TForm::showEvent(QShowEvent* e) {
 }
 
 void TForm::runFormShow() {
+    const int errors = Dialogs::errorCount();
     try {
         FormShow();
-        // Placed once its size is known (FormShow may fit it to what it shows), before it is
-        // mapped on the screen.
-        placeOverOwner(this);
-        return;
+        // A FormShow that reported a failure itself (it could not read what the window shows)
+        // has told it: the window does not open either.
+        if (Dialogs::errorCount() == errors || OpensDespiteErrors) {
+            // Placed once its size is known (FormShow may fit it to what it shows), before it
+            // is mapped on the screen.
+            placeOverOwner(this);
+            return;
+        }
+        failure_ = std::make_exception_ptr(Told());
     } catch (...) {
         failure_ = std::current_exception();
     }
@@ -201,6 +208,7 @@ void TForm::withdraw() {
     setAttribute(Qt::WA_DontShowOnScreen, false);
     try {
         std::rethrow_exception(failure);
+    } catch (const Told&) {
     } catch (const std::exception& e) {
         ErrorReport::report(e);
     } catch (...) {

@@ -94,7 +94,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void done(int r) override;
 
+    // A window that opens even when its FormShow reported a failure (the login, which is all
+    // there is to show at the start).
+    bool OpensDespiteErrors = false;
+
 private:
+    struct Told {};  // a failure its FormShow has already reported
     void runFormShow();
     // Takes back a showing whose FormShow failed (it never reached the screen).
     void withdraw();

@@ -163,7 +163,7 @@ bool TSalesDocumentForm::act(const std::function<int(TADOConnection&, const QStr
 }
 
 void TSalesDocumentForm::refreshTakeoutList() {
-    if (Fkuaican_waimai) Fkuaican_waimai->shuaxinmain();
+    if (Fkuaican_waimai) Fkuaican_waimai->refreshAfterAction();
 }
 
 void TSalesDocumentForm::Button2Click() { Close(); }

@@ -157,16 +157,20 @@ void TFkuaican_waimai::Button6Click() {
 }
 
 void TFkuaican_waimai::openOrders(const QDate& from, const QDate& to) {
+    ADOQuery1.Connection = &DM->ADOConnection1;
+    ADOQuery1.setSQL(TakeoutListSql());
+    ADOQuery1.ParamByName(QStringLiteral("从")) = from;
+    ADOQuery1.ParamByName(QStringLiteral("到")) = to.addDays(1);
+    linesOf_.reset();
+    ADOQuery1.Open();
+    loadLines(false);
+}
+
+void TFkuaican_waimai::refreshAfterAction() {
     try {
-        ADOQuery1.Connection = &DM->ADOConnection1;
-        ADOQuery1.setSQL(TakeoutListSql());
-        ADOQuery1.ParamByName(QStringLiteral("从")) = from;
-        ADOQuery1.ParamByName(QStringLiteral("到")) = to.addDays(1);
-        linesOf_.reset();
-        ADOQuery1.Open();
-        loadLines(false);
+        shuaxinmain();
     } catch (const DbError& e) {
-        Dialogs::error(e.message());
+        LogErrorText(QStringLiteral("外卖订单列表没有刷新：") + e.logText());
     }
 }
 

@@ -43,6 +43,9 @@ public:
 
     // Today's orders (今日订单 chosen, both dates today).
     void shuaxinmain();
+    // The list read again after another window's action: a failure goes to the error log only
+    // (the action is done).
+    void refreshAfterAction();
 
     void FormShow() override;
     void Button1Click();

@@ -149,7 +149,7 @@ void Tshoukuan::Button1Click() {
         return;
     }
     Dialogs::information(QStringLiteral("收取完毕！！"));
-    if (Fkuaican_waimai) Fkuaican_waimai->shuaxinmain();
+    if (Fkuaican_waimai) Fkuaican_waimai->refreshAfterAction();
     Close();
 }
 

@@ -182,7 +182,7 @@ void TFshoukuan_chengpi::Button2Click() {
         done += QStringLiteral("\n以下订单已被收款、修改或删除，没有收款：") + skipped.join(QStringLiteral("，"));
     Dialogs::information(done);
     Button1Click();
-    if (Fkuaican_waimai) Fkuaican_waimai->shuaxinmain();
+    if (Fkuaican_waimai) Fkuaican_waimai->refreshAfterAction();
 }
 
 void TFshoukuan_chengpi::Button3Click() { Close(); }

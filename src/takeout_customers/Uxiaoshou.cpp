@@ -508,7 +508,7 @@ void Txiaoshou::Button1Click() {
 }
 
 void Txiaoshou::orderSaved() {
-    if (Fkuaican_waimai) Fkuaican_waimai->shuaxinmain();
+    if (Fkuaican_waimai) Fkuaican_waimai->refreshAfterAction();
 }
 
 TakeoutReceipt Txiaoshou::Receipt() const {
