@@ -11,35 +11,43 @@
 // and run once more when the server gave it up as a serialization failure or a deadlock. On
 // SQLite the transaction's write lock, taken at its start, already excludes every other writer.
 //
-// Every writer of tags and open lines, and the locks it takes (in this order):
+// Every writer of tags and open lines, and the locks it takes (in this order). "Re-checked": the
+// tag is still occupied under the 主牌 the window showed, else nothing is written and the
+// operator reads kTagClosedMessage.
 //
-// | Writer                                   | Locks                                                    |
-// |------------------------------------------|----------------------------------------------------------|
-// | Opening one or several tags (开单, 开多台, | every tag opened, by 手牌号 (each must still be free) →   |
-// |   a reserved tag's arrival), handheld open |   the fee lines written                                  |
-// | Ordering: a line added (counter, handheld,| the tag's group, re-checked (occupied, same 主牌) → line  |
-// |   temporary dish), the technician turned   |   inserted → 服务员列表                                    |
-// |   busy                                    |                                                          |
-// | Return (counter and handheld)             | the tag's group, re-checked → the returned line → insert |
-// | Ordering window: delete a new line, gift,  | the tag's group, re-checked → the line (conditional on   |
-// |   quantity, taste; in-place edits of the  |   主牌, and on 新单 where it must be)                       |
-// |   floor's and the checkout's line grids,  |                                                          |
-// |   handheld taste                          |                                                          |
-// | End of ordering (lines marked 老单)        | the lines' tags → the new lines → stock                   |
-// | Timed room fee brought up to date         | the tag, re-checked (occupied) → its room-fee line       |
-// | Checkout and combined checkout            | the group's tags (+ shown) → the shown lines → bill       |
-// |                                          |   number + new 消费主表 row → card → stock                  |
-// | Merge                                     | every tag of the bills → their lines                      |
-// | Split                                     | the tags split off (as shown) → their lines               |
-// | Leave unpaid                              | leaving tag, partner and group → the leaving tag's lines |
-// | Change table (counter and handheld)       | old, new and old's group → old's lines                    |
-// | Change state (更改状态)                     | the tag (must not be occupied)                           |
-// | Extra deposit (续交押金)                    | the tag (must be occupied)                                |
+//   Writer                                         Locks
+//   opening one or several tags (开单, 开多台, a     every tag opened, by 手牌号, each still free
+//     reserved tag's arrival; handheld opening)     → the tags written → the fee lines (OpenTags)
+//   a line ordered (counter, handheld, temporary   the tag's group, re-checked → the line inserted
+//     dish)                                          → the technician turned busy (服务员列表)
+//   a return (counter and handheld)                the line's tag and group, re-checked → the
+//                                                    returned line → the return line
+//   ordering window: delete, gift, quantity,       the tag's group, re-checked → the line, by id
+//     taste; in-place edits of the floor's and the   and 主牌 (and still new where it must be)
+//     checkout's line grids; handheld taste
+//   end of ordering (lines marked 老单)             the lines' tags → the new lines → stock
+//   the timed room fee brought up to date          the tag, still occupied → its room-fee line
+//   checkout and combined checkout                 the group's tags (and the tags shown) → the
+//                                                    lines shown → bill number and 消费主表 row →
+//                                                    card → stock; the tags are freed by a
+//                                                    statement started after every lock is held,
+//                                                    so it sees every line committed before
+//   merge                                          every tag of the bills → their lines
+//   split                                          the tags split off (as shown) → their lines
+//   leave unpaid                                   leaving tag, partner and group → the lines
+//   change of table (counter and handheld)         old, new and old's group → old's lines
+//   change of state (更改状态)                       the tag (must not be occupied)
+//   extra deposit (续交押金)                          the tag (must be occupied)
+//
+// Bill rows (消费主表), each locked first by LockBills or by its own conditional update: the
+// suspended bill's settle, the settled-bill editor's save and delete, the takeout order's
+// payment, batch payment, edit and delete (after the payment lock), the hand-over (after the
+// hand-over lock, every open row counted).
 //
 // Outside the order, on purpose: the start-up's fix-ups of null columns (before any window
-// opens), data initialisation (清空 of whole tables, an administrator's action with the venue
-// closed), the base-data editors that create tags or rename an area (no state, group, deposit
-// or line).
+// opens), data initialisation (whole tables emptied, an administrator's action with the venue
+// closed), and the base-data editors that create tags or rename an area (they change no state,
+// group, deposit or line).
 #include "Currency.h"
 #include "Dataset.h"
 
