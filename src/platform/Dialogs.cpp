@@ -199,11 +199,27 @@ void information(const QString& text, const QString& caption) {
     g_handler->ask(Kind::Information, caption.isEmpty() ? QApplication::applicationName() : caption, text);
 }
 int g_errors = 0;
+bool g_firstErrorOnly = false;
+bool g_errorShown = false;
 
 int errorCount() { return g_errors; }
 
+FirstErrorOnly::FirstErrorOnly() : outerActive_(g_firstErrorOnly), outerShown_(g_errorShown) {
+    g_firstErrorOnly = true;
+    g_errorShown = false;
+}
+
+FirstErrorOnly::~FirstErrorOnly() {
+    g_firstErrorOnly = outerActive_;
+    g_errorShown = outerShown_;
+}
+
 void error(const QString& text, const QString& caption) {
     ++g_errors;
+    if (g_firstErrorOnly) {
+        if (g_errorShown) return;
+        g_errorShown = true;
+    }
     g_handler->ask(Kind::Error, caption.isEmpty() ? QApplication::applicationName() : caption, text);
 }
 bool confirm(const QString& text) { return g_handler->ask(Kind::Confirm, g_confirmCaption, text); }

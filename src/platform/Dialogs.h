@@ -19,6 +19,19 @@ void error(const QString& text, const QString& caption = QString());
 // How many error messages were shown so far (a window's showing tells by it whether it reported
 // a failure to read what it shows).
 int errorCount();
+// While one lives, only the first error message is shown; the others are counted (a window's
+// showing tells one failure, not each read that met it).
+class FirstErrorOnly {
+public:
+    FirstErrorOnly();
+    ~FirstErrorOnly();
+    FirstErrorOnly(const FirstErrorOnly&) = delete;
+    FirstErrorOnly& operator=(const FirstErrorOnly&) = delete;
+
+private:
+    bool outerActive_;
+    bool outerShown_;
+};
 bool confirm(const QString& text);                                       // OK/Cancel under the confirmation caption
 bool question(const QString& text, const QString& caption = QString());  // plain Yes/No
 QString openFile(const QString& caption, const QString& folder = QString(), const QString& filter = QString());

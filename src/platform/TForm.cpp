@@ -175,20 +175,32 @@ void TForm::showEvent(QShowEvent* e) {
 
 void TForm::runFormShow() {
     const int errors = Dialogs::errorCount();
-    try {
-        FormShow();
-        // A FormShow that reported a failure itself (it could not read what the window shows)
-        // has told it: the window does not open either.
-        if (Dialogs::errorCount() == errors || OpensDespiteErrors) {
-            // Placed once its size is known (FormShow may fit it to what it shows), before it
-            // is mapped on the screen.
-            placeOverOwner(this);
-            return;
+    std::exception_ptr failure;
+    {
+        const Dialogs::FirstErrorOnly once;
+        try {
+            FormShow();
+        } catch (...) {
+            failure = std::current_exception();
         }
-        failure_ = std::make_exception_ptr(Told());
-    } catch (...) {
-        failure_ = std::current_exception();
     }
+    // A FormShow that reported a failure itself (it could not read what the window shows) has
+    // told it: the window does not open either, and what it threw after goes to the log only.
+    const bool told = Dialogs::errorCount() != errors;
+    if (!failure && (!told || OpensDespiteErrors)) {
+        // Placed once its size is known (FormShow may fit it to what it shows), before it is
+        // mapped on the screen.
+        placeOverOwner(this);
+        return;
+    }
+    if (told && failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            if (ErrorReport::Log) ErrorReport::Log(ErrorReport::logText(e));
+        } catch (...) {}
+    }
+    failure_ = told ? std::make_exception_ptr(Told()) : failure;
     // Not put on the screen (the show event comes before the window is mapped), and told once
     // the showing is taken back. A modal showing enters its loop after the show: the loop's
     // first turn ends it.

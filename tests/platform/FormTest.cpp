@@ -3,8 +3,10 @@
 #include "Harness.h"
 #include "TForm.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,43 @@ public:
     int shows = 0;
     int closes = 0;
 };
+
+// A window that cannot read what it shows: its FormShow throws, or reports the failure itself.
+class FailingForm : public TForm {
+public:
+    enum class How { Throws, Reports, ReportsTwiceAndThrows } how = How::Throws;
+    void FormShow() override {
+        if (how != How::Throws) Dialogs::error(DbErrorKindText(DbErrorKind::ConnectionLost));
+        if (how == How::ReportsTwiceAndThrows) Dialogs::error(DbErrorKindText(DbErrorKind::ConnectionLost));
+        if (how != How::Reports) throw DbError(DbErrorKind::ConnectionLost, "gone");
+    }
+    void FormClose() override { ++closes; }
+    int closes = 0;
+};
 }  // namespace
+
+TEST(TForm, AShowingThatCannotReadWhatItShowsIsToldOnceAndDoesNotOpen) {
+    for (auto how : {FailingForm::How::Throws, FailingForm::How::Reports, FailingForm::How::ReportsTwiceAndThrows}) {
+        testing_support::DialogRecorder dialogs;
+        FailingForm f;
+        f.how = how;
+        // Modal, through the window's own loop: the loop ends at its first turn.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &f, [&f] { f.hide(); });
+        guard.start(10000);
+        EXPECT_EQ(f.ShowModal(), mrCancel);
+        EXPECT_TRUE(guard.isActive());
+        EXPECT_FALSE(f.isVisible());
+        // Not modal: taken back at the next turn of the loop.
+        f.Show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.closes, 0);  // it never opened
+        ASSERT_EQ(dialogs.entries().size(), 2u);
+        for (const auto& e : dialogs.entries()) EXPECT_EQ(e.text, DbErrorKindText(DbErrorKind::ConnectionLost));
+    }
+}
 
 TEST(TForm, ShowModalRunsFormShowAndTheScriptAndReturnsTheResult) {
     testing_support::ModalScripts scripts;
