@@ -84,13 +84,15 @@ QList<TagRow> GroupOf(const QList<TagRow>& rows, const QString& mainTag) {
     return group;
 }
 
-QList<TagRow> LockOpenTags(TADOConnection& db, const QStringList& tags, const QString& mainTag) {
+QList<TagRow> LockOpenTags(TADOConnection& db, const QStringList& tags, const QString& mainTag,
+                           const QString& arrival) {
     if (mainTag.isEmpty()) throw TagClosed();
     QList<TagRow> rows = LockTags(db, tags, {mainTag});
     for (const QString& tag : tags) {
         const TagRow* r = Find(rows, tag);
         if (!r || r->state != TagStates::Busy || r->mainTag != mainTag) throw TagClosed();
     }
+    if (!arrival.isEmpty() && !tags.isEmpty() && Find(rows, tags.first())->arrival != arrival) throw TagClosed();
     return rows;
 }
 

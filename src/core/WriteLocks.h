@@ -90,9 +90,11 @@ public:
 };
 
 // Inside the caller's transaction: the tag lock of the group `mainTag` and of `tags` (LockTags),
-// then the check that each of `tags` is still occupied under `mainTag`. Throws TagClosed when
-// one is not.
-QList<TagRow> LockOpenTags(TADOConnection& db, const QStringList& tags, const QString& mainTag);
+// then the check that each of `tags` is still occupied under `mainTag` and, when `arrival` is
+// given, that the first of them is still the guest who arrived then (not a table settled and
+// opened again for the next guest meanwhile). Throws TagClosed when one is not.
+QList<TagRow> LockOpenTags(TADOConnection& db, const QStringList& tags, const QString& mainTag,
+                           const QString& arrival = QString());
 
 // Inside the caller's transaction: locks the open lines that `where` (a condition on
 // 店内消费记录 with named parameters `params`) selects, in id order, and returns their ids.
@@ -173,10 +175,12 @@ auto Transact(TADOConnection& db, Body&& body) -> decltype(body(std::declval<Tra
 // A write on an open tag: Transact with LockOpenTags({tag}, mainTag) first, then `body()`;
 // committed when the body returns. Throws TagClosed (nothing written) when the tag is no longer
 // occupied under `mainTag`.
+// `arrival`, when given, is the tag's 进店时间 as the window read it (LockOpenTags).
 template <class Body>
-auto OnOpenTag(TADOConnection& db, const QString& tag, const QString& mainTag, Body&& body) -> decltype(body()) {
+auto OnOpenTag(TADOConnection& db, const QString& tag, const QString& mainTag, Body&& body,
+               const QString& arrival = QString()) -> decltype(body()) {
     return Transact(db, [&](Transaction& tx) {
-        LockOpenTags(db, {tag}, mainTag);
+        LockOpenTags(db, {tag}, mainTag, arrival);
         if constexpr (std::is_void_v<decltype(body())>) {
             body();
             tx.Commit();

@@ -246,6 +246,11 @@ void Txiaofei::FormShow() {
         ListView2->addItem(c);
     }
     loadAllItems();
+    TADOQuery arrival(&db);
+    arrival.setSQL(QStringLiteral("select 进店时间 from 手牌表 where 手牌号 = :手牌号"));
+    arrival.ParamByName(QStringLiteral("手牌号")) = TagNo;
+    arrival.Open();
+    Arrival = arrival.IsEmpty() ? QString() : arrival.Fields(0).AsString();
     OpenLines();
     TADOQuery tastes(&db);
     tastes.setSQL(QStringLiteral("select 口味 from 口味 order by id"));
@@ -523,7 +528,8 @@ void Txiaofei::Button1Click() {
 bool Txiaofei::writeOnTag(const std::function<void(TADOConnection&)>& write) {
     TADOConnection& db = DM->ADOConnection1;
     try {
-        WriteLocks::OnOpenTag(db, TagNo, MainTag, [&] { write(db); });
+        WriteLocks::OnOpenTag(
+            db, TagNo, MainTag, [&] { write(db); }, Arrival);
     } catch (const WriteLocks::TagClosed& closed) {
         Dialogs::information(closed.message());
         tagClosed();

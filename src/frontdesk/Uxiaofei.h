@@ -34,6 +34,9 @@ public:
     // Set by the opener.
     QString TagNo;    // the tag whose lines are shown and added
     QString MainTag;  // the bill's main tag, written into every new line
+    // The tag's 进店时间 when the window opened: a write refuses once the table was settled and
+    // opened again for the next guest meanwhile.
+    QString Arrival;
     // "点单关闭" at every show; the checkout path sets "结帐关闭" so that closing does not end
     // the ordering a second time.
     QString CloseState;

@@ -57,7 +57,8 @@ protected:
         exec("insert into 服务项目提成 (项目名称, 技师类型, 提成) values ('足底按摩', '高级技师', 5)");
         exec("insert into 口味 (口味编号, 口味) values (1, '微辣')");
         exec("insert into 退菜原因 (退菜编号, 退菜原因) values (1, '太咸')");
-        exec("insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A1', '占用', 'A1')");
+        exec(
+            "insert into 手牌表 (手牌号, 使用状态, 主牌, 进店时间) values ('A1', '占用', 'A1', '2026-12-18 10:00:00')");
         open();
     }
     void TearDown() override {
@@ -295,11 +296,13 @@ TEST_P(Ordering, ChangesAfterTheTagWasSettledElsewhereWriteNothing) {
         {"delete", "update 手牌表 set 使用状态 = '空闲', 主牌 = ''", [] { xiaofei->Button2Click(); }},
         {"quantity", "update 手牌表 set 使用状态 = '空闲', 主牌 = ''", [] { xiaofei->ADOQuery2QuantityChange("5"); }},
         {"gift", "update 手牌表 set 使用状态 = '空闲', 主牌 = ''", [] { xiaofei->Button3Click(); }},
+        // Settled and opened again for the next guest: the same tag and main tag, another arrival.
+        {"add for the next guest", "update 手牌表 set 进店时间 = '2026-12-18 12:00:00'", [this] { add("宫保鸡丁"); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
         exec("delete from 店内消费记录");
-        exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1'");
+        exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1', 进店时间 = '2026-12-18 10:00:00'");
         add("宫保鸡丁", "2");
         xiaofei->DBGrid2->selectRow(0);
         exec(k.elsewhere);
@@ -310,7 +313,7 @@ TEST_P(Ordering, ChangesAfterTheTagWasSettledElsewhereWriteNothing) {
         EXPECT_EQ(money("select 金额 from 店内消费记录"), "56");
     }
     // A return of a sent line likewise.
-    exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1'");
+    exec("update 手牌表 set 使用状态 = '占用', 主牌 = 'A1', 进店时间 = '2026-12-18 10:00:00'");
     sentLine();
     exec("update 手牌表 set 使用状态 = '空闲', 主牌 = ''");
     scripts.expect<TFtuidan_yuanyin>([](TFtuidan_yuanyin* w) {
