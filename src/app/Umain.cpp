@@ -181,7 +181,7 @@ void Tmain::buildMenus() {
     miYonghuShezhi = addItem(mnXitong, QStringLiteral("用户设置"), this, [this] {
         if (!yonghu_shezhi) return;
         yonghu_shezhi->ShowModal();
-        ReloadRights();
+        if (!yonghu_shezhi->lastShowingFailed()) ReloadRights();
     });
     miDiancaibaoShezhi = addItem(mnXitong, QStringLiteral("点菜宝设置"), this, {});  // TFdiancaibao_shezhi
     miShujuChushihua = addItem(mnXitong, QStringLiteral("数据初始化"), this, {});    // TFshujv_chushihua

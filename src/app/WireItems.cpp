@@ -36,6 +36,7 @@ void WireItems() {
     QObject::connect(mainForm->tbYuangong, &QAction::triggered, mainForm, openStaff);
     QObject::connect(mainForm->miKouwei, &QAction::triggered, mainForm, [] {
         fkouwei_shezhi->ShowModal();
+        if (fkouwei_shezhi->lastShowingFailed()) return;
         // A refresh after the window: what was saved there stands; a failure goes to the log.
         try {
             mainForm->loadTastePickList();

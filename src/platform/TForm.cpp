@@ -174,6 +174,7 @@ void TForm::showEvent(QShowEvent* e) {
 }
 
 void TForm::runFormShow() {
+    lastShowingFailed_ = false;
     const int errors = Dialogs::errorCount();
     std::exception_ptr failure;
     {
@@ -201,6 +202,7 @@ void TForm::runFormShow() {
         } catch (...) {}
     }
     failure_ = told ? std::make_exception_ptr(Told()) : failure;
+    lastShowingFailed_ = true;
     // Not put on the screen (the show event comes before the window is mapped), and told once
     // the showing is taken back. A modal showing enters its loop after the show: the loop's
     // first turn ends it.

@@ -45,6 +45,8 @@ public:
     // Setting a result other than mrNone ends a modal showing, as in the original.
     void setModalResult(int result);
     bool isModalShowing() const { return modalShowing_; }
+    // Whether the last showing was taken back because its FormShow failed (it never opened).
+    bool lastShowingFailed() const { return lastShowingFailed_; }
 
     // Test seam: when set, ShowModal shows the window, hands it to the hook (which drives its
     // controls as the user would) and returns ModalResult without entering an event loop.
@@ -103,6 +105,7 @@ private:
     void runFormShow();
     // Takes back a showing whose FormShow failed (it never reached the screen).
     void withdraw();
+    bool lastShowingFailed_ = false;
     std::exception_ptr failure_;  // of the FormShow of the showing under way
     bool modalShowing_ = false;
     bool inHook_ = false;

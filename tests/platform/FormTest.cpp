@@ -56,6 +56,7 @@ TEST(TForm, AShowingThatCannotReadWhatItShowsIsToldOnceAndDoesNotOpen) {
         QCoreApplication::processEvents();
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(f.closes, 0);  // it never opened
+        EXPECT_TRUE(f.lastShowingFailed());
         ASSERT_EQ(dialogs.entries().size(), 2u);
         for (const auto& e : dialogs.entries()) EXPECT_EQ(e.text, DbErrorKindText(DbErrorKind::ConnectionLost));
     }
