@@ -54,6 +54,8 @@ pairs = {
                        ("BM_CheckoutSettlePg/50", "BM_PlainStatementsPg/50")],
     "bench_dataset": [("BM_DatasetLayer", "BM_PlainQSqlQuery")],
     "bench_floor": [("BM_shuaxinmain", "BM_FloorQueriesAlone")],
+    "bench_grid": [(f"BM_GridEdits/rows:{r}/one_transaction:{t}", f"BM_PlainQSqlQueryUpdates/rows:{r}/one_transaction:{t}")
+                   for r in (5000, 50) for t in (0, 1)],
     "bench_income_expenses": [("BM_IncomeExpenseQuery", "BM_IncomeExpenseQueryPlain")],
     "bench_items": [("BM_ItemPage", "BM_ItemPagePlain"), ("BM_NumberUncoded", "BM_NumberUncodedPlain"),
                     ("BM_Import", "BM_ImportPlain")],
