@@ -22,8 +22,10 @@ public:
     explicit PlainSettle(TADOConnection& c) : d_(c.dialect()) {
         db_ = c.database();
         pg_ = c.engine() == DbEngine::Postgres;
-        const QString tagWhere = QStringLiteral(" where (") +
-                                 d_.textIn(QStringLiteral("手牌号"), QStringLiteral("牌")) + QStringLiteral(" or ") +
+        // The tags and their groups as the program's tag lock finds them (each through its index).
+        const QString tagWhere = QStringLiteral(" where 手牌号 in (select 手牌号 from 手牌表 where ") +
+                                 d_.textIn(QStringLiteral("手牌号"), QStringLiteral("牌")) +
+                                 QStringLiteral(" union select 手牌号 from 手牌表 where ") +
                                  d_.textIn(QStringLiteral("主牌"), QStringLiteral("组")) +
                                  QStringLiteral(") order by 手牌号");
         const QString shown =
