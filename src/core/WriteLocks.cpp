@@ -105,8 +105,8 @@ QList<qint64> LockBills(TADOConnection& db, const QString& where, const QVariant
 }
 
 bool IsContention(const DbError& e) {
-    // The server's state: 40P01 a deadlock, 40001 a serialization failure.
-    return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001") ||
+    // The server's state, as the one classification reads it (a deadlock, a serialization failure).
+    return ClassifyDbError(DbEngine::Postgres, e.code()) == DbErrorKind::Contention ||
            dynamic_cast<const TagsMoving*>(&e) != nullptr;
 }
 

@@ -106,8 +106,7 @@ QList<qint64> LockLines(TADOConnection& db, const QString& where, const QVariant
 QList<qint64> LockBills(TADOConnection& db, const QString& where, const QVariantHash& params);
 
 // What the operator reads when another workstation kept the action from finishing twice.
-inline const QString kContentionMessage =
-    QStringLiteral("其他工作站正在同时修改相同的数据，本次操作没有完成，请稍后重试！！");
+inline const QString kContentionMessage = DbErrorKindText(DbErrorKind::Contention);
 
 // Thrown when the action met contention twice: its message is kContentionMessage; the
 // server's own text goes to the error log.
