@@ -357,15 +357,25 @@ QVector<TFloorView::Tile> TFloorView::readTiles(const QString& area) {
 }
 
 void TFloorView::fillList(QListWidget* list, const QVector<Tile>& tiles) {
+    // The tiles already on show are written over where they differ (a refresh mostly finds the
+    // floor as it was); only the count that changed is added or taken away. Nothing stays
+    // selected, as after filling the list anew, and the list keeps where it was scrolled to.
     list->setUpdatesEnabled(false);
-    list->clear();
-    for (const Tile& t : tiles) {
-        auto* item = new QListWidgetItem(t.caption);
-        item->setData(StateRole, t.state);
-        item->setData(MainTagRole, t.mainTag);
-        item->setData(TagRole, t.tag);
-        setIcon(item, t.icon);
-        list->addItem(item);
+    list->selectionModel()->clear();
+    while (list->count() > tiles.size()) delete list->takeItem(list->count() - 1);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const Tile& t = tiles[i];
+        QListWidgetItem* item = list->item(i);
+        if (!item) {
+            item = new QListWidgetItem;
+            list->addItem(item);
+        }
+        if (item->text() != t.caption) item->setText(t.caption);
+        if (item->data(StateRole).toString() != t.state) item->setData(StateRole, t.state);
+        if (item->data(MainTagRole).toString() != t.mainTag) item->setData(MainTagRole, t.mainTag);
+        if (item->data(TagRole).toString() != t.tag) item->setData(TagRole, t.tag);
+        const QVariant icon = item->data(IconRole);
+        if (!icon.isValid() || icon.toInt() != t.icon) setIcon(item, t.icon);
     }
     list->setUpdatesEnabled(true);
 }

@@ -115,6 +115,28 @@ TEST_P(Floor, TilesShowStateIconAndOpenTotal) {
     TagOrder = "使用状态";  // occupied tags first
     floor->shuaxinmain();
     EXPECT_EQ(hall()->item(0)->data(TFloorView::TagRole).toString(), "A2");
+
+    // The next refresh writes over the tiles on show: one tag gone, two added, one freed, a new
+    // order; each tile then shows exactly what it reads, and nothing stays selected.
+    db().Execute("delete from 手牌表 where 手牌号 = 'A4'");
+    db().Execute("update 手牌表 set 使用状态 = '空闲', 主牌 = '' where 手牌号 = 'A3'");
+    db().Execute(
+        "insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌) values ('A6', '大厅', '占用', 'A6'), "
+        "('A0', '大厅', '空闲', '')");
+    TagOrder = "手牌号";
+    hall()->setCurrentItem(item("A2"));
+    floor->shuaxinmain();
+    QStringList tiles;
+    for (int i = 0; i < hall()->count(); ++i) {
+        const QListWidgetItem* it = hall()->item(i);
+        tiles << QStringList{it->text(), it->data(TFloorView::StateRole).toString(),
+                             it->data(TFloorView::IconRole).toString(), it->data(TFloorView::TagRole).toString(),
+                             it->data(TFloorView::MainTagRole).toString()}
+                     .join(u'|');
+    }
+    EXPECT_EQ(tiles, (QStringList{"A0|空闲|0|A0|", "A1|预定|1|A1|", "A2:128.5元|占用|2|A2|A2", "A3|空闲|0|A3|",
+                                  "A5|脏台|20|A5|", "A6|占用|2|A6|A6"}));
+    EXPECT_EQ(hall()->currentItem(), nullptr);
 }
 
 TEST_P(Floor, AnotherDateShowsOnlyFreeOrReservedInTableOrder) {
