@@ -12,8 +12,6 @@ namespace {
 // Ids marked per statement.
 constexpr int kMarkChunk = 500;
 
-Currency money(TADOQuery& q, const char* field) { return q.FieldByName(QString::fromUtf8(field)).AsCurrency(); }
-
 void markHandedOver(TADOConnection& db, const QVector<qint64>& ids) {
     for (int start = 0; start < ids.size(); start += kMarkChunk) {
         QStringList names;
@@ -60,15 +58,23 @@ Snapshot take(TADOConnection& db, bool lock) {
     if (lock) counted.sql += db.dialect().forUpdate();
     SalesQueries::open(rows, db, counted);
     const QString suspended = QStringLiteral("挂单");
+    // The columns found once; each reads the current row.
+    const TField deposit = rows.FieldByName(QStringLiteral("押金")),
+                 cash = rows.FieldByName(QStringLiteral("现金收取")),
+                 card = rows.FieldByName(QStringLiteral("会员卡收取")),
+                 voucher = rows.FieldByName(QStringLiteral("代金卷收取")),
+                 credit = rows.FieldByName(QStringLiteral("信用卡收取")),
+                 kind = rows.FieldByName(QStringLiteral("类型")), due = rows.FieldByName(QStringLiteral("应收")),
+                 id = rows.FieldByName(QStringLiteral("id"));
+    s.sums.ids.reserve(rows.RecordCount());
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        const Currency deposit = money(rows, "押金");
-        s.sums.cash += money(rows, "现金收取") + deposit;
-        s.sums.card += money(rows, "会员卡收取");
-        s.sums.voucher += money(rows, "代金卷收取");
-        s.sums.credit += money(rows, "信用卡收取");
-        if (rows.FieldByName(QStringLiteral("类型")).AsString().contains(suspended))
-            s.sums.onAccount += money(rows, "应收") - deposit;
-        s.sums.ids << rows.FieldByName(QStringLiteral("id")).AsLargeInt();
+        const Currency held = deposit.AsCurrency();
+        s.sums.cash += cash.AsCurrency() + held;
+        s.sums.card += card.AsCurrency();
+        s.sums.voucher += voucher.AsCurrency();
+        s.sums.credit += credit.AsCurrency();
+        if (kind.AsString().contains(suspended)) s.sums.onAccount += due.AsCurrency() - held;
+        s.sums.ids << id.AsLargeInt();
     }
     return s;
 }
