@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -256,6 +258,169 @@ PGconn* pgHandle(const QSqlDatabase& db) {
         return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }
+
+// ---- Reading server rows straight from the driver's result -----------------------------------
+// The driver turns each value into a QVariant (numeric as text, a timestamp into a local
+// QDateTime, which asks the system for the time zone each time) that normalize() then turns
+// into what the rows keep. For the common column types whose text already is that form, the
+// value is taken from the driver's result as it stands; any other value (and any text not in
+// the plain form) goes the driver's way, so the rows hold exactly what they held before.
+class PgRowReader {
+public:
+    // `types`: the columns' types as the driver gives them. Inactive when the driver's result
+    // is not at hand.
+    PgRowReader(const QSqlQuery& q, const int* types, int cols) : types_(types), cols_(cols) {
+        const QSqlResult* r = q.result();
+        const QVariant h = r ? r->handle() : QVariant();
+        active_ = h.isValid() && (qstrcmp(h.typeName(), "PGresult*") == 0 || qstrcmp(h.typeName(), "pg_result*") == 0);
+    }
+    explicit operator bool() const { return active_; }
+    // Reads the current row into `row`; `slow(c)` gives a column's value the driver's way.
+    template <typename Slow>
+    void read(const QSqlQuery& q, QVariant* row, Slow&& slow) {
+        const QVariant h = q.result()->handle();
+        const PGresult* r = *static_cast<PGresult* const*>(h.constData());
+        if (!r || PQnfields(r) != cols_) {
+            for (int c = 0; c < cols_; ++c) row[c] = slow(c);
+            return;
+        }
+        if (kinds_.empty()) describe(r);
+        const int at = q.isForwardOnly() ? 0 : q.at();
+        for (int c = 0; c < cols_; ++c) {
+            const Kind k = kinds_[static_cast<size_t>(c)];
+            if (k == Kind::Other) {
+                row[c] = slow(c);
+            } else if (PQgetisnull(r, at, c)) {
+                row[c] = QVariant(QMetaType(types_[c]));
+            } else if (!value(k, PQgetvalue(r, at, c), PQgetlength(r, at, c), row[c])) {
+                row[c] = slow(c);
+            }
+        }
+    }
+
+private:
+    enum class Kind { Other, Text, Int, Numeric, Timestamp, Date };
+    // The driver's column types (PostgreSQL type oids) whose values are read here, each with the
+    // type the driver gives them.
+    void describe(const PGresult* r) {
+        kinds_.assign(static_cast<size_t>(cols_), Kind::Other);
+        for (int c = 0; c < cols_; ++c) {
+            Kind k = Kind::Other;
+            int expected = QMetaType::UnknownType;
+            switch (PQftype(r, c)) {
+                case 25:    // text
+                case 1042:  // char(n)
+                case 1043:  // varchar
+                    k = Kind::Text, expected = QMetaType::QString;
+                    break;
+                case 21:  // smallint
+                case 23:  // integer
+                    k = Kind::Int, expected = QMetaType::Int;
+                    break;
+                case 1700:
+                    k = Kind::Numeric, expected = QMetaType::Double;
+                    break;
+                case 1114:  // timestamp without time zone
+                    k = Kind::Timestamp, expected = QMetaType::QDateTime;
+                    break;
+                case 1082:
+                    k = Kind::Date, expected = QMetaType::QDate;
+                    break;
+                default:
+                    break;
+            }
+            if (types_[c] == expected) kinds_[static_cast<size_t>(c)] = k;
+        }
+    }
+    static int digits(const char* p, int n) {
+        int v = 0;
+        for (int i = 0; i < n; ++i) {
+            if (p[i] < '0' || p[i] > '9') return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    }
+    // "yyyy-MM-dd" of a valid day.
+    static QDate day(const char* v) {
+        if (v[4] != '-' || v[7] != '-') return {};
+        const int y = digits(v, 4), m = digits(v + 5, 2), d = digits(v + 8, 2);
+        if (y < 1 || m < 0 || d < 0 || !QDate::isValid(y, m, d)) return {};
+        return QDate(y, m, d);
+    }
+    // Whether every wall time of the day is a local time as it stands: no change of the zone's
+    // offset since the end of the day before (a time in the gap of a change is moved by the
+    // driver's QDateTime, so such days go its way).
+    bool steadyDay(QDate d) {
+        const qint64 j = d.toJulianDay();
+        if (j == lastDay_) return lastSteady_;
+        const QTime end(23, 59, 59);
+        const QDateTime before(d.addDays(-1), end), after(d, end);
+        lastDay_ = j;
+        lastSteady_ = before.isValid() && after.isValid() && before.offsetFromUtc() == after.offsetFromUtc();
+        return lastSteady_;
+    }
+    // The value as the rows keep it; false when it is not in the plain form read here.
+    bool value(Kind k, const char* v, int n, QVariant& out) {
+        switch (k) {
+            case Kind::Text:
+                out = QVariant(QString::fromUtf8(QByteArrayView(v, n)));
+                return true;
+            case Kind::Int:
+                out = QVariant(atoi(v));
+                return true;
+            case Kind::Numeric: {
+                // [-]digits[.digits], at most four decimals: the count of ten-thousandths
+                // Currency::parse finds.
+                int i = 0;
+                const bool neg = n > 0 && v[0] == '-';
+                if (neg) i = 1;
+                int64_t whole = 0;
+                const int intStart = i;
+                while (i < n && v[i] >= '0' && v[i] <= '9') whole = whole * 10 + (v[i++] - '0');
+                const int intDigits = i - intStart;
+                if (intDigits == 0 || intDigits > 14) return false;
+                int64_t frac = 0;
+                int fracDigits = 0;
+                if (i < n && v[i] == '.') {
+                    ++i;
+                    while (i < n && v[i] >= '0' && v[i] <= '9' && fracDigits < 5) {
+                        frac = frac * 10 + (v[i++] - '0');
+                        ++fracDigits;
+                    }
+                    if (fracDigits == 0 || fracDigits > 4) return false;
+                }
+                if (i != n) return false;
+                for (; fracDigits < 4; ++fracDigits) frac *= 10;
+                const int64_t raw = whole * Currency::Scale + frac;
+                out = QVariant(Currency::fromRaw(neg ? -raw : raw).toDouble());
+                return true;
+            }
+            case Kind::Timestamp: {
+                // "yyyy-MM-dd hh:mm:ss" (whole seconds) on a steady day.
+                if (n != 19 || v[10] != ' ' || v[13] != ':' || v[16] != ':') return false;
+                const QDate d = day(v);
+                const int h = digits(v + 11, 2), m = digits(v + 14, 2), s = digits(v + 17, 2);
+                if (!d.isValid() || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || !steadyDay(d))
+                    return false;
+                out = QVariant(QString::fromLatin1(v, n));
+                return true;
+            }
+            case Kind::Date:
+                if (n != 10 || !day(v).isValid()) return false;
+                out = QVariant(QString::fromLatin1(v, n));
+                return true;
+            case Kind::Other:
+                break;
+        }
+        return false;
+    }
+    const int* types_;
+    int cols_;
+    bool active_ = false;
+    std::vector<Kind> kinds_;
+    qint64 lastDay_ = std::numeric_limits<qint64>::min();
+    bool lastSteady_ = false;
+};
 
 // Arms the watchdog for one statement on a server connection; disarmed when it ends.
 class StatementGuard {
@@ -815,9 +980,14 @@ void TADOQuery::execOnce(bool forRows, const SqlDialect& d) {
         }
         const int cols = fields_.size();
         const int* types = fieldTypes_.constData();
+        const auto slow = [q, types](int c) { return normalize(q->value(c), types[c]); };
+        PgRowReader server(*q, types, cols);
         while (q->next()) {
             QVariant* row = newRow();
-            for (int c = 0; c < cols; ++c) row[c] = normalize(q->value(c), types[c]);
+            if (server)
+                server.read(*q, row, slow);
+            else
+                for (int c = 0; c < cols; ++c) row[c] = slow(c);
         }
         // Rows come one by one: a statement the server ended part-way (its time limit, a lost
         // connection) says so after the rows that came, not at its start.

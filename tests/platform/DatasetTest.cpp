@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 TEST(NamedParameters, ParsesChineseNamesAndSkipsLiteralsCastsAndComments) {
     ParsedSql p = parseNamedParameters(
         "select ':不是', \"a:b\", x::text from t -- :注释\n where 手牌号=:手牌号 and d=:d_1 /* :c */ or 手牌号 = "
@@ -84,6 +86,84 @@ TEST_P(Dataset, ReadsMoneyExactlyAndDatesAsText) {
     EXPECT_EQ(Currency::fromVariant(c->Scalar("select 押金 from 手牌表 where 手牌号='A1'")).toString(), "-0.2");
     EXPECT_THROW(q.ParamByName("没有"), DbError);
     EXPECT_THROW(q.FieldByName("没有"), DbError);
+}
+
+// The server's values as the rows keep them, whether read from the driver's text or the
+// driver's way: money exact to four decimals (rounded past them), nulls of the column's type,
+// timestamps and days as text (fractions of a second dropped), text as it stands.
+TEST_P(Dataset, ServerValuesReadAsTheRowsKeepThem) {
+    if (GetParam() != DbEngine::Postgres) GTEST_SKIP() << "server types";
+    const QVariant nullOf[] = {QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<int>()),
+                               QVariant(QMetaType::fromType<double>()), QVariant(QMetaType::fromType<QDateTime>()),
+                               QVariant(QMetaType::fromType<QDate>())};
+    const struct {
+        const char* expr;
+        QVariant expected;
+    } cases[] = {
+        {"'汉字 abc'::text", QString("汉字 abc")},
+        {"''::text", QString("")},
+        {"'ab'::char(4)", QString("ab  ")},
+        {"'码'::varchar(5)", QString("码")},
+        {"null::text", nullOf[0]},
+        {"42", 42},
+        {"(-7)::smallint", -7},
+        {"null::integer", nullOf[1]},
+        {"12.5::numeric(12, 2)", 12.5},
+        {"(-0.0001)::numeric", -0.0001},
+        {"(-0.00)::numeric", 0.0},
+        {"0.1::numeric(12, 4)", 0.1},
+        {"99999999999999.9999::numeric", 99999999999999.9999},
+        {"123.45675::numeric", 123.4568},
+        {"123.45665::numeric", 123.4566},
+        {"123456789012345.5::numeric", 123456789012345.5},
+        {"'NaN'::numeric", QString("NaN")},
+        {"null::numeric", nullOf[2]},
+        {"sum(x) over ()", 3.75},
+        {"timestamp '2026-12-17 18:30:05'", QString("2026-12-17 18:30:05")},
+        {"timestamp '2026-01-01 10:00:00.6'", QString("2026-01-01 10:00:00")},
+        {"timestamp '0999-03-01 00:00:00'", QString("0999-03-01 00:00:00")},
+        {"null::timestamp", nullOf[3]},
+        {"date '2026-02-28'", QString("2026-02-28")},
+        {"null::date", nullOf[4]},
+        {"time '10:11:12'", QString("10:11:12")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.expr);
+        TADOQuery q(c);
+        q.setSQL(QStringLiteral("select %1 as v, i from (select i, i * 1.25 as x from generate_series(1, 2) i) n "
+                                "order by i")
+                     .arg(QString::fromUtf8(k.expr)));
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QVariant v = q.valueAt(row, 0);
+            EXPECT_EQ(v.metaType(), k.expected.metaType());
+            EXPECT_EQ(v.isNull(), k.expected.isNull());
+            if (!k.expected.isNull()) {
+                EXPECT_EQ(v, k.expected);
+            }
+            EXPECT_EQ(q.valueAt(row, 1).toInt(), row + 1);
+        }
+    }
+
+    // Where the local clock changes, a wall time in the gap reads as the driver's date and time
+    // makes it; the days around read as they stand.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    for (const char* at : {"2026-03-29 02:30:00", "2026-03-29 03:30:00", "2026-03-28 02:30:00", "2026-10-25 02:30:00",
+                           "2026-03-30 02:30:00"}) {
+        SCOPED_TRACE(at);
+        TADOQuery q(c);
+        q.setSQL(QStringLiteral("select timestamp '%1' as v").arg(at));
+        q.Open();
+        EXPECT_EQ(q.Fields(0).Value(), Clock::asText(QDateTime::fromString(QString::fromLatin1(at), Qt::ISODate)));
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
 
 TEST_P(Dataset, CursorSortAndLocate) {
