@@ -389,15 +389,15 @@ void TDBGridEh::refresh() {
 
 int TDBGridEh::columnsWidth() const { return horizontalHeader()->length(); }
 
-int TDBGridEh::cellWidth(const QModelIndex& index) const {
+int TDBGridEh::cellWidth(const QModelIndex& index, int enough) const {
     const QVariant value = model_->data(index, Qt::DisplayRole);
     if (value.isNull()) return 0;
     auto* delegate = qobject_cast<QStyledItemDelegate*>(itemDelegate());
     const QString text = delegate ? delegate->displayText(value, locale()) : value.toString();
-    return textWidth(text);
+    return textWidth(text, enough);
 }
 
-int TDBGridEh::textWidth(const QString& text) const {
+int TDBGridEh::textWidth(const QString& text, int enough) const {
     if (text.isEmpty()) return 0;
     // The delegate's margins around the text and the grid line, as it measures them itself.
     if (textMargin_ < 0) {
@@ -408,7 +408,12 @@ int TDBGridEh::textWidth(const QString& text) const {
         const QSize hint = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
         textMargin_ = std::max(0, hint.width() - option.fontMetrics.horizontalAdvance(option.text)) + 1;
     }
-    return fontMetrics().horizontalAdvance(text) + textMargin_ + (showGrid() ? 1 : 0);
+    const int beside = textMargin_ + (showGrid() ? 1 : 0);
+    if (enough > beside) {
+        const int bound = cellBound_.of(font(), text);
+        if (bound >= 0 && bound + beside <= enough) return bound + beside;
+    }
+    return fontMetrics().horizontalAdvance(text) + beside;
 }
 
 int TDBGridEh::fitWidth(int column) const {
@@ -421,11 +426,17 @@ int TDBGridEh::fitWidth(int column) const {
     return std::max({std::min(values, cap), title, footerWidth(column), Columns.value(column).Width});
 }
 
-int TDBGridEh::footerWidth(int column) const {
+int TDBGridEh::footerWidth(int column, int enough) const {
     if (!FooterRow) return 0;
     // Drawn in the footer's bold font, 4 pixels in from either side of its cell and its line.
     const QString text = footerCellText(column);
-    return text.isEmpty() ? 0 : footer_->fontMetrics().horizontalAdvance(text) + 9;
+    if (text.isEmpty()) return 0;
+    constexpr int beside = 9;
+    if (enough > beside) {
+        const int bound = footerBound_.of(footer_->font(), text);
+        if (bound >= 0 && bound + beside <= enough) return bound + beside;
+    }
+    return footer_->fontMetrics().horizontalAdvance(text) + beside;
 }
 
 void TDBGridEh::fitColumns(bool all, int first, int last, int firstColumn, int lastColumn) {
@@ -445,11 +456,13 @@ void TDBGridEh::fitColumns(bool all, int first, int last, int firstColumn, int l
         if (all) {
             width = fitWidth(c);
         } else {
+            // A column that only widens asks of each text only whether it needs more.
             const int cap = std::max(MaxFitWidth, Columns.value(c).Width);
-            for (int r = std::max(first, 0); r <= last && r < model_->rowCount(); ++r)
-                width = std::max(width, std::min(cellWidth(model_->index(r, c)), cap));
-            if (FooterRow && c < Columns.size() && (Columns.at(c).FooterSum || Columns.at(c).FooterCount))
-                width = std::max(width, std::min(footerWidth(c), cap));  // the sum grows with the rows
+            for (int r = std::max(first, 0); r <= last && r < model_->rowCount() && width < cap; ++r)
+                width = std::max(width, std::min(cellWidth(model_->index(r, c), width), cap));
+            if (FooterRow && c < Columns.size() && (Columns.at(c).FooterSum || Columns.at(c).FooterCount) &&
+                width < cap)
+                width = std::max(width, std::min(footerWidth(c, width), cap));  // the sum grows with the rows
         }
         if (width != h->sectionSize(c)) {
             h->resizeSection(c, width);
@@ -597,17 +610,22 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
     ++placing_;
     switch (change) {
         case TADOQuery::RowChange::Updated: {
-            const QVector<QVariant> now = rowNow(row);
-            if (!sums_.isEmpty()) {
-                count(before, -1);
-                count(now, +1);
-            }
+            static const QVariant none;
+            auto was = [&](int f) -> const QVariant& { return f < before.size() ? before[f] : none; };
+            auto same = [&](int f) {
+                const QVariant& now = dataset_->valueAt(row, f);
+                return was(f) == now && was(f).metaType() == now.metaType();
+            };
+            // A sum moves by the change of its field, when it changed.
+            for (auto it = sums_.begin(); it != sums_.end(); ++it)
+                if (!same(it.key()))
+                    it.value() +=
+                        Currency::fromVariant(dataset_->valueAt(row, it.key())) - Currency::fromVariant(was(it.key()));
             // Only the cells whose values changed are drawn again.
             int first = columns, last = -1;
             for (int c = 0; c < columns; ++c) {
                 const int f = columnField(c);
-                if (f < 0 || (before.value(f) == now.value(f) && before.value(f).metaType() == now.value(f).metaType()))
-                    continue;
+                if (f < 0 || same(f)) continue;
                 first = std::min(first, c);
                 last = c;
             }
