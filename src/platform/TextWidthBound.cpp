@@ -35,8 +35,9 @@ int TextWidthBound::of(const QFont& font, const QString& text) {
         if (previous >= 0) width += pair(previous, i);
         previous = i;
     }
-    // The whole text's width is rounded to whole pixels; the margin covers the sums' own rounding.
-    return static_cast<int>(std::ceil(width + 0.01));
+    // Rounded to whole pixels as the measured width is (the widths are sums of 1/64 pixels, exact in
+    // a double): where nothing is kerned the bound is the measured width itself.
+    return static_cast<int>(std::floor(width + 0.5 + 1e-6));
 }
 
 void TextWidthBound::forget() {
