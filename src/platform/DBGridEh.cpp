@@ -46,6 +46,17 @@ QString shown(const QVariant& v) {
     return v.toString();
 }
 
+// Whether two values read the same in the grid: amounts by their counts of ten-thousandths (their
+// text shows exactly that), other values by their text.
+bool sameShown(const QVariant& a, const QVariant& b) {
+    auto amount = [](const QVariant& v) {
+        return !v.isNull() && (v.metaType() == QMetaType::fromType<Currency>() ||
+                               v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float);
+    };
+    if (amount(a) && amount(b)) return Currency::fromVariant(a) == Currency::fromVariant(b);
+    return shown(a) == shown(b);
+}
+
 }  // namespace
 
 // The footer: one line of sums, counts and fixed texts under the columns, outside the rows.
@@ -55,6 +66,7 @@ public:
         setObjectName(QStringLiteral("footer"));
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);  // it fills its whole rectangle itself
         QFont f = font();
         f.setBold(true);
         setFont(f);
@@ -264,11 +276,11 @@ int TDBGridEh::columnField(int column) const {
 }
 
 Currency TDBGridEh::fieldSum(int field) const {
-    auto it = sums_.constFind(field);
-    if (it != sums_.constEnd()) return *it;
+    const auto it = sums_.find(field);
+    if (it != sums_.end()) return it->second;
     Currency sum;
     for (int r = 0; r < model_->rows_; ++r) sum += Currency::fromVariant(dataset_->valueAt(r, field));
-    sums_.insert(field, sum);
+    sums_.emplace(field, sum);
     return sum;
 }
 
@@ -595,9 +607,9 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
     }
     // The sums already counted move by the row's change.
     auto count = [this](const QVector<QVariant>& values, int sign) {
-        for (auto it = sums_.begin(); it != sums_.end(); ++it) {
-            const Currency v = Currency::fromVariant(values.value(it.key()));
-            it.value() += sign > 0 ? v : -v;
+        for (auto& [field, sum] : sums_) {
+            const Currency v = Currency::fromVariant(values.value(field));
+            sum += sign > 0 ? v : -v;
         }
     };
     auto rowNow = [this](int r) {
@@ -617,10 +629,9 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
                 return was(f) == now && was(f).metaType() == now.metaType();
             };
             // A sum moves by the change of its field, when it changed.
-            for (auto it = sums_.begin(); it != sums_.end(); ++it)
-                if (!same(it.key()))
-                    it.value() +=
-                        Currency::fromVariant(dataset_->valueAt(row, it.key())) - Currency::fromVariant(was(it.key()));
+            for (auto& [field, sum] : sums_)
+                if (!same(field))
+                    sum += Currency::fromVariant(dataset_->valueAt(row, field)) - Currency::fromVariant(was(field));
             // Only the cells whose values changed are drawn again.
             int first = columns, last = -1;
             for (int c = 0; c < columns; ++c) {
@@ -639,7 +650,7 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
             model_->beginInsertRows(QModelIndex(), row, row);
             ++model_->rows_;
             model_->endInsertRows();
-            if (!sums_.isEmpty()) count(rowNow(row), +1);
+            if (!sums_.empty()) count(rowNow(row), +1);
             fitColumns(false, row, row);
             placeCurrent(row, column);
             scrollTo(currentIndex());
@@ -648,7 +659,7 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
             model_->beginRemoveRows(QModelIndex(), row, row);
             --model_->rows_;
             model_->endRemoveRows();
-            if (!sums_.isEmpty()) count(before, -1);
+            if (!sums_.empty()) count(before, -1);
             // Views move their current row up on a removal; the query's cursor stays in place.
             if (target > 0) {
                 dataset_->setRecNo(target);
@@ -700,7 +711,7 @@ bool TDBGridEh::postCell(int row, int column, const QVariant& typed) {
     QVariant value;
     refused_ = !valueFor(column, current, typed, value);
     if (refused_) return false;
-    if (value.isNull() == current.isNull() && shown(value) == shown(current)) return true;  // nothing changed
+    if (value.isNull() == current.isNull() && sameShown(value, current)) return true;  // nothing changed
     try {
         q->setRecNo(row + 1);
         q->Edit();

@@ -26,6 +26,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class TDBGridEh;
@@ -161,7 +162,7 @@ private:
     DatasetModel* model_;
     std::function<QVariant(int row)> rowBackground_;
     QWidget* footer_;
-    mutable QHash<int, Currency> sums_;  // field -> sum over the rows, filled when first asked
+    mutable std::map<int, Currency> sums_;  // field -> sum over the rows, filled when first asked
     struct OpenEditor {
         QPointer<QWidget> widget;
         QPersistentModelIndex cell;
