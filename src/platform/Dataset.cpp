@@ -703,7 +703,10 @@ void TADOQuery::exec(bool forRows) {
     requireConnection();
     const SqlDialect& d = Connection->dialect();
     ++Connection->statementCount_;
-    if (forRows && d.engine() == DbEngine::Sqlite) {
+    // Reads on SQLite, and the editable mode's own changes of a row, go straight to the file's
+    // statement (see readSqlite): the driver's row cache and its binding by generated names cost
+    // more than the statement itself.
+    if ((forRows || !positional_.empty()) && d.engine() == DbEngine::Sqlite) {
         if (sqlite3* handle = sqliteHandle(Connection->database())) {
             clearRows();
             readSqlite(handle, d);
