@@ -1014,7 +1014,13 @@ int TADOQuery::rowIndex() const {
     return order_[static_cast<size_t>(cursor_)];
 }
 
-int TADOQuery::FieldIndex(const QString& name) const { return fieldIndex_.value(name.toLower(), -1); }
+int TADOQuery::FieldIndex(const QString& name) const {
+    // The names are kept in lower case: a name found as it stands needs no lowering (grids ask
+    // for their columns' fields at every cell they show or measure).
+    const auto known = fieldIndex_.constFind(name);
+    if (known != fieldIndex_.constEnd()) return *known;
+    return fieldIndex_.value(name.toLower(), -1);
+}
 
 TField TADOQuery::FieldByName(const QString& name) {
     int c = FieldIndex(name);
@@ -1144,7 +1150,7 @@ void TADOQuery::Edit() {
     if (r < 0) throw DbError(QStringLiteral("没有当前记录"));
     buffer_.resize(fields_.size());
     for (int c = 0; c < fields_.size(); ++c) buffer_[c] = cellAt(r, c);
-    changed_ = QVector<bool>(fields_.size(), false);
+    changed_.fill(false, fields_.size());
     state_ = State::Edit;
 }
 
