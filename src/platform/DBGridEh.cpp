@@ -46,6 +46,17 @@ QString shown(const QVariant& v) {
     return v.toString();
 }
 
+// Whether two values read the same in the grid: amounts by their counts of ten-thousandths (their
+// text shows exactly that), other values by their text.
+bool sameShown(const QVariant& a, const QVariant& b) {
+    auto amount = [](const QVariant& v) {
+        return !v.isNull() && (v.metaType() == QMetaType::fromType<Currency>() ||
+                               v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float);
+    };
+    if (amount(a) && amount(b)) return Currency::fromVariant(a) == Currency::fromVariant(b);
+    return shown(a) == shown(b);
+}
+
 }  // namespace
 
 // The footer: one line of sums, counts and fixed texts under the columns, outside the rows.
@@ -55,6 +66,7 @@ public:
         setObjectName(QStringLiteral("footer"));
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);  // it fills its whole rectangle itself
         QFont f = font();
         f.setBold(true);
         setFont(f);
@@ -264,11 +276,11 @@ int TDBGridEh::columnField(int column) const {
 }
 
 Currency TDBGridEh::fieldSum(int field) const {
-    auto it = sums_.constFind(field);
-    if (it != sums_.constEnd()) return *it;
+    const auto it = sums_.find(field);
+    if (it != sums_.end()) return it->second;
     Currency sum;
     for (int r = 0; r < model_->rows_; ++r) sum += Currency::fromVariant(dataset_->valueAt(r, field));
-    sums_.insert(field, sum);
+    sums_.emplace(field, sum);
     return sum;
 }
 
@@ -389,15 +401,15 @@ void TDBGridEh::refresh() {
 
 int TDBGridEh::columnsWidth() const { return horizontalHeader()->length(); }
 
-int TDBGridEh::cellWidth(const QModelIndex& index) const {
+int TDBGridEh::cellWidth(const QModelIndex& index, int enough) const {
     const QVariant value = model_->data(index, Qt::DisplayRole);
     if (value.isNull()) return 0;
     auto* delegate = qobject_cast<QStyledItemDelegate*>(itemDelegate());
     const QString text = delegate ? delegate->displayText(value, locale()) : value.toString();
-    return textWidth(text);
+    return textWidth(text, enough);
 }
 
-int TDBGridEh::textWidth(const QString& text) const {
+int TDBGridEh::textWidth(const QString& text, int enough) const {
     if (text.isEmpty()) return 0;
     // The delegate's margins around the text and the grid line, as it measures them itself.
     if (textMargin_ < 0) {
@@ -408,7 +420,12 @@ int TDBGridEh::textWidth(const QString& text) const {
         const QSize hint = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
         textMargin_ = std::max(0, hint.width() - option.fontMetrics.horizontalAdvance(option.text)) + 1;
     }
-    return fontMetrics().horizontalAdvance(text) + textMargin_ + (showGrid() ? 1 : 0);
+    const int beside = textMargin_ + (showGrid() ? 1 : 0);
+    if (enough > beside) {
+        const int bound = cellBound_.of(font(), text);
+        if (bound >= 0 && bound + beside <= enough) return bound + beside;
+    }
+    return fontMetrics().horizontalAdvance(text) + beside;
 }
 
 int TDBGridEh::fitWidth(int column) const {
@@ -421,11 +438,17 @@ int TDBGridEh::fitWidth(int column) const {
     return std::max({std::min(values, cap), title, footerWidth(column), Columns.value(column).Width});
 }
 
-int TDBGridEh::footerWidth(int column) const {
+int TDBGridEh::footerWidth(int column, int enough) const {
     if (!FooterRow) return 0;
     // Drawn in the footer's bold font, 4 pixels in from either side of its cell and its line.
     const QString text = footerCellText(column);
-    return text.isEmpty() ? 0 : footer_->fontMetrics().horizontalAdvance(text) + 9;
+    if (text.isEmpty()) return 0;
+    constexpr int beside = 9;
+    if (enough > beside) {
+        const int bound = footerBound_.of(footer_->font(), text);
+        if (bound >= 0 && bound + beside <= enough) return bound + beside;
+    }
+    return footer_->fontMetrics().horizontalAdvance(text) + beside;
 }
 
 void TDBGridEh::fitColumns(bool all, int first, int last, int firstColumn, int lastColumn) {
@@ -445,11 +468,13 @@ void TDBGridEh::fitColumns(bool all, int first, int last, int firstColumn, int l
         if (all) {
             width = fitWidth(c);
         } else {
+            // A column that only widens asks of each text only whether it needs more.
             const int cap = std::max(MaxFitWidth, Columns.value(c).Width);
-            for (int r = std::max(first, 0); r <= last && r < model_->rowCount(); ++r)
-                width = std::max(width, std::min(cellWidth(model_->index(r, c)), cap));
-            if (FooterRow && c < Columns.size() && (Columns.at(c).FooterSum || Columns.at(c).FooterCount))
-                width = std::max(width, std::min(footerWidth(c), cap));  // the sum grows with the rows
+            for (int r = std::max(first, 0); r <= last && r < model_->rowCount() && width < cap; ++r)
+                width = std::max(width, std::min(cellWidth(model_->index(r, c), width), cap));
+            if (FooterRow && c < Columns.size() && (Columns.at(c).FooterSum || Columns.at(c).FooterCount) &&
+                width < cap)
+                width = std::max(width, std::min(footerWidth(c, width), cap));  // the sum grows with the rows
         }
         if (width != h->sectionSize(c)) {
             h->resizeSection(c, width);
@@ -582,9 +607,9 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
     }
     // The sums already counted move by the row's change.
     auto count = [this](const QVector<QVariant>& values, int sign) {
-        for (auto it = sums_.begin(); it != sums_.end(); ++it) {
-            const Currency v = Currency::fromVariant(values.value(it.key()));
-            it.value() += sign > 0 ? v : -v;
+        for (auto& [field, sum] : sums_) {
+            const Currency v = Currency::fromVariant(values.value(field));
+            sum += sign > 0 ? v : -v;
         }
     };
     auto rowNow = [this](int r) {
@@ -597,17 +622,21 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
     ++placing_;
     switch (change) {
         case TADOQuery::RowChange::Updated: {
-            const QVector<QVariant> now = rowNow(row);
-            if (!sums_.isEmpty()) {
-                count(before, -1);
-                count(now, +1);
-            }
+            static const QVariant none;
+            auto was = [&](int f) -> const QVariant& { return f < before.size() ? before[f] : none; };
+            auto same = [&](int f) {
+                const QVariant& now = dataset_->valueAt(row, f);
+                return was(f) == now && was(f).metaType() == now.metaType();
+            };
+            // A sum moves by the change of its field, when it changed.
+            for (auto& [field, sum] : sums_)
+                if (!same(field))
+                    sum += Currency::fromVariant(dataset_->valueAt(row, field)) - Currency::fromVariant(was(field));
             // Only the cells whose values changed are drawn again.
             int first = columns, last = -1;
             for (int c = 0; c < columns; ++c) {
                 const int f = columnField(c);
-                if (f < 0 || (before.value(f) == now.value(f) && before.value(f).metaType() == now.value(f).metaType()))
-                    continue;
+                if (f < 0 || same(f)) continue;
                 first = std::min(first, c);
                 last = c;
             }
@@ -621,7 +650,7 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
             model_->beginInsertRows(QModelIndex(), row, row);
             ++model_->rows_;
             model_->endInsertRows();
-            if (!sums_.isEmpty()) count(rowNow(row), +1);
+            if (!sums_.empty()) count(rowNow(row), +1);
             fitColumns(false, row, row);
             placeCurrent(row, column);
             scrollTo(currentIndex());
@@ -630,7 +659,7 @@ void TDBGridEh::rowChanged(TADOQuery::RowChange change, int row, const QVector<Q
             model_->beginRemoveRows(QModelIndex(), row, row);
             --model_->rows_;
             model_->endRemoveRows();
-            if (!sums_.isEmpty()) count(before, -1);
+            if (!sums_.empty()) count(before, -1);
             // Views move their current row up on a removal; the query's cursor stays in place.
             if (target > 0) {
                 dataset_->setRecNo(target);
@@ -682,7 +711,7 @@ bool TDBGridEh::postCell(int row, int column, const QVariant& typed) {
     QVariant value;
     refused_ = !valueFor(column, current, typed, value);
     if (refused_) return false;
-    if (value.isNull() == current.isNull() && shown(value) == shown(current)) return true;  // nothing changed
+    if (value.isNull() == current.isNull() && sameShown(value, current)) return true;  // nothing changed
     try {
         q->setRecNo(row + 1);
         q->Edit();

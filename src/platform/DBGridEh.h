@@ -16,6 +16,7 @@
 // query's cursor follows the current row.
 #include "Currency.h"
 #include "Dataset.h"
+#include "TextWidthBound.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -25,6 +26,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class TDBGridEh;
@@ -148,16 +150,19 @@ private:
     // when `all`), then the window when the columns do not fit. Without `all`, only columns
     // firstColumn..lastColumn (-1: the last) of those rows: the cells an edit changed.
     void fitColumns(bool all, int first = 0, int last = -1, int firstColumn = 0, int lastColumn = -1);
-    int cellWidth(const QModelIndex& index) const;
-    int textWidth(const QString& text) const;  // a cell's width for this text
-    int footerWidth(int column) const;
+    // A cell's width for its value or for a text, and a footer cell's. Given `enough`, a text
+    // surely no wider than that is not measured, and the answer is then a width of at most
+    // `enough` that is no less than the text's (what a column that only widens needs to know).
+    int cellWidth(const QModelIndex& index, int enough = 0) const;
+    int textWidth(const QString& text, int enough = 0) const;
+    int footerWidth(int column, int enough = 0) const;
     void growWindow();
 
     TADOQuery* dataset_ = nullptr;
     DatasetModel* model_;
     std::function<QVariant(int row)> rowBackground_;
     QWidget* footer_;
-    mutable QHash<int, Currency> sums_;  // field -> sum over the rows, filled when first asked
+    mutable std::map<int, Currency> sums_;  // field -> sum over the rows, filled when first asked
     struct OpenEditor {
         QPointer<QWidget> widget;
         QPersistentModelIndex cell;
@@ -172,4 +177,5 @@ private:
     int sizing_ = 0;                   // the grid sets column widths itself
     QSet<int> userSized_;              // columns the user resized
     mutable int textMargin_ = -1;      // a cell's width beside its text's, measured once
+    mutable TextWidthBound cellBound_, footerBound_;
 };

@@ -66,12 +66,6 @@ QVariant stored(const QVariant& v) {
     return normalize(v, QMetaType::UnknownType);
 }
 
-void bindAll(QSqlQuery& q, const ParsedSql& p, const QHash<QString, QVariant>& values, const SqlDialect& d) {
-    for (int i = 0; i < p.names.size(); ++i) {
-        q.bindValue(i, d.bindValue(values.value(p.names[i])));
-    }
-}
-
 // ---- Reading rows straight from SQLite ------------------------------------------------------
 // Rows read through QSqlQuery cost a driver row cache, a virtual call and a QVariant copy per
 // value before the layer normalises and keeps them. Reading SQLite's statement directly puts
@@ -839,6 +833,7 @@ void TADOQuery::setSQL(const QString& sql) {
     sql_ = sql;
     parsed_ = Connection ? Connection->parsed(sql) : parseNamedParameters(sql);
     params_.clear();
+    positional_.clear();
 }
 
 void TADOQuery::SQLAdd(const QString& line) { setSQL(sql_.isEmpty() ? line : sql_ + u'\n' + line); }
@@ -873,7 +868,10 @@ void TADOQuery::exec(bool forRows) {
     requireConnection();
     const SqlDialect& d = Connection->dialect();
     ++Connection->statementCount_;
-    if (forRows && d.engine() == DbEngine::Sqlite) {
+    // Reads on SQLite, and the editable mode's own changes of a row, go straight to the file's
+    // statement (see readSqlite): the driver's row cache and its binding by generated names cost
+    // more than the statement itself.
+    if ((forRows || !positional_.empty()) && d.engine() == DbEngine::Sqlite) {
         if (sqlite3* handle = sqliteHandle(Connection->database())) {
             clearRows();
             readSqlite(handle, d);
@@ -908,6 +906,7 @@ bool TADOQuery::notRunOnLoss(const DbError& e) const {
 }
 
 void TADOQuery::clearRows() {
+    updates_.clear();  // made for these fields
     blocks_.clear();
     fields_.clear();
     fieldTypes_.clear();
@@ -930,7 +929,7 @@ void TADOQuery::execOnce(bool forRows, const SqlDialect& d) {
     QSqlQuery* q = nullptr;
     if (prepared) {
         q = p->query.get();
-        bindAll(*q, parsed_, params_, d);
+        for (int i = 0; i < parsed_.names.size(); ++i) q->bindValue(i, d.bindValue(paramValue(i)));
     } else {
         q = &Connection->direct();
     }
@@ -1035,7 +1034,7 @@ void TADOQuery::readSqlite(sqlite3* handle, const SqlDialect& d) {
     if (sqlite3_bind_parameter_count(stmt.st) != parsed_.names.size())
         throw fail(DbError(QStringLiteral("Parameter count mismatch")));
     for (int i = 0; i < parsed_.names.size(); ++i)
-        if (sqliteBind(stmt.st, i + 1, d.bindValue(params_.value(parsed_.names[i]))) != SQLITE_OK)
+        if (sqliteBind(stmt.st, i + 1, d.bindValue(paramValue(i))) != SQLITE_OK)
             throw fail(sqliteError(handle, "Unable to bind parameters"));
     const int cols = sqlite3_column_count(stmt.st);
     int rc = sqlite3_step(stmt.st);
@@ -1185,7 +1184,13 @@ int TADOQuery::rowIndex() const {
     return order_[static_cast<size_t>(cursor_)];
 }
 
-int TADOQuery::FieldIndex(const QString& name) const { return fieldIndex_.value(name.toLower(), -1); }
+int TADOQuery::FieldIndex(const QString& name) const {
+    // The names are kept in lower case: a name found as it stands needs no lowering (grids ask
+    // for their columns' fields at every cell they show or measure).
+    const auto known = fieldIndex_.constFind(name);
+    if (known != fieldIndex_.constEnd()) return *known;
+    return fieldIndex_.value(name.toLower(), -1);
+}
 
 TField TADOQuery::FieldByName(const QString& name) {
     int c = FieldIndex(name);
@@ -1296,6 +1301,7 @@ void TADOQuery::showRows(const std::vector<int>& rows) {
 void TADOQuery::setEditTable(const QString& table, const QString& keyField) {
     editTable_ = table;
     keyField_ = keyField;
+    updates_.clear();
 }
 
 void TADOQuery::Append() {
@@ -1314,7 +1320,7 @@ void TADOQuery::Edit() {
     if (r < 0) throw DbError(QStringLiteral("没有当前记录"));
     buffer_.resize(fields_.size());
     for (int c = 0; c < fields_.size(); ++c) buffer_[c] = cellAt(r, c);
-    changed_ = QVector<bool>(fields_.size(), false);
+    changed_.fill(false, fields_.size());
     state_ = State::Edit;
 }
 
@@ -1340,7 +1346,7 @@ void TADOQuery::Post() {
     const SqlDialect& d = Connection->dialect();
     const int keyCol = FieldIndex(keyField_);
     if (keyCol < 0) throw DbError(QStringLiteral("字段 ") + keyField_ + QStringLiteral(" 不存在"));
-    // The row's statements run as every other statement does (runEdit): a connection found lost
+    // The row's statements run as every other statement does (ExecSQL): a connection found lost
     // is opened again first, the server's time limit holds, and a change whose line broke while
     // the server worked on it is told as of unknown outcome, not as not done.
     QVariantHash values;
@@ -1395,21 +1401,38 @@ void TADOQuery::Post() {
         notifyRow(RowChange::Inserted, cursor_, {});
         return;
     }
-    QStringList sets;
-    for (int c = 0; c < fields_.size(); ++c) {
-        if (!changed_[c] || c == keyCol) continue;
-        sets << quoteIdent(fields_[c]) + QStringLiteral(" = ") + valueOf(c);
-    }
-    int r = rowIndex();
-    if (!sets.isEmpty()) {
-        // The same statement serves every later edit of the same columns.
-        values.insert(QStringLiteral("key"), cellAt(r, keyCol));
-        runEdit(QStringLiteral("UPDATE ") + quoteIdent(editTable_) + QStringLiteral(" SET ") + sets.join(u',') +
-                    QStringLiteral(" WHERE ") + quoteIdent(keyField_) + QStringLiteral(" = :key"),
-                values);
+    std::vector<int> columns;
+    for (int c = 0; c < fields_.size(); ++c)
+        if (changed_[c] && c != keyCol) columns.push_back(c);
+    const int r = rowIndex();
+    if (!columns.empty()) {
+        // The same statement serves every later edit of the same columns: its text is made and
+        // its parameters found once, and the values are bound in the order of its parameters.
+        auto known = std::find_if(updates_.begin(), updates_.end(),
+                                  [&](const EditStatement& u) { return u.columns == columns; });
+        if (known == updates_.end()) {
+            QStringList sets;
+            for (int c : columns) sets << quoteIdent(fields_[c]) + QStringLiteral(" = :v") + QString::number(c);
+            const QString sql = QStringLiteral("UPDATE ") + quoteIdent(editTable_) + QStringLiteral(" SET ") +
+                                sets.join(u',') + QStringLiteral(" WHERE ") + quoteIdent(keyField_) +
+                                QStringLiteral(" = :key");
+            if (updates_.size() >= 16) updates_.clear();
+            known = updates_.insert(updates_.end(), {columns, Connection->parsed(sql), sql});
+        }
+        std::vector<QVariant> bound;
+        bound.reserve(columns.size() + 1);
+        for (int c : columns) bound.push_back(buffer_[c]);
+        bound.push_back(cellAt(r, keyCol));
+        TADOQuery statement(Connection);
+        statement.sql_ = known->sql;
+        statement.parsed_ = known->parsed;
+        statement.positional_ = std::move(bound);
+        statement.ExecSQL();
     }
     QVector<QVariant> before = rowValues(r);
-    for (int c = 0; c < fields_.size(); ++c) cell(r, c) = stored(buffer_[c]);
+    // The columns not changed hold the row's values already.
+    for (int c = 0; c < fields_.size(); ++c)
+        if (changed_[c]) cell(r, c) = stored(buffer_[c]);
     eof_ = bof_ = false;
     Cancel();
     notifyRow(RowChange::Updated, cursor_, before);

@@ -307,6 +307,15 @@ private:
     QString sql_;
     ParsedSql parsed_;
     QHash<QString, QVariant> params_;
+    // Values in the order of the statement's parameters, in place of params_ when not empty
+    // (the editable mode's own statements).
+    std::vector<QVariant> positional_;
+    const QVariant& paramValue(int i) const {
+        static const QVariant none;
+        if (!positional_.empty()) return i < static_cast<int>(positional_.size()) ? positional_[i] : none;
+        const auto it = params_.constFind(parsed_.names[i]);
+        return it == params_.constEnd() ? none : *it;
+    }
     bool active_ = false;
     QStringList fields_;
     QVector<int> fieldTypes_;
@@ -324,5 +333,12 @@ private:
     State state_ = State::Browse;
     QVector<QVariant> buffer_;
     QVector<bool> changed_;
+    // Editable mode's UPDATE per set of changed columns, for the fields as they are read.
+    struct EditStatement {
+        std::vector<int> columns;
+        ParsedSql parsed;
+        QString sql;
+    };
+    std::vector<EditStatement> updates_;
     int quiet_ = 0;  // notices held back while a requery runs
 };

@@ -4,6 +4,7 @@
 #include "DBGridEh.h"
 #include "Harness.h"
 #include "Report.h"
+#include "TextWidthBound.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -227,6 +228,64 @@ TEST_P(Grid, AnEditChangesOneRowInPlaceAndEnterMovesOn) {
     const Currency price = Currency::fromVariant(c->Scalar("select sum(单价) from 菜品"));
     EXPECT_EQ(grid->footerCellText(grid->columnOf("单价")), price.toString());
     EXPECT_EQ(grid->footerCellText(grid->columnOf("id")), "300");
+}
+
+// The bound that spares the grid measuring an edited number: never below the measured width, in
+// any font it meets (one bound follows the font it is given), and close enough for numbers that
+// a column fitted to them skips measuring; other texts are left to be measured.
+TEST(TextWidthBound, NeverBelowTheMeasuredWidthAndCloseForNumbers) {
+    const QString chars = "0123456789.,-+:/ %";
+    QStringList texts{"0", "-0.0001", "99999999.99", "2024-05-06 12:30:45", "12/31", "15%", "+1,234.5", " 1 "};
+    quint32 seed = 7;
+    for (int n = 0; n < 400; ++n) {  // every pair of the characters turns up
+        QString t;
+        for (int k = 0; k < 1 + n % 12; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            t += chars[static_cast<int>((seed >> 16) % static_cast<quint32>(chars.size()))];
+        }
+        texts << t;
+    }
+    const QFont plain = QApplication::font();
+    QFont bold = plain;
+    bold.setBold(true);
+    QFont big = plain;
+    big.setPixelSize(31);
+    QFont spaced = plain;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    QFont serif("serif");
+    serif.setItalic(true);
+    TextWidthBound bound;
+    for (const QFont& font : {plain, bold, big, spaced, serif, plain}) {
+        const QFontMetrics fm(font);
+        for (const QString& t : texts) {
+            const int b = bound.of(font, t);
+            ASSERT_GE(b, fm.horizontalAdvance(t)) << t.toStdString() << " " << font.toString().toStdString();
+            if (font == plain && !t.contains(' ')) {
+                EXPECT_LE(b, fm.horizontalAdvance(t) + 1) << t.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(bound.of(plain, "菜01"), -1);
+    EXPECT_EQ(bound.of(plain, "abc"), -1);
+}
+
+// Edits only widen a column, and a text is measured only when it may need more than the column
+// has: whatever the digits, the column is never narrower than its values and its sum measured afresh.
+TEST_P(Grid, AnEditedColumnIsNeverNarrowerThanItsValuesAndItsSum) {
+    addRows(20);
+    openGrid();
+    const int qty = grid->columnOf("数量");
+    QHeaderView* h = grid->horizontalHeader();
+    const QStringList values{"9",       "10.5",       "1111.11",     "-8888.8", "4.4444",   "77777777",
+                             "-0.0001", "123456.789", "99999999.99", "1",       "-5555555", "0"};
+    for (int i = 0; i < values.size(); ++i) {
+        const int row = (i * 7) % 20;
+        const int before = h->sectionSize(qty);
+        ASSERT_TRUE(grid->model()->setData(cell(row, "数量"), values[i], Qt::EditRole)) << values[i].toStdString();
+        EXPECT_GE(h->sectionSize(qty), before);
+        EXPECT_GE(h->sectionSize(qty), grid->fitWidth(qty)) << values[i].toStdString();
+    }
+    EXPECT_EQ(grid->footerCellText(qty), Currency::fromVariant(c->Scalar("select sum(数量) from 菜品")).toString());
 }
 
 TEST_P(Grid, KeysAsAtACounter) {
