@@ -1,6 +1,7 @@
-// Start-up: from process start to the login window shown, with every start-up window created,
-// against a minimal Qt Widgets program that shows one dialog; both offscreen, each timed from
-// starting the process to the line it writes once its window shows (the ends of the two
+// Start-up: from process start to the login window shown (the program builds its main window,
+// floor and task windows once the login shows, while the person types; the process does so after
+// writing its line), against a minimal Qt Widgets program that shows one dialog; both offscreen,
+// each timed from starting the process to the line it writes once its window shows (the ends of the two
 // processes, which no user waits for, are not timed). The program runs on its SQLite databases in a temporary
 // program folder (created by one untimed first start). The minimal program is this executable
 // run with --minimal-dialog. BM_ProgramToLogin200MB starts the program on a main file of 200 MB

@@ -42,6 +42,7 @@
 #include "WireTakeout.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -80,7 +81,56 @@ void CreateTaskWindows() {
     Ftuicai_yuanyin_add = TForm::Create<TFtuicai_yuanyin_add>();
 }
 
+// Builds the main window once the login has painted itself: the person sees the login at once
+// and types while the rest is built (a login that succeeds first builds it itself).
+class BuildOnceLoginPainted : public QObject {
+public:
+    explicit BuildOnceLoginPainted(QWidget* login) : QObject(login) { login->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint reaches the screen; not once the login is gone (the program ends).
+            QTimer::singleShot(0, watched, [] {
+                if (loginForm && loginForm->isVisible()) EnsureMainWindow();
+            });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void EnsureMainWindow() {
+    if (mainForm || !DM) return;
+    mainForm = new Tmain;
+    floorView = new TFloorView(mainForm->floorHost());
+    {
+        // The task windows build their components when first needed (TForm::ensureBuilt).
+        TForm::DeferBuilding deferBuilding;
+        CreateTaskWindows();
+        ConnectFrontDesk();
+        WireCustomers();
+        WireHandheld();
+        WireOrderEditor();
+        WirePhone();
+        WireTables();
+        WireSuspended();
+        WireItems();
+        WirePurchasing();
+        WireBaseData();
+        WireBillEditor();
+        WireTakeout();
+        WireQueries();
+        WireLedger();
+        WireBackup();
+    }
+    // Every widget asks to be polished once the event loop runs; the windows made above are
+    // polished when they first show instead.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+    // What the login's showing loaded reaches the main window as it would have while loading.
+    mainForm->ApplyLoadedSettings();
+}
 
 void ConnectOpeners() {
     Open.logError = [](const QString& text) {
@@ -131,47 +181,29 @@ int MainBlock(bool runLoop) {
         }
     } cleanEnd;
 
-    mainForm = new Tmain;
-    floorView = new TFloorView(mainForm->floorHost());
-    {
-        // The task windows build their components when first needed (TForm::ensureBuilt).
-        TForm::DeferBuilding deferBuilding;
-        CreateTaskWindows();
-        ConnectFrontDesk();
-        ConnectOpeners();
-        WireCustomers();
-        WireHandheld();
-        WireOrderEditor();
-        WirePhone();
-        WireTables();
-        WireSuspended();
-        WireItems();
-        WirePurchasing();
-        WireBaseData();
-        WireBillEditor();
-        WireTakeout();
-        WireQueries();
-        WireLedger();
-        WireBackup();
-    }
-    // Every widget asks to be polished once the event loop runs; the windows made above are
-    // polished when they first show instead, so the login does not wait for all of them.
-    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+    ConnectOpeners();
+    // The skin styles every window, the login the first.
+    ApplySkin();
 
-    // The login window belongs to the application; closing it ends the program at once. A
-    // successful login shows the main window, which hides the login and ends its modal showing.
+    // The login window comes first and belongs to the application; closing it ends the program
+    // at once. The main window, its floor and the task windows are built once it shows
+    // (EnsureMainWindow). A successful login shows the main window, which hides the login and
+    // ends its modal showing.
     loginForm = TForm::Create<Tlogin>();
-    // Start-up measurements and tests end the program once the login shows (never set by a user).
+    // Start-up measurements and tests end the program once the login shows (never set by a user),
+    // after building the rest as the login's showing does.
     if (exitAtLogin) {
         loginForm->show();
         QCoreApplication::processEvents();
         std::fputs("login shown\n", stdout);
         std::fflush(stdout);
+        EnsureMainWindow();
         return 0;
     }
+    new BuildOnceLoginPainted(loginForm.get());
     const int ended = EndProgramCount();
     loginForm->ShowModal();
-    if (EndProgramCount() != ended || !mainForm->isVisible()) return 0;
+    if (EndProgramCount() != ended || !mainForm || !mainForm->isVisible()) return 0;
     if (!runLoop) return 0;
     g_inMainLoop = true;
     const int code = QApplication::exec();

@@ -14,6 +14,11 @@ void EndProgram();
 // How often EndProgram was called (tests).
 int EndProgramCount();
 
+// Builds the main window with its floor view, the task windows and what connects them, once (not
+// while the main window exists). Called once the login window has shown (its settings loaded):
+// after its first paint, and at the latest by a successful login.
+void EnsureMainWindow();
+
 // Fills the openers (Openers.h) through which the subsystems reach each other's windows and
 // the main window.
 void ConnectOpeners();

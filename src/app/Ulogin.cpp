@@ -246,6 +246,8 @@ void Tlogin::login() {
             p);
     }
     for (size_t k = 0; k < 9; ++k) Rights[k] = stored[k].isEmpty() ? all : stored[k];
+    // The main window is built while the login shows; a login faster than that builds it now.
+    EnsureMainWindow();
     if (mainForm) mainForm->ApplyRights();
 
     // Caller ID: the numbers are checked before anything of this step is kept.

@@ -111,7 +111,6 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent), ADOQueryld(DM ? &DM->ADOCon
         s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, [this, key] { FormKeyDown(key); });
     }
-    FormCreate();
 }
 
 Tmain::~Tmain() {
@@ -377,15 +376,20 @@ void Tmain::setStatusPanel(int panel, const QString& text) {
 
 // ---- Creation, showing, exit --------------------------------------------------------------------
 
-void Tmain::FormCreate() {
+namespace {
+QString g_skinSheet;  // skin.skn as the program started
+}  // namespace
+
+void ApplySkin() {
+    g_skinSheet.clear();
     QFile skin(ProgramFolder::file(QStringLiteral("skin.skn")));
-    if (skin.open(QIODevice::ReadOnly)) skinSheet_ = QString::fromUtf8(skin.readAll());
-    setSkinActive(true);
+    if (skin.open(QIODevice::ReadOnly)) g_skinSheet = QString::fromUtf8(skin.readAll());
+    if (!g_skinSheet.isEmpty()) qApp->setStyleSheet(g_skinSheet);
 }
 
 void Tmain::setSkinActive(bool on) {
-    if (skinSheet_.isEmpty()) return;
-    qApp->setStyleSheet(on ? skinSheet_ : QString());
+    if (g_skinSheet.isEmpty()) return;
+    qApp->setStyleSheet(on ? g_skinSheet : QString());
 }
 
 void Tmain::showEvent(QShowEvent* e) {
@@ -642,6 +646,12 @@ void Tmain::VenueSwitchesAtLogin() {
 
 void Tmain::SetHelpMenuHidden(bool hidden) {
     if (hidden) mnBangzhu->menuAction()->setVisible(false);
+}
+
+void Tmain::ApplyLoadedSettings() {
+    ApplyIconSet();
+    VenueSwitchesAtLogin();
+    SetHelpMenuHidden(HelpMenuHidden());
 }
 
 // ---- Left column and filter bar ---------------------------------------------------------------

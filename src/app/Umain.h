@@ -146,7 +146,6 @@ public:
     void setStatusPanel(int panel, const QString& text);
 
     // ---- Handlers ----------------------------------------------------------------------------
-    void FormCreate();
     void FormShow();
     // The exit: asks, closes the handheld link, backs up; false keeps the window open.
     bool FormCloseQuery();
@@ -168,6 +167,8 @@ public:
     void ApplyIconSet();
     void VenueSwitchesAtLogin();
     void SetHelpMenuHidden(bool hidden);
+    // The three above at once, for a main window made after the login loaded the settings.
+    void ApplyLoadedSettings();
 
     // ---- Floor view ----------------------------------------------------------------------------
     void shuaxinmain();                                           // refresh every area
@@ -211,13 +212,16 @@ private:
     void buildCentralArea();
     void startCallerId();
     void setSkinActive(bool on);
-    QString skinSheet_;
     std::unique_ptr<Audio::Player> mediaPlayer_;
     bool recorderStarted_ = false;
     QList<QLabel*> panels_;
 };
 
 extern Tmain* mainForm;
+
+// Reads the skin (skin.skn beside the program, a style sheet) and styles the application with it;
+// the main window takes it off while it asks whether to leave.
+void ApplySkin();
 
 // Appends one entry of the error log (GBK, CRLF) to the file; a file of `rotateAt` bytes or more
 // is first renamed to "<name>.1.<suffix>", replacing the one before.

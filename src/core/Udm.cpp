@@ -482,7 +482,7 @@ void LoadSettings(const SettingsHooks& hooks) {
     for (const auto& s : rest) load(s);
     // Anything but "开锁" locks the receipt title.
     if (ReceiptTitleLock != QStringLiteral("开锁")) ReceiptTitleLock = QStringLiteral("锁定");
-    if (hooks.helpMenu) hooks.helpMenu(BrandName.isEmpty() || AboutPhone.isEmpty());
+    if (hooks.helpMenu) hooks.helpMenu(HelpMenuHidden());
     load({u"手牌显示设置", &TagOrder, u"手牌号", false});
 
     const QString title = BrandName + VenueType + QStringLiteral("管理系统");

@@ -156,6 +156,8 @@ inline bool TechnicianHidden() { return ShowTechnician == QStringLiteral("不显
 inline bool CallOpensReservation() { return CallAction == QStringLiteral("包厢预定"); }
 inline bool IngredientsByRecipe() { return IngredientDeductionMode == QStringLiteral("按配料表"); }
 inline bool TagsByTagNumber() { return TagOrder == QStringLiteral("手牌号"); }
+// The help menu is hidden when the brand or the support telephone is empty.
+inline bool HelpMenuHidden() { return BrandName.isEmpty() || AboutPhone.isEmpty(); }
 
 // What the login window does at fixed points while the settings load.
 struct SettingsHooks {

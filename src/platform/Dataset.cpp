@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Currency.h"
+#include "PgClient.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -12,7 +13,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 
@@ -246,11 +246,12 @@ const QString kOutcomeUnknown =
 // How much later than the server's own limit the workstation gives up on a silent server.
 constexpr int kWatchdogGraceSeconds = 5;
 
+// The server connection under the driver, or nullptr (another engine, or no client library).
 PGconn* pgHandle(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
+    return pgClient().loaded ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
 }
 
 // ---- Reading server rows straight from the driver's result -----------------------------------
@@ -422,7 +423,7 @@ public:
     StatementGuard(const QSqlDatabase& db, int statementSeconds) {
         if (statementSeconds <= 0) return;
         PGconn* c = pgHandle(db);
-        const int socket = c ? PQsocket(c) : -1;
+        const int socket = c ? pgClient().socket(c) : -1;
         if (socket < 0) return;
         watchdog().arm(socket, statementSeconds + kWatchdogGraceSeconds);
         armed_ = true;
@@ -723,7 +724,7 @@ void TADOConnection::RollbackTrans() {
 
 bool TADOConnection::serverGone() const {
     PGconn* c = pgHandle(db_);
-    return c && PQstatus(c) == CONNECTION_BAD;
+    return c && pgClient().status(c) == CONNECTION_BAD;
 }
 
 DbError TADOConnection::fault(const QSqlError& e) {
@@ -750,9 +751,9 @@ void TADOConnection::reviveIfLost() {
         PGconn* c = pgHandle(db_);
         bool gone = false;
         for (int read = 0; c && read < 2 && !gone; ++read)
-            gone = PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD;
+            gone = pgClient().consumeInput(c) == 0 || pgClient().status(c) == CONNECTION_BAD;
         if (gone) {
-            const QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+            const QString text = QString::fromUtf8(pgClient().errorMessage(c)).trimmed();
             if (LogFault) LogFault(QStringLiteral("与服务器的连接已断开：") + text);
             lost_ = true;
             lostDetail_ = text;

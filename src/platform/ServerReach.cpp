@@ -1,6 +1,6 @@
 #include "ServerReach.h"
 
-#include <libpq-fe.h>
+#include "PgClient.h"
 
 #include <algorithm>
 
@@ -39,7 +39,9 @@ ServerReach PingServer(const ServerAddress& address, int timeoutSeconds) {
                             database.isEmpty() ? nullptr : database.constData(),
                             timeout.constData(),
                             nullptr};
-    switch (PQpingParams(keys, values, 0)) {
+    // Without the client library no server can be reached either: opening the connection says why.
+    if (!pgClient().loaded) return ServerReach::BadSettings;
+    switch (pgClient().pingParams(keys, values, 0)) {
         case PQPING_OK:
             return ServerReach::Answers;
         case PQPING_REJECT:

@@ -1,6 +1,7 @@
 // The data module: choosing and opening the databases, the patch-up, the settings, and the
 // small text and grid helpers.
 #include "DBGridEh.h"
+#include "FloorView.h"
 #include "Gbk.h"
 #include "Harness.h"
 #include "IniFile.h"
@@ -12,13 +13,17 @@
 #include "Ulogin.h"
 #include "Umain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -365,5 +370,35 @@ TEST(MainBlock, FreshFolderStartsAndShowsTheMainWindow) {
     EXPECT_EQ(mainForm->windowTitle(), "湫柘餐饮管理系统");
     EXPECT_TRUE(QFile::exists(dir.file("mr.mdb")));
     EXPECT_TRUE(dialogs.entries().empty());
+    freeProgram();
+}
+
+// The login shows first; the main window, its floor and the task windows are built once it has
+// painted, while it still shows, and take the settings its showing loaded.
+TEST(MainBlock, TheMainWindowIsBuiltOnceTheLoginShows) {
+    TempProgramFolder dir;
+    writeIni(dir.file("sz.ini"), {{"公司类型", "洗浴"}, {"电话", ""}}, "类型");
+    DialogRecorder dialogs;
+    testing_support::ModalScripts scripts;
+    bool builtBefore = true, builtWhileShowing = false;
+    scripts.expect<Tlogin>([&](Tlogin* w) {
+        builtBefore = mainForm != nullptr;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY(mainForm != nullptr);
+        builtWhileShowing = w->isVisible() && !mainForm->isVisible() && floorView && floorView->parent() == mainForm;
+        w->ComboBox1->setEditText("admin");
+        w->Edit2->setText("admin");
+        w->BitBtn1->click();
+    });
+    ASSERT_EQ(MainBlock(false), 0);
+    EXPECT_FALSE(builtBefore);
+    EXPECT_TRUE(builtWhileShowing);
+    ASSERT_NE(mainForm, nullptr);
+    EXPECT_TRUE(mainForm->isVisible());
+    // The bath venue's words and the help menu hidden without a telephone.
+    EXPECT_EQ(mainForm->tbXuantai->text(), "开手牌F1");
+    EXPECT_EQ(mainForm->GroupBox4->title(), "手牌信息");
+    EXPECT_FALSE(mainForm->mnBangzhu->menuAction()->isVisible());
+    EXPECT_TRUE(dialogs.entries().empty()) << dialogs.texts().join('|').toStdString();
     freeProgram();
 }

@@ -243,7 +243,7 @@ TEST_P(MainBlockLogin, TheLoginComesFirstAndClosingItEnds) {
     EXPECT_EQ(MainBlock(false), 0);
     EXPECT_TRUE(scripts.allUsed());
     EXPECT_EQ(EndProgramCount(), before + 1);
-    EXPECT_FALSE(mainForm->isVisible());
+    EXPECT_TRUE(!mainForm || !mainForm->isVisible());
     EXPECT_EQ(DM->ADOConnection1.engine(), GetParam());
     freeMainBlock();
 }
