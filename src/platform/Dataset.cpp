@@ -267,7 +267,8 @@ public:
     PgRowReader(const QSqlQuery& q, const int* types, int cols) : types_(types), cols_(cols) {
         const QSqlResult* r = q.result();
         const QVariant h = r ? r->handle() : QVariant();
-        active_ = h.isValid() && (qstrcmp(h.typeName(), "PGresult*") == 0 || qstrcmp(h.typeName(), "pg_result*") == 0);
+        active_ = pq_.loaded && h.isValid() &&
+                  (qstrcmp(h.typeName(), "PGresult*") == 0 || qstrcmp(h.typeName(), "pg_result*") == 0);
     }
     explicit operator bool() const { return active_; }
     // Reads the current row into `row`; `slow(c)` gives a column's value the driver's way.
@@ -275,7 +276,7 @@ public:
     void read(const QSqlQuery& q, QVariant* row, Slow&& slow) {
         const QVariant h = q.result()->handle();
         const PGresult* r = *static_cast<PGresult* const*>(h.constData());
-        if (!r || PQnfields(r) != cols_) {
+        if (!r || pq_.nfields(r) != cols_) {
             for (int c = 0; c < cols_; ++c) row[c] = slow(c);
             return;
         }
@@ -285,9 +286,9 @@ public:
             const Kind k = kinds_[static_cast<size_t>(c)];
             if (k == Kind::Other) {
                 row[c] = slow(c);
-            } else if (PQgetisnull(r, at, c)) {
+            } else if (pq_.getisnull(r, at, c)) {
                 row[c] = QVariant(QMetaType(types_[c]));
-            } else if (!value(k, PQgetvalue(r, at, c), PQgetlength(r, at, c), row[c])) {
+            } else if (!value(k, pq_.getvalue(r, at, c), pq_.getlength(r, at, c), row[c])) {
                 row[c] = slow(c);
             }
         }
@@ -302,7 +303,7 @@ private:
         for (int c = 0; c < cols_; ++c) {
             Kind k = Kind::Other;
             int expected = QMetaType::UnknownType;
-            switch (PQftype(r, c)) {
+            switch (pq_.ftype(r, c)) {
                 case 25:    // text
                 case 1042:  // char(n)
                 case 1043:  // varchar
@@ -412,6 +413,7 @@ private:
     const int* types_;
     int cols_;
     bool active_ = false;
+    const PgClient& pq_ = pgClient();
     std::vector<Kind> kinds_;
     qint64 lastDay_ = std::numeric_limits<qint64>::min();
     bool lastSteady_ = false;

@@ -11,6 +11,12 @@ struct PgClient {
     decltype(&::PQconsumeInput) consumeInput = nullptr;
     decltype(&::PQerrorMessage) errorMessage = nullptr;
     decltype(&::PQpingParams) pingParams = nullptr;
+    // Reading a result's values (the data layer reads server rows from the driver's result).
+    decltype(&::PQnfields) nfields = nullptr;
+    decltype(&::PQftype) ftype = nullptr;
+    decltype(&::PQgetisnull) getisnull = nullptr;
+    decltype(&::PQgetvalue) getvalue = nullptr;
+    decltype(&::PQgetlength) getlength = nullptr;
     bool loaded = false;  // false: the library or one of the functions is missing (all are null)
 };
 
